@@ -1,0 +1,2 @@
+// The pack's intro slide show script, loaded and validated.
+#pragma once
