@@ -41,8 +41,11 @@ void synth_vga_palette(uint8_t out[768]) {
 }
 
 uint8_t synth_nearest(int r, int g, int b) {
-    uint8_t pal[768];
-    synth_vga_palette(pal);
+    static const struct Pal {
+        uint8_t v[768];
+        Pal() { synth_vga_palette(v); }
+    } s_pal;
+    const uint8_t *pal = s_pal.v;
     int best = 0;
     long best_d = -1;
     for (int i = 0; i < 248; ++i) {
