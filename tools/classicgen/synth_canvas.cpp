@@ -142,10 +142,11 @@ void Canvas::striped_border(uint8_t a, uint8_t b, uint8_t c) {
     for (int y = h - 2; y >= 1; --y) set(0, y, cols[k++ % 3]);
 }
 
-SynthFrame Canvas::frame() const {
-    SynthFrame f;
-    f.w = w;
-    f.h = h;
-    f.px = px;
+CgFrame Canvas::frame() const {
+    CgFrame f;
+    f.width = w;
+    f.height = h;
+    f.pixels = px;
+    f.hint = SYNTH_KEY;
     return f;
 }

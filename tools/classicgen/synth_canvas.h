@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "classicgen/classic_encode.h"
 
 // Palette index never drawn by any picture: the transparent key and the hint byte.
 constexpr uint8_t SYNTH_KEY = 255;
@@ -13,11 +16,10 @@ void synth_vga_palette(uint8_t out[768]);
 // The palette index (0..247) whose colour lies nearest to the given 8-bit colour.
 uint8_t synth_nearest(int r, int g, int b);
 
-// One frame of 8-bit palette indexes, rows top-down.
-struct SynthFrame {
-    int w = 0;
-    int h = 0;
-    std::vector<uint8_t> px;
+// One .256 entry of an archive: its name and frames.
+struct SynthPicture {
+    std::string name;
+    std::vector<CgFrame> frames;
 };
 
 // A drawing surface with clipped primitives.
@@ -41,7 +43,8 @@ struct Canvas {
     void blit(const Canvas &src, int x, int y, bool mirror = false);
     // A one-pixel ring of three alternating colours, so no border colour dominates.
     void striped_border(uint8_t a, uint8_t b, uint8_t c);
-    SynthFrame frame() const;
+    // The frame with the key index as its hint byte.
+    CgFrame frame() const;
 };
 
 // Small deterministic generator for textures (never the game's generator).
