@@ -281,6 +281,12 @@ void synth_troop_pictures(std::vector<SynthPicture> &out) {
     }
 }
 
+void synth_draw_rider(Canvas &c, int frame) {
+    draw_quadruped(c, 20, 31, 26, 14, C(240, 240, 240), C(170, 170, 170), frame, true);
+    draw_humanoid(c, 20, 20, {14, 7, C(230, 180, 140), C(200, 30, 30), C(200, 30, 30), C(240, 200, 40),
+                              C(240, 240, 250), H_HELM, W_SWORD, true, false, false}, frame);
+}
+
 void synth_draw_face(Canvas &c, int x, int y, int w, int h, const SynthFace &f, int frame) {
     const uint8_t dark = C(20, 15, 15);
     c.rect(x, y, w, h, f.bg);

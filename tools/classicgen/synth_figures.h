@@ -16,6 +16,9 @@ void synth_villain_pictures(std::vector<SynthPicture> &out);
 // The four class portraits (one frame each, opaque).
 void synth_class_pictures(std::vector<SynthPicture> &out);
 
+// The mounted hero of the adventure map, facing right; `frame` 0..3 animates the stride.
+void synth_draw_rider(Canvas &c, int frame);
+
 // A portrait of one face, shared with the screens that show villains and classes.
 struct SynthFace {
     uint8_t bg, skin, hair, eyes, cloth;
