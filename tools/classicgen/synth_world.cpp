@@ -415,6 +415,7 @@ std::vector<uint8_t> synth_land_org() {
         add_patches(z, rng, themes[k]);
         place_objects(z, rng, R_CHEST, SYNTH_CHESTS_PER_ZONE, 0);
         place_objects(z, rng, R_ARMY, SYNTH_ARMIES_PER_ZONE, 4);
+        region_ok(z, true);
         SynthRng grass_rng(seed + 17);
         for (int y = 0; y < N; ++y)
             for (int x = 0; x < N; ++x)
