@@ -15,12 +15,13 @@
 
 #include "extract/ex_cc.h"
 #include "extract/ex_io.h"
+#include "extract/ex_png.h"
 #include "extract/ex_vga.h"
 
 namespace {
 
 constexpr size_t kPathMax = 512;
-constexpr size_t kPaletteOffset = 813;
+constexpr size_t kPaletteOffset = VGA_PALETTE_OFFSET;
 constexpr size_t kPaletteMinEntry = 1581;  // must be longer than 1,580 bytes
 
 // Joins folder and relative path; a path that does not fit is refused rather
@@ -46,14 +47,10 @@ const unsigned char *classic_palette(const CcArchive *archive) {
     return e->data + kPaletteOffset;
 }
 
-unsigned char expand6(unsigned char v) {
-    return static_cast<unsigned char>((v << 2) | ((v >> 4) & 3));
-}
-
 void put_palette_pixel(unsigned char *px, const unsigned char *pal, int index) {
-    px[0] = expand6(pal[index * 3 + 0] & 63);
-    px[1] = expand6(pal[index * 3 + 1] & 63);
-    px[2] = expand6(pal[index * 3 + 2] & 63);
+    px[0] = ex_vga_expand6(pal[index * 3 + 0] & 63);
+    px[1] = ex_vga_expand6(pal[index * 3 + 1] & 63);
+    px[2] = ex_vga_expand6(pal[index * 3 + 2] & 63);
     px[3] = 255;
 }
 
