@@ -2,7 +2,6 @@
 #include "app/pack_modes.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -90,16 +89,9 @@ bool shell_extract_to_user_dir(const char *in_dir, char *out_path, size_t size) 
         if (pid && pid[0] && strlen(pid) <= 63 && pack_id_is_safe(pid)) snprintf(id, sizeof id, "%s", pid);
         pack_close(pack);
     }
-    char pack_file[kPathMax], part[kPathMax];
+    char pack_file[kPathMax];
     bool ok = fits(snprintf(pack_file, sizeof pack_file, "%s/%s.tallowmark", user_dir, id), sizeof pack_file) &&
-              fits(snprintf(part, sizeof part, "%s/.%s.tallowmark.part", user_dir, id), sizeof part);
-    // Zipping beside the pack and renaming keeps a working pack when the new
-    // one cannot be written.
-    if (ok) {
-        unlink(part);
-        ok = pack_zip_dir(work, part) && rename(part, pack_file) == 0;
-        if (!ok) unlink(part);
-    }
+              pack_zip_dir(work, pack_file);
     pack_rmtree(work);
     if (!ok) {
         printf("extract: failed to write %s\n", pack_file);
