@@ -61,6 +61,19 @@ void copy_music_from_installed_pack(const char *dir) {
     pack_close(pack);
 }
 
+void shell_pack_file_id(const char *folder, char *id, size_t size) {
+    if (!id || size == 0) return;
+    snprintf(id, size, "%s", "garnovel");
+    // The id becomes a file name in the user data folder, so only an id that
+    // is one safe path component is taken from the pack.
+    if (Pack *pack = pack_open(folder)) {
+        const char *pid = pack_id(pack);
+        if (pid && pid[0] && strlen(pid) <= 63 && strlen(pid) < size && pack_id_is_safe(pid))
+            snprintf(id, size, "%s", pid);
+        pack_close(pack);
+    }
+}
+
 bool shell_extract_to_user_dir(const char *in_dir, char *out_path, size_t size) {
     char user_dir[kPathMax];
     if (!SavePathGetDir(user_dir, sizeof user_dir) || !user_dir[0]) {
@@ -81,14 +94,8 @@ bool shell_extract_to_user_dir(const char *in_dir, char *out_path, size_t size) 
     }
     copy_music_from_installed_pack(work);
 
-    // The id names the pack file, so only an id that is one safe file-name
-    // component is taken from the pack; anything else keeps the default.
-    char id[64] = "garnovel";
-    if (Pack *pack = pack_open(work)) {
-        const char *pid = pack_id(pack);
-        if (pid && pid[0] && strlen(pid) <= 63 && pack_id_is_safe(pid)) snprintf(id, sizeof id, "%s", pid);
-        pack_close(pack);
-    }
+    char id[64];
+    shell_pack_file_id(work, id, sizeof id);
     char pack_file[kPathMax];
     bool ok = fits(snprintf(pack_file, sizeof pack_file, "%s/%s.tallowmark", user_dir, id), sizeof pack_file) &&
               pack_zip_dir(work, pack_file);
