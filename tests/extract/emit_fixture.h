@@ -144,3 +144,57 @@ inline TuneImage fixture_tune_image(const std::vector<std::vector<std::pair<int,
     }
     return t;
 }
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+#include "extract/ex_emit.h"
+
+inline bool fixture_write_bytes(const std::string &path, const CgBytes &bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+
+// A complete set of classic inputs in `dir`: every picture entry the picture
+// set reads (tiny frames), the palette driver, the font, the continents and a
+// packed GV.EXE with a tune table. `with_416` adds 416.CC; `with_land` LAND.ORG.
+inline bool fixture_classic_files(const std::string &dir, bool with_416, bool with_land) {
+    size_t n = 0;
+    const OutputMapRow *rows = ex_output_map(&n);
+    std::map<std::string, int> frames;  // entry -> frame count
+    for (size_t i = 0; i < n; ++i) frames[rows[i].entry] = std::max(frames[rows[i].entry], rows[i].frame + 1);
+    std::vector<CgCcEntry> main_entries = {fixture_mcga(fixture_palette()), {"GV.CH", CgBytes(1024, 0x18)}};
+    std::vector<CgCcEntry> end_entries;
+    for (auto &[entry, count] : frames) {
+        std::vector<CgFrame> f;
+        for (int i = 0; i < count; ++i) f.push_back(fixture_frame(3, 2, 7, 20 + i % 200));
+        if (entry.rfind("416:", 0) == 0)
+            end_entries.push_back(fixture_picture(entry.substr(4), f));
+        else
+            main_entries.push_back(fixture_picture(entry, f));
+    }
+    if (with_land) {
+        CgBytes land(16384, 0);
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < 64; ++i) land[4096 * k + i] = 255;  // a strip of water
+            land[4096 * k + 10 * 64 + 10] = 139;                     // a chest
+            land[4096 * k + 20 * 64 + 20] = 145;                     // a wandering army
+        }
+        main_entries.push_back({"LAND.ORG", land});
+    }
+    std::string error;
+    CgBytes cc;
+    if (!cg_cc_write(main_entries, &cc, &error) || !fixture_write_bytes(dir + "/256.CC", cc)) return false;
+    if (with_416) {
+        CgBytes end;
+        if (!cg_cc_write(end_entries, &end, &error) || !fixture_write_bytes(dir + "/416.CC", end)) return false;
+    }
+    std::vector<std::vector<std::pair<int, int>>> tunes(10, {{40, 6}, {44, 5}});
+    std::vector<int> freqs(88);
+    for (int i = 0; i < 88; ++i) freqs[i] = 28 + i * 40;
+    TuneImage image = fixture_tune_image(tunes, freqs, {});
+    CgBytes exe;
+    return cg_gv_exe_packed(image.bytes, &exe, &error) && fixture_write_bytes(dir + "/GV.EXE", exe);
+}
