@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "extract/ex_cc.h"
 #include "extract/ex_tables.h"
 
 namespace {
@@ -561,4 +562,10 @@ cJSON *ex_gamejson_build(const unsigned char *land, size_t land_size, const unsi
     cJSON_AddItemToObject(doc, "artifacts", build_artifacts());
     append_template(doc);
     return doc;
+}
+
+cJSON *ex_gamejson_synthesize(const CcArchive *archive, const unsigned char *exe, size_t exe_size) {
+    const CcEntry *land = ex_cc_find(archive, "LAND.ORG");
+    const bool usable = land && land->data;
+    return ex_gamejson_build(usable ? land->data : nullptr, usable ? land->size : 0, exe, exe_size);
 }
