@@ -10,11 +10,7 @@
 
 #include "extract/ex_cc.h"
 #include "extract/ex_emit.h"
-#if __has_include("extract/ex_gamejson.h")
 #include "extract/ex_gamejson.h"
-#else
-static cJSON *ex_gamejson_synthesize(const CcArchive *, const unsigned char *, size_t) { return cJSON_CreateObject(); }
-#endif
 #include "extract/ex_gv_exe.h"
 #include "extract/ex_io.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/pack_modes.h"
+#include "extract/emit_fixture.h"
 #include "support/run_exe.h"
 #include "support/temp_dir.h"
 
@@ -51,6 +52,30 @@ TEST(ExtractMode, AFailedFirstRunLeavesNoWorkFolderAndFollowsNoLink) {
     EXPECT_FALSE(path_exists(dir / "data/Tallowmark/.tmp-extract"));
     EXPECT_EQ(read_file_text(dir / "elsewhere/keep.txt"), "keep");
     EXPECT_FALSE(path_exists(dir / "data/Tallowmark/garnovel.tallowmark"));
+}
+
+TEST(ExtractMode, FirstRunZipsIntoTheUserDataFolderAndOutDirWritesALooseTree) {
+    TempDir dir;
+    dir.mkdir("legacy/bin");
+    ASSERT_TRUE(fixture_classic_files(dir / "legacy/bin", true, true));
+    const std::string data = dir / "data/Tallowmark";
+    ExeRun first = run_tallowmark({"--extract"}, dir.path(), {"XDG_DATA_HOME=" + (dir / "data")});
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("extract: wrote " + data + "/garnovel.tallowmark\n"), std::string::npos) << first.out;
+    EXPECT_TRUE(path_exists(data + "/garnovel.tallowmark"));
+    EXPECT_FALSE(path_exists(data + "/.tmp-extract"));
+    EXPECT_NE(first.err.find("extract: done -> " + data + "/.tmp-extract\n"), std::string::npos);
+
+    // The classic files in the current folder serve when legacy/bin has none.
+    TempDir here;
+    ASSERT_TRUE(fixture_classic_files(here.path(), true, true));
+    ExeRun loose = run_tallowmark({"--extract", "--out-dir", "pack"}, here.path(),
+                                  {"XDG_DATA_HOME=" + (here / "data")});
+    EXPECT_EQ(loose.status, 0) << loose.out << loose.err;
+    EXPECT_TRUE(path_exists(here / "pack/game.json"));
+    EXPECT_TRUE(path_exists(here / "pack/art/troops/peasants_00.png"));
+    EXPECT_FALSE(path_exists(here / "data/Tallowmark/garnovel.tallowmark"));
+    EXPECT_EQ(loose.out.find("extract: wrote"), std::string::npos) << loose.out;
 }
 
 TEST(ExtractMode, PackFileIdMustBeOneSafeName) {
