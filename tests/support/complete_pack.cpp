@@ -1,0 +1,119 @@
+// Writes small complete game packs for the tests of every subsystem.
+#include "support/complete_pack.h"
+
+#include <cJSON.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "resources/locale.h"
+
+namespace {
+
+std::string placeholder(const char *group, const char *key) { return std::string(group) + "." + key; }
+
+}  // namespace
+
+cJSON *complete_pack_game_json() {
+    cJSON *game = cJSON_CreateObject();
+    cJSON_AddStringToObject(game, "title", "Test Pack");
+    cJSON_AddStringToObject(game, "pack_id", "testpack");
+    cJSON_AddStringToObject(game, "pack_name", "Test Pack");
+    cJSON *render = cJSON_AddObjectToObject(game, "render");
+    cJSON_AddStringToObject(render, "mode", "legacy");
+    cJSON *world = cJSON_AddObjectToObject(game, "world");
+    cJSON_AddStringToObject(world, "starting_zone", "zone_a");
+    cJSON_AddStringToObject(world, "default_name", "Hero");
+    return game;
+}
+
+cJSON *complete_pack_group(cJSON *locale, const char *dotted_group) {
+    cJSON *node = locale;
+    std::string rest = dotted_group;
+    while (!rest.empty()) {
+        size_t dot = rest.find('.');
+        std::string part = rest.substr(0, dot);
+        rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
+        cJSON *next = cJSON_GetObjectItemCaseSensitive(node, part.c_str());
+        if (!cJSON_IsObject(next)) {
+            if (next) cJSON_DeleteItemFromObjectCaseSensitive(node, part.c_str());
+            next = cJSON_AddObjectToObject(node, part.c_str());
+        }
+        node = next;
+    }
+    return node;
+}
+
+cJSON *complete_pack_locale_json(bool with_optional) {
+    cJSON *locale = cJSON_CreateObject();
+    int count = 0;
+    const LocaleKeyInfo *banners = locale_banner_keys(&count);
+    cJSON *group = complete_pack_group(locale, "banners");
+    for (int i = 0; i < count; i++) {
+        if (banners[i].optional && !with_optional) continue;
+        cJSON_AddStringToObject(group, banners[i].key, placeholder("banners", banners[i].key).c_str());
+    }
+    const LocaleKeyInfo *log = locale_combat_log_keys(&count);
+    group = complete_pack_group(locale, "combat_log");
+    for (int i = 0; i < count; i++) {
+        if (log[i].optional && !with_optional) continue;
+        cJSON_AddStringToObject(group, log[i].key, placeholder("combat_log", log[i].key).c_str());
+    }
+    const LocaleUiSlot *ui = locale_ui_slots(&count);
+    for (int i = 0; i < count; i++) {
+        if (ui[i].optional && !with_optional) continue;
+        group = complete_pack_group(locale, ui[i].group);
+        if (!cJSON_GetObjectItemCaseSensitive(group, ui[i].key)) {
+            cJSON_AddStringToObject(group, ui[i].key, placeholder(ui[i].group, ui[i].key).c_str());
+        }
+    }
+    return locale;
+}
+
+std::string complete_pack_temp_dir(const char *label) {
+    static std::atomic<int> serial{0};
+    const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(label ? label : "pack") + "_" + std::to_string(::getpid()) + "_" +
+                       std::to_string(serial++);
+    if (info) name = std::string(info->test_suite_name()) + "_" + name;
+    for (char &c : name) {
+        if (c == '/') c = '_';
+    }
+    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "tallowmark" / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+bool complete_pack_write_text(const std::string &path, const std::string &text) {
+    std::filesystem::path p(path);
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+bool complete_pack_write_json(const std::string &path, const cJSON *doc) {
+    char *text = cJSON_Print(doc);
+    if (!text) return false;
+    bool ok = complete_pack_write_text(path, text);
+    cJSON_free(text);
+    return ok;
+}
+
+std::string complete_pack_write(const std::string &dir, const cJSON *game, const cJSON *locale) {
+    cJSON *own_game = game ? nullptr : complete_pack_game_json();
+    cJSON *own_locale = locale ? nullptr : complete_pack_locale_json();
+    complete_pack_write_json(dir + "/game.json", game ? game : own_game);
+    complete_pack_write_json(dir + "/strings/en.json", locale ? locale : own_locale);
+    cJSON_Delete(own_game);
+    cJSON_Delete(own_locale);
+    return dir;
+}
