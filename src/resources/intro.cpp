@@ -2,7 +2,7 @@
 // villain beats, formats the captions and lays every beat out on one time line.
 #include "resources/intro.h"
 
-#include <cJSON.h>
+#include <cjson/cJSON.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "resources/resources.h"
+#include "resources/resources_json.h"
 
 namespace {
 
 constexpr int INTRO_TEXT_MAX = 2048;
-constexpr int INTRO_PATH = 128;
 
-using PathSlot = char[INTRO_PATH];
+using PathSlot = ResPath;
 
 struct IntroLoad {
     Resources *res;
@@ -243,7 +243,7 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
     Resources *res = load->res;
     BeatPairs pairs{};
     beat_pairs(res, villain, &pairs);
-    beat->scene = scene_index;
+    beat->scene_index = scene_index;
 
     const char *backdrop = str_or_null(obj, "backdrop");
     if (backdrop) {
@@ -257,7 +257,7 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
         read_point(cJSON_GetArrayItem(pan, 1), &beat->pan_to_x, &beat->pan_to_y);
     }
     const char *ease = str_or_null(obj, "ease");
-    beat->smooth = ease && strcmp(ease, "smooth") == 0;
+    beat->smooth_ease = ease && strcmp(ease, "smooth") == 0;
     beat->dissolve = num_or(obj, "dissolve", 0);
 
     std::vector<bool> actor_timed;
@@ -436,7 +436,7 @@ void res_parse_intro(Resources *res, const cJSON *intro_member, const cJSON *loc
         return;
     }
 
-    if (res->ui.title_intro[0] == '\0') {
+    if (res->ui.ui2.title_intro[0] == '\0') {
         printf("resources: pack missing string key 'ui.title_intro' (it has an intro)\n");
         res->missing_string_count++;
     }

@@ -2,7 +2,7 @@
 // combat log, win and lose texts, class descriptions and the keyed text lists.
 #include "resources/locale.h"
 
-#include <cJSON.h>
+#include <cjson/cJSON.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +13,10 @@
 
 namespace {
 
-char s_locale_override[32];
-
-const LocaleKeyInfo COMBAT_LOG_KEYS[COMBAT_LOG_SLOT_COUNT] = {
-    {"melee_hit", false},      {"retaliate", false},      {"ranged_hit", false},      {"ranged_no_effect", false},
-    {"melee_no_kill", true},   {"no_effect_msg", false},  {"fly", false},             {"move", false},
-    {"frozen", false},         {"immune", false},         {"cloned", false},          {"resurrected", false},
-    {"teleported", false},     {"only_one_spell", false}, {"no_spell_type", false},   {"cannot_cast", false},
-    {"cast_fireball", false},  {"cast_lightning", false}, {"cast_turn_undead", false}, {"cant_shoot", false},
-    {"no_ammo", false},        {"cant_fly", false},
-};
+#define COMBAT_LOG_SLOT(key, required) \
+    {"combat_log", #key, LOCALE_TEXT_WIDTH, !(required), static_cast<size_t>(CLOG_##key) * LOCALE_TEXT_WIDTH},
+const LocaleSlotInfo COMBAT_LOG_KEYS[COMBAT_LOG_SLOT_COUNT] = {LOCALE_COMBAT_LOG_KEYS(COMBAT_LOG_SLOT)};
+#undef COMBAT_LOG_SLOT
 
 const cJSON *member(const cJSON *obj, const char *key) {
     if (!cJSON_IsObject(obj)) return nullptr;
@@ -146,13 +140,23 @@ void parse_spell_texts(SpellText **list, int *count, const cJSON *obj) {
 
 }  // namespace
 
-void resources_set_locale(const char *code) { res_copy_str(s_locale_override, sizeof s_locale_override, code); }
-
-const char *resources_locale_override() { return s_locale_override; }
-
-const LocaleKeyInfo *locale_combat_log_keys(int *count) {
+const LocaleSlotInfo *locale_combat_log_slots(int *count) {
     if (count) *count = COMBAT_LOG_SLOT_COUNT;
     return COMBAT_LOG_KEYS;
+}
+
+void locale_copy_slots(void *section, const LocaleSlotInfo *slots, int n, const cJSON *group, Resources *res) {
+    const bool is_object = cJSON_IsObject(group);
+    for (int i = 0; i < n; i++) {
+        const cJSON *item = is_object ? cJSON_GetObjectItemCaseSensitive(group, slots[i].key) : nullptr;
+        if (cJSON_IsString(item)) {
+            res_copy_str(static_cast<char *>(section) + slots[i].offset, static_cast<size_t>(slots[i].width),
+                         item->valuestring);
+        } else if (!slots[i].optional) {
+            printf("resources: pack missing string key '%s'\n", slots[i].key);
+            res->missing_string_count++;
+        }
+    }
 }
 
 cJSON *load_locale_strings(const char *code, const char *base) {
@@ -204,18 +208,9 @@ void res_parse_strings(Resources *res, const cJSON *doc) {
     if (!res) return;
     const bool is_object = cJSON_IsObject(doc);
     const cJSON *banners = is_object ? member(doc, "banners") : nullptr;
-    parse_banners(res->banners, banners, res);
+    parse_banners(&res->banners, banners, res);
 
-    const cJSON *log = member(doc, "combat_log");
-    for (int i = 0; i < COMBAT_LOG_SLOT_COUNT; i++) {
-        const char *text = string_member(log, COMBAT_LOG_KEYS[i].key);
-        if (text) {
-            res_copy_str(res->combat_log[i], sizeof res->combat_log[i], text);
-        } else if (!COMBAT_LOG_KEYS[i].optional) {
-            printf("resources: pack missing string key '%s'\n", COMBAT_LOG_KEYS[i].key);
-            res->missing_string_count++;
-        }
-    }
+    locale_copy_slots(res->combat_log, COMBAT_LOG_KEYS, COMBAT_LOG_SLOT_COUNT, member(doc, "combat_log"), res);
 
     parse_ui(res, doc);
     if (!is_object) return;
@@ -239,5 +234,5 @@ void res_parse_strings(Resources *res, const cJSON *doc) {
     group = member(doc, "spell_lore");
     if (cJSON_IsObject(group)) parse_spell_texts(&res->spell_lore, &res->spell_lore_count, group);
     group = member(doc, "spell_brief");
-    if (cJSON_IsObject(group)) parse_spell_texts(&res->spell_briefs, &res->spell_brief_count, group);
+    if (cJSON_IsObject(group)) parse_spell_texts(&res->spell_brief, &res->spell_brief_count, group);
 }

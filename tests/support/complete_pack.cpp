@@ -1,7 +1,7 @@
 // Writes small complete game packs for the tests of every subsystem.
 #include "support/complete_pack.h"
 
-#include <cJSON.h>
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,25 +52,15 @@ cJSON *complete_pack_group(cJSON *locale, const char *dotted_group) {
 
 cJSON *complete_pack_locale_json(bool with_optional) {
     cJSON *locale = cJSON_CreateObject();
-    int count = 0;
-    const LocaleKeyInfo *banners = locale_banner_keys(&count);
-    cJSON *group = complete_pack_group(locale, "banners");
-    for (int i = 0; i < count; i++) {
-        if (banners[i].optional && !with_optional) continue;
-        cJSON_AddStringToObject(group, banners[i].key, placeholder("banners", banners[i].key).c_str());
-    }
-    const LocaleKeyInfo *log = locale_combat_log_keys(&count);
-    group = complete_pack_group(locale, "combat_log");
-    for (int i = 0; i < count; i++) {
-        if (log[i].optional && !with_optional) continue;
-        cJSON_AddStringToObject(group, log[i].key, placeholder("combat_log", log[i].key).c_str());
-    }
-    const LocaleUiSlot *ui = locale_ui_slots(&count);
-    for (int i = 0; i < count; i++) {
-        if (ui[i].optional && !with_optional) continue;
-        group = complete_pack_group(locale, ui[i].group);
-        if (!cJSON_GetObjectItemCaseSensitive(group, ui[i].key)) {
-            cJSON_AddStringToObject(group, ui[i].key, placeholder(ui[i].group, ui[i].key).c_str());
+    const LocaleSlotInfo *(*const tables[])(int *) = {locale_banner_slots, locale_combat_log_slots, locale_ui_slots};
+    for (auto table : tables) {
+        int count = 0;
+        const LocaleSlotInfo *slots = table(&count);
+        for (int i = 0; i < count; i++) {
+            if (slots[i].optional && !with_optional) continue;
+            cJSON *group = complete_pack_group(locale, slots[i].group);
+            if (cJSON_GetObjectItemCaseSensitive(group, slots[i].key)) continue;
+            cJSON_AddStringToObject(group, slots[i].key, placeholder(slots[i].group, slots[i].key).c_str());
         }
     }
     return locale;
