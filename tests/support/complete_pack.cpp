@@ -1,24 +1,17 @@
-// Writes small complete game packs for the tests of every subsystem.
+// Writes small complete game packs and loads them, for the tests of every subsystem.
 #include "support/complete_pack.h"
 
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
+#include "pack/pack_fs.h"
+#include "pack/pack_stack.h"
 #include "resources/locale.h"
-
-namespace {
-
-std::string placeholder(const char *group, const char *key) { return std::string(group) + "." + key; }
-
-}  // namespace
+#include "resources/resources.h"
+#include "support/temp_dir.h"
 
 cJSON *complete_pack_game_json() {
     cJSON *game = cJSON_CreateObject();
@@ -33,8 +26,8 @@ cJSON *complete_pack_game_json() {
     return game;
 }
 
-cJSON *complete_pack_group(cJSON *locale, const char *dotted_group) {
-    cJSON *node = locale;
+cJSON *complete_pack_group(cJSON *doc, const char *dotted_group) {
+    cJSON *node = doc;
     std::string rest = dotted_group;
     while (!rest.empty()) {
         size_t dot = rest.find('.');
@@ -60,50 +53,53 @@ cJSON *complete_pack_locale_json(bool with_optional) {
             if (slots[i].optional && !with_optional) continue;
             cJSON *group = complete_pack_group(locale, slots[i].group);
             if (cJSON_GetObjectItemCaseSensitive(group, slots[i].key)) continue;
-            cJSON_AddStringToObject(group, slots[i].key, placeholder(slots[i].group, slots[i].key).c_str());
+            std::string text = std::string(slots[i].group) + "." + slots[i].key;
+            cJSON_AddStringToObject(group, slots[i].key, text.c_str());
         }
     }
     return locale;
 }
 
-std::string complete_pack_temp_dir(const char *label) {
-    static std::atomic<int> serial{0};
-    const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(label ? label : "pack") + "_" + std::to_string(::getpid()) + "_" +
-                       std::to_string(serial++);
-    if (info) name = std::string(info->test_suite_name()) + "_" + name;
-    for (char &c : name) {
-        if (c == '/') c = '_';
-    }
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "tallowmark" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-bool complete_pack_write_text(const std::string &path, const std::string &text) {
-    std::filesystem::path p(path);
-    std::error_code ec;
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
-bool complete_pack_write_json(const std::string &path, const cJSON *doc) {
+std::string complete_pack_json_text(const cJSON *doc) {
     char *text = cJSON_Print(doc);
-    if (!text) return false;
-    bool ok = complete_pack_write_text(path, text);
+    std::string out = text ? text : "";
     cJSON_free(text);
-    return ok;
+    return out;
 }
 
-std::string complete_pack_write(const std::string &dir, const cJSON *game, const cJSON *locale) {
+void complete_pack_write(const TempDir &dir, const cJSON *game, const cJSON *locale) {
     cJSON *own_game = game ? nullptr : complete_pack_game_json();
     cJSON *own_locale = locale ? nullptr : complete_pack_locale_json();
-    complete_pack_write_json(dir + "/game.json", game ? game : own_game);
-    complete_pack_write_json(dir + "/strings/en.json", locale ? locale : own_locale);
+    dir.write("game.json", complete_pack_json_text(game ? game : own_game));
+    dir.write("strings/en.json", complete_pack_json_text(locale ? locale : own_locale));
     cJSON_Delete(own_game);
     cJSON_Delete(own_locale);
-    return dir;
+}
+
+PackLoad complete_pack_load(const std::string &dir, Resources *res, bool keep_pushed) {
+    PackLoad result{false, ""};
+    Pack *pack = pack_open(dir.c_str());
+    if (!pack) {
+        ADD_FAILURE() << "cannot open the pack folder " << dir;
+        return result;
+    }
+    if (!pack_stack_push(pack)) {
+        pack_close(pack);
+        ADD_FAILURE() << "cannot push the pack " << dir;
+        return result;
+    }
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    result.ok = resources_load(res, "game.json");
+    fflush(stdout);
+    result.out = testing::internal::GetCapturedStdout();
+    if (!keep_pushed) pack_stack_pop();
+    return result;
+}
+
+ScopedResources::ScopedResources() : res_(static_cast<Resources *>(calloc(1, sizeof(Resources)))) {}
+
+ScopedResources::~ScopedResources() {
+    resources_free(res_);
+    free(res_);
 }
