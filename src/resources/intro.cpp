@@ -58,7 +58,9 @@ bool read_point(const cJSON *item, int *x, int *y) {
     return true;
 }
 
-bool is_generator(const cJSON *beat) { return member(beat, "for_each") != nullptr; }
+bool is_generator(const cJSON *beat) {
+    return member(beat, "for_each") != nullptr;
+}
 
 bool generator_is_villain(const cJSON *beat) {
     const char *kind = str_or_null(beat, "for_each");
@@ -188,7 +190,8 @@ bool read_actor(IntroLoad *load, int n, const cJSON *obj, const VillainDef *vill
     } else {
         const VillainDef *v = nullptr;
         if (cJSON_IsString(villain_item)) {
-            v = strcmp(villain_item->valuestring, "*") == 0 ? villain : villain_in(res, villain_item->valuestring);
+            v = strcmp(villain_item->valuestring, "*") == 0 ? villain
+                                                            : villain_in(res, villain_item->valuestring);
         }
         if (!v) {
             intro_error(res, n, "an actor names an unknown villain");
@@ -216,8 +219,10 @@ bool read_actor(IntroLoad *load, int n, const cJSON *obj, const VillainDef *vill
         int v[4] = {0, 0, 0, 0};
         for (int i = 0; ok && i < 4; i++) {
             const cJSON *item = cJSON_GetArrayItem(crop, i);
-            if (!cJSON_IsNumber(item)) ok = false;
-            else v[i] = item->valueint;
+            if (!cJSON_IsNumber(item))
+                ok = false;
+            else
+                v[i] = item->valueint;
         }
         if (ok && (v[0] < 0 || v[1] < 0 || v[2] < 1 || v[3] < 1)) ok = false;
         if (ok) {
@@ -295,8 +300,10 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
 
     const char *weather = str_or_null(obj, "weather");
     if (weather) {
-        if (strcmp(weather, "rain") == 0) beat->rain = true;
-        else intro_error(res, n, "weather must be \"rain\"");
+        if (strcmp(weather, "rain") == 0)
+            beat->rain = true;
+        else
+            intro_error(res, n, "weather must be \"rain\"");
     }
 
     const cJSON *flashes = member(obj, "flashes");
@@ -304,10 +311,12 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
         int numbers = 0;
         const cJSON *item = nullptr;
         cJSON_ArrayForEach(item, flashes) numbers += cJSON_IsNumber(item) ? 1 : 0;
-        if (numbers > 0) beat->flashes = static_cast<double *>(calloc(static_cast<size_t>(numbers), sizeof(double)));
+        if (numbers > 0)
+            beat->flashes = static_cast<double *>(calloc(static_cast<size_t>(numbers), sizeof(double)));
         if (beat->flashes) {
             cJSON_ArrayForEach(item, flashes) {
-                if (cJSON_IsNumber(item) && beat->flash_count < numbers) beat->flashes[beat->flash_count++] = item->valuedouble;
+                if (cJSON_IsNumber(item) && beat->flash_count < numbers)
+                    beat->flashes[beat->flash_count++] = item->valuedouble;
             }
         }
     }
@@ -317,7 +326,8 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
         intro_error(res, n, "sounds must be a list");
     } else if (sounds) {
         int count = cJSON_GetArraySize(sounds);
-        if (count > 0) beat->sounds = static_cast<IntroSound *>(calloc(static_cast<size_t>(count), sizeof(IntroSound)));
+        if (count > 0)
+            beat->sounds = static_cast<IntroSound *>(calloc(static_cast<size_t>(count), sizeof(IntroSound)));
         if (beat->sounds) {
             beat->sound_count = count;
             int i = 0;
@@ -394,7 +404,8 @@ void lay_out(IntroLoad *load, const cJSON *scenes, int beats_counted) {
                     int first = 0;
                     int end = 0;
                     generator_range(load->res, beat_obj, &first, &end);
-                    for (int v = first; v < end; v++) add_beat(beat_obj, &load->res->villains[v]);
+                    for (int v = first; v < end; v++)
+                        add_beat(beat_obj, &load->res->villains[v]);
                 }
             }
         }
@@ -411,8 +422,8 @@ void lay_out(IntroLoad *load, const cJSON *scenes, int beats_counted) {
 
 }  // namespace
 
-char *intro_text(Resources *res, const cJSON *intro_group, const char *key, const TemplatePair *pairs, int npairs,
-                 int beat_number) {
+char *intro_text(Resources *res, const cJSON *intro_group, const char *key, const TemplatePair *pairs,
+                 int npairs, int beat_number) {
     const cJSON *text = member(intro_group, key);
     if (!cJSON_IsString(text)) {
         printf("resources: pack missing string key 'intro.%s' (intro beat %d)\n", key, beat_number);
@@ -456,7 +467,8 @@ void res_parse_intro(Resources *res, const cJSON *intro_member, const cJSON *loc
     load.type_cps = num_or(doc, "type_cps", 28);
     load.read_cps = num_or(doc, "read_cps", 14);
     load.min_hold = num_or(doc, "min_hold", 2);
-    if (!(load.type_cps > 0) || !(load.read_cps > 0)) intro_error(res, 0, "type_cps and read_cps must be positive");
+    if (!(load.type_cps > 0) || !(load.read_cps > 0))
+        intro_error(res, 0, "type_cps and read_cps must be positive");
     if (!(load.type_cps > 0)) load.type_cps = 28;
     if (!(load.read_cps > 0)) load.read_cps = 14;
     intro->type_cps = load.type_cps;
@@ -488,7 +500,8 @@ void res_intro_free(IntroScript *intro) {
     if (!intro) return;
     for (int b = 0; intro->beats && b < intro->beat_count; b++) {
         IntroBeat *beat = &intro->beats[b];
-        for (int a = 0; beat->actors && a < beat->actor_count; a++) free(beat->actors[a].frames);
+        for (int a = 0; beat->actors && a < beat->actor_count; a++)
+            free(beat->actors[a].frames);
         free(beat->actors);
         free(beat->face_frames);
         free(beat->say);
@@ -506,7 +519,8 @@ bool resources_has_intro(const Resources *res) {
 }
 
 const IntroBeat *resources_intro_beat_at(const IntroScript *intro, double t) {
-    if (!intro || !intro->beats || intro->beat_count <= 0 || t < 0 || !(t < intro->total_length)) return nullptr;
+    if (!intro || !intro->beats || intro->beat_count <= 0 || t < 0 || !(t < intro->total_length))
+        return nullptr;
     for (int i = 0; i < intro->beat_count; i++) {
         if (t < intro->beats[i].start + intro->beats[i].duration) return &intro->beats[i];
     }

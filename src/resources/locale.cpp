@@ -51,7 +51,9 @@ cJSON *read_locale(const char *path, bool *read) {
 }
 
 // Counts the members of an object that will be considered for a keyed list.
-int member_count(const cJSON *obj) { return cJSON_GetArraySize(obj); }
+int member_count(const cJSON *obj) {
+    return cJSON_GetArraySize(obj);
+}
 
 template <typename Row>
 Row *alloc_rows(const cJSON *obj, int *n) {
@@ -145,7 +147,8 @@ const LocaleSlotInfo *locale_combat_log_slots(int *count) {
     return COMBAT_LOG_KEYS;
 }
 
-void locale_copy_slots(void *section, const LocaleSlotInfo *slots, int n, const cJSON *group, Resources *res) {
+void locale_copy_slots(void *section, const LocaleSlotInfo *slots, int n, const cJSON *group,
+                       Resources *res) {
     const bool is_object = cJSON_IsObject(group);
     for (int i = 0; i < n; i++) {
         const cJSON *item = is_object ? cJSON_GetObjectItemCaseSensitive(group, slots[i].key) : nullptr;
@@ -210,7 +213,8 @@ void res_parse_strings(Resources *res, const cJSON *doc) {
     const cJSON *banners = is_object ? member(doc, "banners") : nullptr;
     parse_banners(&res->banners, banners, res);
 
-    locale_copy_slots(res->combat_log, COMBAT_LOG_KEYS, COMBAT_LOG_SLOT_COUNT, member(doc, "combat_log"), res);
+    locale_copy_slots(res->combat_log, COMBAT_LOG_KEYS, COMBAT_LOG_SLOT_COUNT, member(doc, "combat_log"),
+                      res);
 
     parse_ui(res, doc);
     if (!is_object) return;

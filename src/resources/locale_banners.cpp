@@ -9,7 +9,8 @@
 
 namespace {
 
-#define BANNER_SLOT(key, required) {"banners", #key, LOCALE_TEXT_WIDTH, !(required), offsetof(BannerTable, key)},
+#define BANNER_SLOT(key, required) \
+    {"banners", #key, LOCALE_TEXT_WIDTH, !(required), offsetof(BannerTable, key)},
 const LocaleSlotInfo BANNER_KEYS[BANNER_SLOT_COUNT] = {LOCALE_BANNER_KEYS(BANNER_SLOT)};
 #undef BANNER_SLOT
 

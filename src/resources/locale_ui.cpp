@@ -30,19 +30,19 @@ namespace {
 
 // Reading order, which is also the order of the missing-key lines.
 const LocaleSlotInfo UI_SLOTS[] = {
-    LOCALE_UI_FIRST_KEYS(UI_FIRST)             //
-    LOCALE_MENU_KEYS(UI_MENU)                  //
-    LOCALE_MENU_ITEMS_KEYS(UI_MENU_ITEMS)      //
-    LOCALE_STATS_KEYS(UI_STATS)                //
-    LOCALE_ARMY_VIEW_KEYS(UI_ARMY_VIEW)        //
-    LOCALE_MORALE_KEYS(UI_MORALE)              //
-    LOCALE_STARTUP_KEYS(UI_STARTUP)            //
-    LOCALE_CONTROLS_KEYS(UI_CONTROLS)          //
-    LOCALE_PROMPTS_KEYS(UI_PROMPTS)            //
-    LOCALE_UI_SECOND_KEYS(UI_SECOND)           //
-    LOCALE_TOASTS_KEYS(UI_TOASTS)              //
+    LOCALE_UI_FIRST_KEYS(UI_FIRST)               //
+    LOCALE_MENU_KEYS(UI_MENU)                    //
+    LOCALE_MENU_ITEMS_KEYS(UI_MENU_ITEMS)        //
+    LOCALE_STATS_KEYS(UI_STATS)                  //
+    LOCALE_ARMY_VIEW_KEYS(UI_ARMY_VIEW)          //
+    LOCALE_MORALE_KEYS(UI_MORALE)                //
+    LOCALE_STARTUP_KEYS(UI_STARTUP)              //
+    LOCALE_CONTROLS_KEYS(UI_CONTROLS)            //
+    LOCALE_PROMPTS_KEYS(UI_PROMPTS)              //
+    LOCALE_UI_SECOND_KEYS(UI_SECOND)             //
+    LOCALE_TOASTS_KEYS(UI_TOASTS)                //
     LOCALE_CONTRACT_VIEW_KEYS(UI_CONTRACT_VIEW)  //
-    LOCALE_SPELLS_VIEW_KEYS(UI_SPELLS_VIEW)    //
+    LOCALE_SPELLS_VIEW_KEYS(UI_SPELLS_VIEW)      //
     LOCALE_DIALOG_TITLES_KEYS(UI_DIALOG_TITLES)  //
 };
 constexpr int UI_SLOT_COUNT = static_cast<int>(sizeof UI_SLOTS / sizeof UI_SLOTS[0]);

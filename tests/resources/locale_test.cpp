@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ std::string refusal(int n) {
     return line;
 }
 
-std::string key_line(const char *key) { return std::string("resources: pack missing string key '") + key + "'\n"; }
+std::string key_line(const char *key) {
+    return std::string("resources: pack missing string key '") + key + "'\n";
+}
 
 std::string group_line(const char *group) {
     return std::string("resources: pack missing string group '") + group + "'\n";
@@ -37,9 +40,14 @@ struct RequiredKey {
     std::string key;
 };
 
+void PrintTo(const RequiredKey &key, std::ostream *os) {
+    *os << key.group << "." << key.key;
+}
+
 std::vector<RequiredKey> all_required_keys() {
     std::vector<RequiredKey> keys;
-    const LocaleSlotInfo *(*const tables[])(int *) = {locale_banner_slots, locale_combat_log_slots, locale_ui_slots};
+    const LocaleSlotInfo *(*const tables[])(int *) = {locale_banner_slots, locale_combat_log_slots,
+                                                      locale_ui_slots};
     for (auto table : tables) {
         int count = 0;
         const LocaleSlotInfo *slots = table(&count);
@@ -58,7 +66,8 @@ const char *slot_text(const Resources *res, const LocaleSlotInfo &slot) {
 }
 
 const LocaleSlotInfo *find_slot(const char *group, const char *key) {
-    const LocaleSlotInfo *(*const tables[])(int *) = {locale_banner_slots, locale_combat_log_slots, locale_ui_slots};
+    const LocaleSlotInfo *(*const tables[])(int *) = {locale_banner_slots, locale_combat_log_slots,
+                                                      locale_ui_slots};
     for (auto table : tables) {
         int count = 0;
         const LocaleSlotInfo *slots = table(&count);
@@ -108,7 +117,8 @@ TEST(LocaleKeys, TablesAreUniqueAndMarkTheOptionalKeys) {
         std::set<size_t> offsets;
         for (int i = 0; i < count; i++) {
             optional += slots[i].optional ? 1 : 0;
-            EXPECT_TRUE(names.insert(std::string(slots[i].group) + "." + slots[i].key).second) << slots[i].key;
+            EXPECT_TRUE(names.insert(std::string(slots[i].group) + "." + slots[i].key).second)
+                << slots[i].key;
             EXPECT_TRUE(offsets.insert(slots[i].offset).second) << slots[i].key;
         }
         EXPECT_EQ(optional, c.optional);
@@ -164,11 +174,11 @@ TEST(LocaleLoad, CompletePackLoadsSilently) {
 TEST(LocaleLoad, ChoiceOfTheLocaleFile) {
     struct Case {
         const char *name;
-        const char *lang;           // the --lang override, "" for none
-        const char *language;       // world.language, null to leave it out
-        const char *files;          // locale files written, comma separated
+        const char *lang;      // the --lang override, "" for none
+        const char *language;  // world.language, null to leave it out
+        const char *files;     // locale files written, comma separated
         bool ok;
-        const char *first_line;     // what the load prints first ("" for nothing)
+        const char *first_line;  // what the load prints first ("" for nothing)
     };
     const Case cases[] = {
         {"override falls back to the base", "xx", nullptr, "en", true,
@@ -187,14 +197,16 @@ TEST(LocaleLoad, ChoiceOfTheLocaleFile) {
         TempDir dir;
         JsonDoc game(complete_pack_game_json());
         if (c.language) {
-            cJSON_AddStringToObject(cJSON_GetObjectItemCaseSensitive(game.doc, "world"), "language", c.language);
+            cJSON_AddStringToObject(cJSON_GetObjectItemCaseSensitive(game.doc, "world"), "language",
+                                    c.language);
         }
         JsonDoc locale(complete_pack_locale_json());
         std::string files = c.files;
         size_t pos = 0;
         while (pos <= files.size()) {
             size_t comma = files.find(',', pos);
-            std::string code = files.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+            std::string code =
+                files.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
             dir.write("strings/" + code + ".json", complete_pack_json_text(locale.doc));
             if (comma == std::string::npos) break;
             pos = comma + 1;
@@ -229,7 +241,8 @@ TEST(LocaleLoad, BrokenLocaleFileIsNotReplacedByTheBase) {
         PackLoad load = complete_pack_load(dir.path(), res.get());
         resources_set_locale(nullptr);
         EXPECT_FALSE(load.ok);
-        std::string parse_line = std::string("resources: could not parse strings/") + (lang[0] ? lang : "en") + ".json\n";
+        std::string parse_line =
+            std::string("resources: could not parse strings/") + (lang[0] ? lang : "en") + ".json\n";
         EXPECT_EQ(load.out.compare(0, parse_line.size(), parse_line), 0) << load.out.substr(0, 200);
         EXPECT_EQ(load.out.find("could not parse", parse_line.size()), std::string::npos);
         EXPECT_EQ(load.out.find("not found"), std::string::npos);
@@ -256,15 +269,16 @@ TEST(LocaleParse, MissingGroupsAreReportedInOrder) {
         if (!log[i].optional) log_lines += key_line(log[i].key);
     }
     std::string ui_group_lines;
-    for (const char *g : {"ui", "menu", "stats", "army_view", "morale", "startup", "controls", "prompts", "toasts",
-                          "contract_view", "spells_view", "dialog_titles"}) {
+    for (const char *g : {"ui", "menu", "stats", "army_view", "morale", "startup", "controls", "prompts",
+                          "toasts", "contract_view", "spells_view", "dialog_titles"}) {
         ui_group_lines += group_line(g);
     }
     const Case cases[] = {
         {"no banners", "banners", banner_lines, 247},
         {"no combat log", "combat_log", log_lines, 21},
         {"no UI groups",
-         "ui,menu,stats,army_view,morale,startup,controls,prompts,toasts,contract_view,spells_view,dialog_titles",
+         "ui,menu,stats,army_view,morale,startup,controls,prompts,toasts,contract_view,spells_view,dialog_"
+         "titles",
          ui_group_lines, 12},
         {"menu without items", "menu.items", group_line("menu.items"), 1},
         {"no menu hides its items", "menu", group_line("menu"), 1},
@@ -280,8 +294,11 @@ TEST(LocaleParse, MissingGroupsAreReportedInOrder) {
             size_t comma = drop.find(',', pos);
             std::string name = drop.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
             size_t dot = name.rfind('.');
-            cJSON *parent = dot == std::string::npos ? locale.doc : complete_pack_group(locale.doc, name.substr(0, dot).c_str());
-            cJSON_DeleteItemFromObjectCaseSensitive(parent, name.substr(dot == std::string::npos ? 0 : dot + 1).c_str());
+            cJSON *parent = dot == std::string::npos
+                                ? locale.doc
+                                : complete_pack_group(locale.doc, name.substr(0, dot).c_str());
+            cJSON_DeleteItemFromObjectCaseSensitive(
+                parent, name.substr(dot == std::string::npos ? 0 : dot + 1).c_str());
             if (comma == std::string::npos) break;
             pos = comma + 1;
         }
@@ -314,6 +331,7 @@ TEST(LocaleParse, ValuesAreTakenOnlyFromStrings) {
     const std::string json400 = "\"" + long400 + "\"";
     const std::string cut319(319, 'a');
     const std::string cut31(31, 'a');
+    const std::string cut63(63, 'a');
     const std::string json40 = "\"" + std::string(40, 'a') + "\"";
     const Case cases[] = {
         {"banners", "chest_gold", "\"\"", false, ""},
@@ -328,7 +346,7 @@ TEST(LocaleParse, ValuesAreTakenOnlyFromStrings) {
         {"ui", "cv_army", json40.c_str(), false, cut31.c_str()},
         {"ui", "title_intro", "false", false, ""},
         {"menu.items", "gm_save", "[]", true, ""},
-        {"startup", "controls_hint", json400.c_str(), false, std::string(63, 'a').c_str()},
+        {"startup", "controls_hint", json400.c_str(), false, cut63.c_str()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.group) + "." + c.key + " = " + c.json);
@@ -358,7 +376,8 @@ TEST(LocaleParse, KeyedListsKeepFileOrder) {
         "t2": "not an object",
         "t3": {}
     })"));
-    cJSON_AddItemToObject(locale.doc, "town_docks", cJSON_Parse(R"({"t1": "dock one", "t2": 3, "t3": "dock three"})"));
+    cJSON_AddItemToObject(locale.doc, "town_docks",
+                          cJSON_Parse(R"({"t1": "dock one", "t2": 3, "t3": "dock three"})"));
     cJSON_AddItemToObject(locale.doc, "spell_lore", cJSON_Parse(R"({"s1": "lore", "s2": null})"));
     cJSON_AddItemToObject(locale.doc, "spell_brief", cJSON_Parse(R"({"s2": "brief"})"));
     cJSON_AddItemToObject(locale.doc, "win", cJSON_Parse(R"({"header": "W", "body": 3})"));
@@ -403,7 +422,8 @@ TEST(LocaleParse, CountBucketsKeybindsAndDifficulty) {
         "army_view": [{"max": 4, "label": "few"}, 7, {"label": "horde"}],
         "instant_army": "not an array"
     })"));
-    cJSON_AddItemToObject(locale.doc, "keybinds", cJSON_Parse(R"([{"key": "F1toolong", "label": "Help"}, 3, {}])"));
+    cJSON_AddItemToObject(locale.doc, "keybinds",
+                          cJSON_Parse(R"([{"key": "F1toolong", "label": "Help"}, 3, {}])"));
     cJSON_AddItemToObject(locale.doc, "difficulty", cJSON_Parse(R"({
         "easy": {"label": "Easy", "score_mult": "x1"},
         "hard": "Hard",
@@ -416,7 +436,8 @@ TEST(LocaleParse, CountBucketsKeybindsAndDifficulty) {
     EXPECT_EQ(ui.army_view_buckets[0].max, 4);
     EXPECT_STREQ(ui.army_view_buckets[0].label, "few");
     EXPECT_EQ(ui.army_view_buckets[1].max, INT_MAX);
-    EXPECT_STREQ(resources_count_bucket_label(ui.army_view_buckets, ui.army_view_bucket_count, 12, ""), "horde");
+    EXPECT_STREQ(resources_count_bucket_label(ui.army_view_buckets, ui.army_view_bucket_count, 12, ""),
+                 "horde");
     EXPECT_EQ(ui.instant_army_bucket_count, 0);
 
     ASSERT_EQ(ui.keybind_count, 2);
@@ -445,7 +466,8 @@ TEST(LocaleLoad, ClassDescriptionsComeFromTheBanners) {
         {"index": 1, "id": "sage", "name": "Sage"}
     ])"));
     JsonDoc locale(complete_pack_locale_json());
-    cJSON_AddStringToObject(complete_pack_group(locale.doc, "banners"), "class_desc_knight", "Brave and slow.");
+    cJSON_AddStringToObject(complete_pack_group(locale.doc, "banners"), "class_desc_knight",
+                            "Brave and slow.");
     complete_pack_write(dir, game.doc, locale.doc);
     ScopedResources res;
     PackLoad load = complete_pack_load(dir.path(), res.get());

@@ -45,7 +45,8 @@ cJSON *complete_pack_group(cJSON *doc, const char *dotted_group) {
 
 cJSON *complete_pack_locale_json(bool with_optional) {
     cJSON *locale = cJSON_CreateObject();
-    const LocaleSlotInfo *(*const tables[])(int *) = {locale_banner_slots, locale_combat_log_slots, locale_ui_slots};
+    const LocaleSlotInfo *(*const tables[])(int *) = {locale_banner_slots, locale_combat_log_slots,
+                                                      locale_ui_slots};
     for (auto table : tables) {
         int count = 0;
         const LocaleSlotInfo *slots = table(&count);

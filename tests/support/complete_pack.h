@@ -38,7 +38,7 @@ PackLoad complete_pack_load(const std::string &dir, Resources *res, bool keep_pu
 
 // A zeroed Resources record on the heap, freed (and unpublished) at the end.
 class ScopedResources {
-  public:
+   public:
     ScopedResources();
     ~ScopedResources();
     ScopedResources(const ScopedResources &) = delete;
@@ -46,6 +46,6 @@ class ScopedResources {
     Resources *get() const { return res_; }
     Resources *operator->() const { return res_; }
 
-  private:
+   private:
     Resources *res_;
 };
