@@ -9,6 +9,7 @@
 
 #include "extract/emit_fixture.h"
 #include "extract/extract.h"
+#include "extract/pack_check.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +68,7 @@ TEST(ExtractRun, CompleteInputsWriteTheWholeLayout) {
     cJSON *strings = cJSON_Parse(read_file_text(out / "strings/en.json").c_str());
     EXPECT_NE(strings, nullptr);
     cJSON_Delete(strings);
+    pack_check_loads_and_is_whole(out.path());
 }
 
 TEST(ExtractRun, WithoutTheSecondArchiveOnlyTheEndScreensAreMissing) {
