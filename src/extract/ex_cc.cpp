@@ -11,8 +11,14 @@ constexpr int kReset = 256;
 constexpr int kEnd = 257;
 constexpr int kFirstFree = 258;
 constexpr int kDictSize = 4096;
-// No code can stand for a longer string than this (each entry adds one byte).
-constexpr uint64_t kMaxBytesPerCode = kDictSize;
+// The most bytes `bits` of stream can decode to: every code is at least 9 bits, the
+// k-th code since a reset stands for at most k bytes, and none for more than 4,096.
+uint64_t most_bytes_from_bits(uint64_t bits) {
+    const uint64_t codes = bits / 9;
+    const uint64_t triangle = codes * (codes + 1) / 2;
+    const uint64_t flat = codes * kDictSize;
+    return triangle < flat ? triangle : flat;
+}
 
 const char *const GRAPHIC_BASES[] = {
     "peas",  "spri",     "mili",     "wolf",     "skel",   "zomb", "gnom", "orcs", "arcr", "elfs",     "pike",
@@ -203,7 +209,7 @@ int ex_cc_load(const unsigned char *data, size_t size, CcArchive *archive) {
         const size_t want = rd32(data + off);
         const size_t bits = (stored - 4) * 8;
         // The claimed length is checked before anything is allocated for it.
-        if (want > CC_ENTRY_MAX_BYTES || want > (bits / 9) * kMaxBytesPerCode) {
+        if (want > CC_ENTRY_MAX_BYTES || want > most_bytes_from_bits(bits)) {
             std::fprintf(stderr, "extract_lzw: entry %d (%s) claims %zu bytes, more than its data can hold\n", i,
                          e->name, want);
             std::fprintf(stderr, "extract_lzw: failed to decode entry %d (%s)\n", i, e->name);

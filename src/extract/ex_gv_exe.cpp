@@ -108,9 +108,9 @@ size_t comp_unpack_stream(const unsigned char *src, size_t src_len, unsigned cha
 int ex_unpack_gv_exe(const unsigned char *data, size_t size, unsigned char **out, size_t *out_size) {
     if (out) *out = nullptr;
     if (out_size) *out_size = 0;
-    if (!data || !out || !out_size) return -1;
-    if (size <= 516) {
-        std::fprintf(stderr, "extract: GV.EXE too small (%zu bytes)\n", size);
+    if (!out || !out_size) return -1;
+    if (!data || size <= 516) {
+        std::fprintf(stderr, "extract: GV.EXE too small (%zu bytes)\n", data ? size : size_t{0});
         return -1;
     }
     if (data[0] != 'M' || data[1] != 'Z') {

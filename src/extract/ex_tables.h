@@ -58,7 +58,8 @@ extern const unsigned char EX_TOWN_GATE_SIGNATURE[EX_TOWN_COUNT];
 struct ExCastle {
     const char *name;
     int zone;
-    ExPoint pos;  // the gate cell; the castle covers x-1..x+1, y-1..y, and the cell below the gate is its front
+    ExPoint
+        pos;  // the gate cell; the castle covers x-1..x+1, y-1..y, and the cell below the gate is its front
     int difficulty_tier;
 };
 extern const ExCastle EX_CASTLES[EX_CASTLE_COUNT];
@@ -176,4 +177,6 @@ void ex_make_id(const char *name, char *out, size_t cap);
 int ex_zone_index(const char *id);
 
 // The classic (bottom-up) y of a written y, and back: the same flip both ways.
-constexpr int ex_flip_y(int y) { return EX_MAP_SIZE - 1 - y; }
+constexpr int ex_flip_y(int y) {
+    return EX_MAP_SIZE - 1 - y;
+}

@@ -15,8 +15,12 @@ TEST(ExTables, MakeIdFollowsTheNameRules) {
         const char *id;
     };
     const Case cases[] = {
-        {"Path's End", "paths_end"},   {"Turn Undead", "turn_undead"}, {"Elan's Landing", "elans_landing"},
-        {"Baron J. Makahl", "baron_j_makahl"}, {"Half-Way, Inn", "half_way_inn"}, {"", ""},
+        {"Path's End", "paths_end"},
+        {"Turn Undead", "turn_undead"},
+        {"Elan's Landing", "elans_landing"},
+        {"Baron J. Makahl", "baron_j_makahl"},
+        {"Half-Way, Inn", "half_way_inn"},
+        {"", ""},
         {"ABC-xyz", "abc_xyz"},
     };
     for (const Case &c : cases) {
@@ -45,7 +49,8 @@ TEST(ExTables, EveryGateTouchesItsTown) {
 }
 
 TEST(ExTables, SignatureIsTheGateXColumn) {
-    for (int i = 0; i < EX_TOWN_COUNT; ++i) EXPECT_EQ(EX_TOWN_GATE_SIGNATURE[i], EX_TOWNS[i].gate.x) << i;
+    for (int i = 0; i < EX_TOWN_COUNT; ++i)
+        EXPECT_EQ(EX_TOWN_GATE_SIGNATURE[i], EX_TOWNS[i].gate.x) << i;
 }
 
 struct Reserved {
@@ -63,7 +68,8 @@ std::vector<Reserved> reserved_cells() {
     }
     for (const ExCastle &c : EX_CASTLES) {
         for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 0; ++dy) out.push_back({c.zone, {c.pos.x + dx, c.pos.y + dy}, "castle"});
+            for (int dy = -1; dy <= 0; ++dy)
+                out.push_back({c.zone, {c.pos.x + dx, c.pos.y + dy}, "castle"});
         out.push_back({c.zone, {c.pos.x, c.pos.y + 1}, "castle front"});
     }
     out.push_back({0, EX_HOME_CASTLE, "home castle"});
@@ -72,7 +78,8 @@ std::vector<Reserved> reserved_cells() {
     out.push_back({0, {EX_HOME_CASTLE.x, EX_HOME_CASTLE.y + 1}, "home front"});
     out.push_back({0, EX_HOME_SPAWN, "home spawn"});
     out.push_back({0, EX_MAGIC_ALCOVE, "alcove"});
-    for (int z = 0; z < EX_ZONE_COUNT; ++z) out.push_back({z, EX_ZONE_ENTRY[z], "entry"});
+    for (int z = 0; z < EX_ZONE_COUNT; ++z)
+        out.push_back({z, EX_ZONE_ENTRY[z], "entry"});
     return out;
 }
 
@@ -102,7 +109,8 @@ TEST(ExTables, SignsStandClearOfEveryOtherPlace) {
 TEST(ExTables, PlacesAreInsideTheMapAndDoNotOverlap) {
     const std::vector<Reserved> res = reserved_cells();
     for (size_t i = 0; i < res.size(); ++i) {
-        EXPECT_TRUE(res[i].p.x >= 0 && res[i].p.x < EX_MAP_SIZE && res[i].p.y >= 0 && res[i].p.y < EX_MAP_SIZE)
+        EXPECT_TRUE(res[i].p.x >= 0 && res[i].p.x < EX_MAP_SIZE && res[i].p.y >= 0 &&
+                    res[i].p.y < EX_MAP_SIZE)
             << res[i].what;
     }
     // A town, gate or boat never shares a cell with a castle or another town.
@@ -110,9 +118,12 @@ TEST(ExTables, PlacesAreInsideTheMapAndDoNotOverlap) {
         for (const Reserved &b : res) {
             if (&a == &b || a.zone != b.zone || a.p.x != b.p.x || a.p.y != b.p.y) continue;
             std::string wa = a.what, wb = b.what;
-            bool same_castle = (wa == "castle" || wa == "castle front") && (wb == "castle" || wb == "castle front");
-            bool home = wa == "home castle" || wb == "home castle" || wa == "decoration" || wb == "decoration";
-            if (!same_castle && !home) ADD_FAILURE() << wa << " and " << wb << " share " << a.p.x << "," << a.p.y;
+            bool same_castle =
+                (wa == "castle" || wa == "castle front") && (wb == "castle" || wb == "castle front");
+            bool home =
+                wa == "home castle" || wb == "home castle" || wa == "decoration" || wb == "decoration";
+            if (!same_castle && !home)
+                ADD_FAILURE() << wa << " and " << wb << " share " << a.p.x << "," << a.p.y;
         }
     }
 }

@@ -74,29 +74,34 @@ CgBytes cg_lzw_encode(const uint8_t *data, size_t size, bool leading_reset) {
         bits.flush();
         return out;
     }
-    // child[prefix * 256 + byte] is the code of that string, 0 when absent; the codes
-    // added since the last reset are remembered so that a reset clears only them.
-    std::vector<uint16_t> child(kDictSize * 256, 0);
-    std::vector<uint32_t> added;
-    added.reserve(kDictSize);
+    // Open-addressed table of the strings since the last reset: key (prefix << 8 | byte) + 1,
+    // 0 for a free slot. At most 3,838 entries in 8,192 slots.
+    constexpr uint32_t kSlots = 8192;
+    std::vector<uint32_t> keys(kSlots, 0);
+    std::vector<uint16_t> codes(kSlots, 0);
+    auto slot_of = [&](uint32_t key) {
+        uint32_t h = (key * 2654435761u) >> 19;
+        while (keys[h] != 0 && keys[h] != key) h = (h + 1) & (kSlots - 1);
+        return h;
+    };
     uint32_t w = data[0];
     for (size_t i = 1; i < size; ++i) {
         const uint8_t c = data[i];
-        const uint32_t slot = w * 256 + c;
-        if (child[slot] != 0) {
-            w = child[slot];
+        const uint32_t key = ((w << 8) | c) + 1;
+        const uint32_t slot = slot_of(key);
+        if (keys[slot] == key) {
+            w = codes[slot];
             continue;
         }
         bits.put(w, code_width(next));
         if (next < kDictSize) {
-            child[slot] = static_cast<uint16_t>(next);
-            added.push_back(slot);
+            keys[slot] = key;
+            codes[slot] = static_cast<uint16_t>(next);
             ++next;
         }
         if (next == kDictSize) {
             bits.put(kReset, 12);
-            for (uint32_t s : added) child[s] = 0;
-            added.clear();
+            std::fill(keys.begin(), keys.end(), 0u);
             next = kFirstFree;
         }
         w = c;
