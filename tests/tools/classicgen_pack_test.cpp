@@ -1,8 +1,8 @@
 // The whole chain on the synthetic classic files: the extractor turns them into a pack that
 // loads, holds every picture, and whose maps put every town, castle, sign, chest and army on
 // the terrain the rules need.
-#include <gtest/gtest.h>
 #include <cjson/cJSON.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
@@ -39,8 +39,12 @@ const Pack &pack() {
     return *p;
 }
 
-cJSON *item(const cJSON *o, const char *k) { return cJSON_GetObjectItemCaseSensitive(o, k); }
-int num(const cJSON *o, const char *k) { return item(o, k) ? item(o, k)->valueint : -1000; }
+cJSON *item(const cJSON *o, const char *k) {
+    return cJSON_GetObjectItemCaseSensitive(o, k);
+}
+int num(const cJSON *o, const char *k) {
+    return item(o, k) ? item(o, k)->valueint : -1000;
+}
 
 TEST(ClassicGenPack, ExtractsCleanlyWithEveryPicture) {
     const Pack &p = pack();
@@ -57,19 +61,26 @@ TEST(ClassicGenPack, ExtractsCleanlyWithEveryPicture) {
     struct Probe {
         const char *file;
         bool transparent_corner;
-    } probes[] = {{"art/troops/dragons_00.png", true},       {"art/troops/peasants_03.png", true},
-                  {"art/sprites/hero_walk_00.png", true},    {"art/sprites/boat_02.png", true},
-                  {"art/villains/arech_02.png", false},      {"art/classes/sorceress.png", false},
-                  {"art/tiles/water.png", false},            {"art/objects/castle_gate.png", false},
-                  {"art/ui/class_select_picker.png", false}, {"art/ui/end_lose_screen.png", false},
-                  {"art/ui/backdrop_town.png", false},       {"art/ui/inventory_zone_saharia.png", false}};
+    } probes[] = {{"art/troops/dragons_00.png", true},
+                  {"art/troops/peasants_03.png", true},
+                  {"art/sprites/hero_walk_00.png", true},
+                  {"art/sprites/boat_02.png", true},
+                  {"art/villains/arech_02.png", false},
+                  {"art/classes/sorceress.png", false},
+                  {"art/tiles/water.png", false},
+                  {"art/objects/castle_gate.png", false},
+                  {"art/ui/class_select_picker.png", false},
+                  {"art/ui/end_lose_screen.png", false},
+                  {"art/ui/backdrop_town.png", false},
+                  {"art/ui/inventory_zone_saharia.png", false}};
     for (const Probe &pr : probes) {
         PngImage img = read_extractor_png(read_file_text(p.out / pr.file));
         ASSERT_TRUE(img.ok) << pr.file;
         EXPECT_EQ(img.at(0, 0)[3] == 0, pr.transparent_corner) << pr.file;
         int opaque = 0;
         for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x) opaque += img.at(x, y)[3] != 0;
+            for (int x = 0; x < img.width; ++x)
+                opaque += img.at(x, y)[3] != 0;
         EXPECT_GT(opaque, img.width * img.height / 20) << pr.file << " is (nearly) empty";
     }
 }
@@ -93,7 +104,8 @@ TEST(ClassicGenPack, MapsPutEveryObjectOnItsTerrain) {
         for (std::string line; std::getline(in, line);)
             if (!line.empty() && line[0] != '#') rows.push_back(line);
         ASSERT_EQ(rows.size(), 64u);
-        for (const std::string &r : rows) ASSERT_EQ(r.size(), 64u);
+        for (const std::string &r : rows)
+            ASSERT_EQ(r.size(), 64u);
         auto terrain = [&](int x, int y) -> std::string {
             if (x < 0 || y < 0 || x > 63 || y > 63) return "outside";
             char key[2] = {rows[size_t(y)][size_t(x)], 0};
@@ -102,7 +114,8 @@ TEST(ClassicGenPack, MapsPutEveryObjectOnItsTerrain) {
             return item(code, "terrain")->valuestring;
         };
         auto on = [&](const cJSON *o, const char *want, const std::string &what) {
-            EXPECT_EQ(terrain(num(o, "x"), num(o, "y")), want) << what << " at " << num(o, "x") << "," << num(o, "y");
+            EXPECT_EQ(terrain(num(o, "x"), num(o, "y")), want)
+                << what << " at " << num(o, "x") << "," << num(o, "y");
         };
         const cJSON *o = nullptr;
         for (const char *list : {"signs", "chests", "wandering_armies"}) {
@@ -114,7 +127,8 @@ TEST(ClassicGenPack, MapsPutEveryObjectOnItsTerrain) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     if (dy == 1 && dx != 0) continue;
-                    EXPECT_EQ(terrain(num(o, "x") + dx, num(o, "y") + dy), "grass") << "castle " << item(o, "id")->valuestring;
+                    EXPECT_EQ(terrain(num(o, "x") + dx, num(o, "y") + dy), "grass")
+                        << "castle " << item(o, "id")->valuestring;
                 }
         }
         EXPECT_EQ(terrain(num(item(zone, "hero_spawn"), "x"), num(item(zone, "hero_spawn"), "y")), "water");

@@ -91,19 +91,22 @@ struct PictureRow {
 
 std::vector<PictureRow> picture_rows() {
     std::vector<PictureRow> rows;
-    for (const char *t : {"peas", "spri", "mili", "wolf", "skel", "zomb", "gnom", "orcs", "arcr", "elfs", "pike", "noma",
-                          "dwar", "ghos", "kght", "ogre", "brbn", "trol", "cavl", "drui", "arcm", "vamp", "gian", "demo", "drag"})
+    for (const char *t : {"peas", "spri", "mili", "wolf", "skel", "zomb", "gnom", "orcs", "arcr",
+                          "elfs", "pike", "noma", "dwar", "ghos", "kght", "ogre", "brbn", "trol",
+                          "cavl", "drui", "arcm", "vamp", "gian", "demo", "drag"})
         rows.push_back({t, 4, 48, 34, PictureRow::FIGURE});
-    for (const char *v : {"mury", "hack", "ammi", "baro", "drea", "velg", "mora", "barr", "barg", "rina", "ragf", "mahk",
-                          "auri", "czar", "magu", "urth", "arec"})
+    for (const char *v : {"mury", "hack", "ammi", "baro", "drea", "velg", "mora", "barr", "barg", "rina",
+                          "ragf", "mahk", "auri", "czar", "magu", "urth", "arec"})
         rows.push_back({v, 4, 48, 34, PictureRow::OPAQUE});
-    for (const char *c : {"knig", "pala", "sorc", "barb"}) rows.push_back({c, 1, 48, 34, PictureRow::OPAQUE});
+    for (const char *c : {"knig", "pala", "sorc", "barb"})
+        rows.push_back({c, 1, 48, 34, PictureRow::OPAQUE});
     rows.push_back({"tileseta", 36, 48, 34, PictureRow::TILESET});
     rows.push_back({"tilesetb", 36, 48, 34, PictureRow::TILESET});
     rows.push_back({"comtiles", 15, 48, 34, PictureRow::ANY});
     rows.push_back({"cursor", 25, 48, 34, PictureRow::FIGURE});
     rows.push_back({"view", 12, 48, 34, PictureRow::ANY});
-    for (const char *b : {"cave", "cstl", "dngn", "frst", "plai", "town"}) rows.push_back({b, 1, 240, 102, PictureRow::OPAQUE});
+    for (const char *b : {"cave", "cstl", "dngn", "frst", "plai", "town"})
+        rows.push_back({b, 1, 240, 102, PictureRow::OPAQUE});
     rows.push_back({"title", 1, 320, 200, PictureRow::OPAQUE});
     rows.push_back({"hdlp", 1, 320, 200, PictureRow::OPAQUE});
     rows.push_back({"select", 3, 0, 0, PictureRow::ANY});
@@ -129,7 +132,8 @@ Frame frame_of(const CcEntry *e, int i) {
 
 void check_opaque(const Frame &f, const std::string &what) {
     EXPECT_EQ(detect_real_bg(f.w, f.h, f.px, f.hint), f.hint) << what;
-    EXPECT_EQ(std::count(f.px, f.px + size_t(f.w) * f.h, uint8_t(f.hint)), 0) << what << " uses its hint colour";
+    EXPECT_EQ(std::count(f.px, f.px + size_t(f.w) * f.h, uint8_t(f.hint)), 0)
+        << what << " uses its hint colour";
 }
 
 TEST(ClassicGen, EveryPictureTheExtractorReadsIsPresentAndKeyedAsMeant) {
@@ -147,7 +151,9 @@ TEST(ClassicGen, EveryPictureTheExtractorReadsIsPresentAndKeyedAsMeant) {
             std::string what = name + " frame " + std::to_string(i);
             unsigned char *rgba = nullptr;
             int w = 0, h = 0;
-            ASSERT_EQ(ex_vga_render_frame(e->data, e->size, i, mcga->data + VGA_PALETTE_OFFSET, true, &rgba, &w, &h), 0)
+            ASSERT_EQ(ex_vga_render_frame(e->data, e->size, i, mcga->data + VGA_PALETTE_OFFSET, true, &rgba,
+                                          &w, &h),
+                      0)
                 << what;
             std::free(rgba);
             Frame f = frame_of(e, i);
@@ -159,7 +165,8 @@ TEST(ClassicGen, EveryPictureTheExtractorReadsIsPresentAndKeyedAsMeant) {
                 // The whole border is the key, which the figure itself never uses.
                 int bg = detect_real_bg(f.w, f.h, f.px, f.hint);
                 EXPECT_EQ(bg, SYNTH_KEY) << what;
-                EXPECT_LT(std::count(f.px, f.px + size_t(f.w) * f.h, uint8_t(SYNTH_KEY)), f.w * f.h) << what << " is empty";
+                EXPECT_LT(std::count(f.px, f.px + size_t(f.w) * f.h, uint8_t(SYNTH_KEY)), f.w * f.h)
+                    << what << " is empty";
             } else if (row.kind == PictureRow::OPAQUE) {
                 check_opaque(f, what);
             }
@@ -172,7 +179,8 @@ TEST(ClassicGen, EveryPictureTheExtractorReadsIsPresentAndKeyedAsMeant) {
     EXPECT_EQ(picker.h, 200);
     check_opaque(picker, "class picker");
     const CcEntry *view = ex_cc_find(&d.a256, "view.256");
-    for (int i = 8; i < 12; ++i) check_opaque(frame_of(view, i), "continent icon " + std::to_string(i));
+    for (int i = 8; i < 12; ++i)
+        check_opaque(frame_of(view, i), "continent icon " + std::to_string(i));
     for (int i = 0; i < 8; ++i) {
         Frame f = frame_of(view, i);
         EXPECT_EQ(detect_real_bg(f.w, f.h, f.px, f.hint), SYNTH_KEY) << "artifact icon " << i;
@@ -194,7 +202,8 @@ TEST(ClassicGen, RawEntriesHaveTheirSizes) {
     const CcEntry *mcga = ex_cc_find(&d.a256, "MCGA.DRV");
     ASSERT_NE(mcga, nullptr);
     ASSERT_GT(mcga->size, 1580u);
-    for (size_t i = 813; i < 813 + 768; ++i) EXPECT_LE(mcga->data[i], 63) << i;
+    for (size_t i = 813; i < 813 + 768; ++i)
+        EXPECT_LE(mcga->data[i], 63) << i;
     // The colours the program's own interface uses are the standard ones.
     const unsigned char *pal = mcga->data + 813;
     EXPECT_EQ(pal[15 * 3], 63);
@@ -206,11 +215,13 @@ TEST(ClassicGen, RawEntriesHaveTheirSizes) {
     ASSERT_EQ(font->size, 1024u);
     auto glyph_bits = [&](int g) {
         int bits = 0;
-        for (int r = 0; r < 8; ++r) bits += __builtin_popcount(font->data[g * 8 + r]);
+        for (int r = 0; r < 8; ++r)
+            bits += __builtin_popcount(font->data[g * 8 + r]);
         return bits;
     };
     EXPECT_EQ(glyph_bits(' '), 0);
-    for (int g = 33; g <= 126; ++g) EXPECT_GT(glyph_bits(g), 0) << "glyph " << g;
+    for (int g = 33; g <= 126; ++g)
+        EXPECT_GT(glyph_bits(g), 0) << "glyph " << g;
     // Letters that look alike must differ.
     EXPECT_NE(std::memcmp(font->data + 'O' * 8, font->data + '0' * 8, 8), 0);
     EXPECT_NE(std::memcmp(font->data + 'l' * 8, font->data + '1' * 8, 8), 0);
@@ -226,11 +237,14 @@ size_t find_first(const unsigned char *hay, size_t n, const unsigned char *needl
     return size_t(-1);
 }
 
-unsigned u16(const unsigned char *p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+unsigned u16(const unsigned char *p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
 
 TEST(ClassicGen, TuneTableAndGateArrayAreWhereTheSearchesLook) {
     const Decoded &d = decoded();
-    const unsigned char sig[16] = {0xD0, 0x07, 0xE8, 0x03, 0xF4, 0x01, 0xFA, 0x00, 0x7D, 0x00, 0x3E, 0x00, 0x1F, 0x00, 0x0F, 0x00};
+    const unsigned char sig[16] = {0xD0, 0x07, 0xE8, 0x03, 0xF4, 0x01, 0xFA, 0x00,
+                                   0x7D, 0x00, 0x3E, 0x00, 0x1F, 0x00, 0x0F, 0x00};
     size_t D = find_first(d.exe, d.exe_size, sig, 16);
     ASSERT_EQ(D, SYNTH_TUNE_D);
     // The base nearest D - 13297 whose every later tune follows an end mark.
@@ -241,7 +255,8 @@ TEST(ClassicGen, TuneTableAndGateArrayAreWhereTheSearchesLook) {
             long s = B + long(u16(d.exe + D + 32 + 2 * i));
             ok = s >= 1 && s <= long(d.exe_size) - 1 && d.exe[s - 1] == 255;
         }
-        if (ok && (best < 0 || std::labs(B - (long(D) - 13297)) < std::labs(best - (long(D) - 13297)))) best = B;
+        if (ok && (best < 0 || std::labs(B - (long(D) - 13297)) < std::labs(best - (long(D) - 13297))))
+            best = B;
     }
     ASSERT_EQ(best, long(SYNTH_TUNE_B));
     for (int slot : {0, 1, 3, 5, 7}) {
@@ -289,10 +304,12 @@ void for_fixed_objects(int k, const auto &fn) {
     for (const ExCastle &c : EX_CASTLES)
         if (c.zone == k)
             for (int dy = -1; dy <= 0; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) fn(ExPoint{c.pos.x + dx, c.pos.y + dy}, "castle");
+                for (int dx = -1; dx <= 1; ++dx)
+                    fn(ExPoint{c.pos.x + dx, c.pos.y + dy}, "castle");
     if (k == EX_HOME_CASTLE_ZONE) {
         for (int dy = -1; dy <= 0; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) fn(ExPoint{EX_HOME_CASTLE.x + dx, EX_HOME_CASTLE.y + dy}, "home castle");
+            for (int dx = -1; dx <= 1; ++dx)
+                fn(ExPoint{EX_HOME_CASTLE.x + dx, EX_HOME_CASTLE.y + dy}, "home castle");
         for (const ExDecoration &d : EX_HOME_DECORATIONS)
             fn(ExPoint{EX_HOME_CASTLE.x + d.dx, EX_HOME_CASTLE.y + d.dy}, "decoration");
         fn(EX_MAGIC_ALCOVE, "alcove");
@@ -304,7 +321,8 @@ void for_fixed_walkable(int k, const auto &fn) {
         if (t.zone == k) fn(t.gate, "town gate");
     for (const ExCastle &c : EX_CASTLES)
         if (c.zone == k) fn(ExPoint{c.pos.x, c.pos.y + 1}, "castle front");
-    for (int i = 0; i < EX_SIGN_COUNTS[k]; ++i) fn(EX_SIGN_POSITIONS[k][i], "sign");
+    for (int i = 0; i < EX_SIGN_COUNTS[k]; ++i)
+        fn(EX_SIGN_POSITIONS[k][i], "sign");
     if (k == EX_HOME_CASTLE_ZONE) {
         fn(ExPoint{EX_HOME_CASTLE.x, EX_HOME_CASTLE.y + 1}, "home castle front");
         fn(EX_HOME_SPAWN, "home spawn");
@@ -333,7 +351,8 @@ TEST(ClassicGen, ContinentsSatisfyThePlacementRules) {
         std::vector<ExPoint> water_cells = {EX_ZONE_ENTRY[k]};
         for (const ExTown &t : EX_TOWNS)
             if (t.zone == k) water_cells.push_back(t.boat);
-        for (ExPoint p : water_cells) EXPECT_EQ(kind_of(m.at(p.x, p.y)), WATER) << "water cell " << p.x << "," << p.y;
+        for (ExPoint p : water_cells)
+            EXPECT_EQ(kind_of(m.at(p.x, p.y)), WATER) << "water cell " << p.x << "," << p.y;
 
         int chests = 0, armies = 0;
         std::vector<ExPoint> army_cells;
@@ -341,10 +360,12 @@ TEST(ClassicGen, ContinentsSatisfyThePlacementRules) {
             for (int x = 0; x < 64; ++x) {
                 uint8_t b = m.at(x, y);
                 if (b == EX_LAND_CHEST_CODE) ++chests, object[size_t(y) * 64 + size_t(x)] = 1;
-                if (b == EX_LAND_ARMY_CODE) ++armies, object[size_t(y) * 64 + size_t(x)] = 1, army_cells.push_back({x, y});
+                if (b == EX_LAND_ARMY_CODE)
+                    ++armies, object[size_t(y) * 64 + size_t(x)] = 1, army_cells.push_back({x, y});
                 // Only codes the map emitter knows: terrain, plain grass, chests and armies.
                 int c = b == 255 ? 32 : (b & 0x7F);
-                bool known = c == 0 || c == 1 || (c >= 20 && c <= 71) || b == EX_LAND_CHEST_CODE || b == EX_LAND_ARMY_CODE;
+                bool known = c == 0 || c == 1 || (c >= 20 && c <= 71) || b == EX_LAND_CHEST_CODE ||
+                             b == EX_LAND_ARMY_CODE;
                 EXPECT_TRUE(known) << "byte " << int(b) << " at " << x << "," << y;
                 if (x == 0 || y == 0 || x == 63 || y == 63) {
                     EXPECT_EQ(kind_of(b), WATER) << "ring at " << x << "," << y;
@@ -370,7 +391,9 @@ TEST(ClassicGen, ContinentsSatisfyThePlacementRules) {
         }
 
         // Foot travel: free grass, 8-connected, from the start cell of the continent.
-        auto plain = [&](int x, int y) { return kind_of(m.at(x, y)) == GRASS && !object[size_t(y) * 64 + size_t(x)]; };
+        auto plain = [&](int x, int y) {
+            return kind_of(m.at(x, y)) == GRASS && !object[size_t(y) * 64 + size_t(x)];
+        };
         ExPoint root = k == EX_HOME_CASTLE_ZONE ? EX_HOME_SPAWN : ExPoint{-1, -1};
         for (const ExTown &t : EX_TOWNS)
             if (root.x < 0 && t.zone == k) root = t.gate;
@@ -394,11 +417,14 @@ TEST(ClassicGen, ContinentsSatisfyThePlacementRules) {
         auto touches = [&](ExPoint p) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if ((dx || dy) && m.in(p.x + dx, p.y + dy) && reach[size_t(p.y + dy) * 64 + size_t(p.x + dx)]) return true;
+                    if ((dx || dy) && m.in(p.x + dx, p.y + dy) &&
+                        reach[size_t(p.y + dy) * 64 + size_t(p.x + dx)])
+                        return true;
             return false;
         };
         for_fixed_walkable(k, [&](ExPoint p, const char *what) {
-            EXPECT_TRUE(reach[size_t(p.y) * 64 + size_t(p.x)]) << what << " at " << p.x << "," << p.y << " cut off";
+            EXPECT_TRUE(reach[size_t(p.y) * 64 + size_t(p.x)])
+                << what << " at " << p.x << "," << p.y << " cut off";
         });
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
@@ -410,7 +436,8 @@ TEST(ClassicGen, ContinentsSatisfyThePlacementRules) {
                     EXPECT_TRUE(reach[size_t(y) * 64 + size_t(x)]) << "grass pocket at " << x << "," << y;
                 }
             }
-        for (ExPoint p : water_cells) EXPECT_TRUE(touches(p)) << "water cell " << p.x << "," << p.y << " off the coast";
+        for (ExPoint p : water_cells)
+            EXPECT_TRUE(touches(p)) << "water cell " << p.x << "," << p.y << " off the coast";
 
         // Sailing: every boat spot joins the arrival cell over water.
         std::vector<char> sea(64 * 64, 0);
@@ -423,7 +450,8 @@ TEST(ClassicGen, ContinentsSatisfyThePlacementRules) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     int nx = p.x + dx, ny = p.y + dy;
-                    if (m.in(nx, ny) && !sea[size_t(ny) * 64 + size_t(nx)] && kind_of(m.at(nx, ny)) == WATER) {
+                    if (m.in(nx, ny) && !sea[size_t(ny) * 64 + size_t(nx)] &&
+                        kind_of(m.at(nx, ny)) == WATER) {
                         sea[size_t(ny) * 64 + size_t(nx)] = 1;
                         q.push({nx, ny});
                     }
@@ -431,13 +459,15 @@ TEST(ClassicGen, ContinentsSatisfyThePlacementRules) {
         }
         for (const ExTown &t : EX_TOWNS)
             if (t.zone == k) {
-                EXPECT_TRUE(sea[size_t(t.boat.y) * 64 + size_t(t.boat.x)]) << t.name << "'s boat is landlocked";
+                EXPECT_TRUE(sea[size_t(t.boat.y) * 64 + size_t(t.boat.x)])
+                    << t.name << "'s boat is landlocked";
             }
 
         // Some of each terrain, and plenty of free grass for the scepter.
         int counts[5] = {};
         for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) ++counts[kind_of(m.at(x, y))];
+            for (int x = 0; x < 64; ++x)
+                ++counts[kind_of(m.at(x, y))];
         EXPECT_GT(counts[FOREST], 20);
         EXPECT_GT(counts[MOUNTAIN], 10);
         EXPECT_GT(counts[GRASS], 1000);
@@ -449,10 +479,11 @@ TEST(ClassicGen, LandOrgTerrainMatchesTheTileCodes) {
     const struct {
         uint8_t byte;
         SynthTerrain terrain;
-    } cases[] = {{0, ST_GRASS},    {1, ST_GRASS},   {139, ST_GRASS},     {145, ST_GRASS},     {255, ST_WATER},
-                 {20, ST_WATER},   {32, ST_WATER},  {33, ST_FOREST},     {45, ST_FOREST},     {46, ST_DESERT},
-                 {58, ST_DESERT},  {59, ST_MOUNTAIN}, {71, ST_MOUNTAIN}};
-    for (const auto &c : cases) EXPECT_EQ(synth_land_terrain(c.byte), c.terrain) << int(c.byte);
+    } cases[] = {{0, ST_GRASS},   {1, ST_GRASS},     {139, ST_GRASS},  {145, ST_GRASS}, {255, ST_WATER},
+                 {20, ST_WATER},  {32, ST_WATER},    {33, ST_FOREST},  {45, ST_FOREST}, {46, ST_DESERT},
+                 {58, ST_DESERT}, {59, ST_MOUNTAIN}, {71, ST_MOUNTAIN}};
+    for (const auto &c : cases)
+        EXPECT_EQ(synth_land_terrain(c.byte), c.terrain) << int(c.byte);
     std::vector<uint8_t> land = synth_land_org();
     ASSERT_EQ(land.size(), size_t(SYNTH_LAND_BYTES));
     EXPECT_EQ(synth_land_at(land, 0, 12, 62), land[size_t(63 - 62) * 64 + 12]);
