@@ -178,6 +178,12 @@ TEST(ClassicGen, EveryPictureTheExtractorReadsIsPresentAndKeyedAsMeant) {
     EXPECT_EQ(picker.w, 320);
     EXPECT_EQ(picker.h, 200);
     check_opaque(picker, "class picker");
+    check_opaque(frame_of(sel, 1), "bar strip");
+    // The highlight is a hollow ring: its margin and middle are keyed away.
+    Frame hl = frame_of(sel, 2);
+    EXPECT_EQ(detect_real_bg(hl.w, hl.h, hl.px, hl.hint), SYNTH_KEY);
+    EXPECT_EQ(hl.px[size_t(hl.h / 2) * size_t(hl.w) + size_t(hl.w / 2)], SYNTH_KEY);
+    EXPECT_NE(hl.px[size_t(hl.h / 2) * size_t(hl.w) + 1], SYNTH_KEY);
     const CcEntry *view = ex_cc_find(&d.a256, "view.256");
     for (int i = 8; i < 12; ++i)
         check_opaque(frame_of(view, i), "continent icon " + std::to_string(i));

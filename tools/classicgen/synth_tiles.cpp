@@ -51,7 +51,7 @@ void water_texture(Canvas &c) {
 }
 
 void desert_texture(Canvas &c) {
-    const uint8_t base = C(230, 200, 120), dot = C(200, 160, 90);
+    const uint8_t base = C(250, 220, 120), dot = C(210, 170, 90);
     for (int y = 0; y < TH; ++y)
         for (int x = 0; x < TW; ++x)
             c.set(x, y, hash2(x, y, 4) % 13 == 0 ? dot : base);

@@ -352,6 +352,20 @@ void place_objects(Zone &z, SynthRng &rng, Role role, int count, int keep_away) 
     }
 }
 
+// Turns land-terrain cells that stick out on three or four sides back into grass, so patches
+// have shapes the edge tiles can draw. Adding walkable cells never cuts the region apart.
+void smooth_patches(Zone &z) {
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = 1; y < N - 1; ++y)
+            for (int x = 1; x < N - 1; ++x) {
+                uint8_t t = z.t[y][x];
+                if (t == ST_GRASS || t == ST_WATER || z.role[y][x] != R_NONE) continue;
+                int odd = (z.t[y - 1][x] != t) + (z.t[y + 1][x] != t) + (z.t[y][x - 1] != t) + (z.t[y][x + 1] != t);
+                bool pinch = (z.t[y - 1][x] != t && z.t[y + 1][x] != t) || (z.t[y][x - 1] != t && z.t[y][x + 1] != t);
+                if (odd >= 3 || pinch) z.t[y][x] = ST_GRASS;
+            }
+}
+
 // The LAND.ORG code of a terrain cell, with the edge shapes where it meets other terrain.
 uint8_t cell_code(const Zone &z, int x, int y, SynthRng &rng) {
     uint8_t t = z.t[y][x];
@@ -433,6 +447,7 @@ std::vector<uint8_t> synth_land_org() {
         add_patches(z, rng, themes[k]);
         place_objects(z, rng, R_CHEST, SYNTH_CHESTS_PER_ZONE, 0);
         place_objects(z, rng, R_ARMY, SYNTH_ARMIES_PER_ZONE, 4);
+        smooth_patches(z);
         region_ok(z, true);
         SynthRng grass_rng(seed + 17);
         for (int y = 0; y < N; ++y)
