@@ -238,7 +238,7 @@ void synth_end_pictures(std::vector<SynthPicture> &out) {
     {
         Canvas c(320, 200, 0);
         sky(c, 120, 90, 150, 240, 220, 230, 250);
-        c.rect(0, 120, 320, 80, C(90, 170, 70));
+        c.rect(0, 120, 320, 80, C(80, 200, 80));
         castle(c, 110, 130, 100, 50, C(200, 200, 205), C(40, 30, 20));
         for (int k = 0; k < 12; ++k) {
             double a = k * 3.14159265358979 / 6;

@@ -211,7 +211,7 @@ void carve_channel(Zone &z, ExPoint from) {
 // that every object, boat spot and arrival touches it and that no walkable cell lies apart.
 // With `fill`, stray grass pockets and desert out of reach become forest and mountain.
 bool region_ok(Zone &z, bool fill) {
-    static bool main_[N][N];
+    bool main_[N][N];
     for (auto &row : main_)
         for (bool &b : row)
             b = false;
@@ -246,7 +246,7 @@ bool region_ok(Zone &z, bool fill) {
             if (plain(x, y) && !main_[y][x] && r != R_NONE) return false;
         }
     // Desert joins the region only through grass or other desert.
-    static bool walk[N][N];
+    bool walk[N][N];
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x)
             walk[y][x] = main_[y][x];
