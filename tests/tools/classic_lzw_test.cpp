@@ -17,7 +17,9 @@ struct RoundTrip {
     std::vector<uint8_t> data;
 };
 
-std::vector<uint8_t> bytes_of(const std::string &s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytes_of(const std::string &s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<RoundTrip> round_trips() {
     std::vector<RoundTrip> t;
@@ -30,15 +32,16 @@ std::vector<RoundTrip> round_trips() {
     t.push_back({"alternating pair", bytes_of(std::string(2000, 'x') + "ABABABABABABABABA")});
     std::vector<uint8_t> all;
     for (int r = 0; r < 40; ++r)
-        for (int b = 0; b < 256; ++b) all.push_back(static_cast<uint8_t>(b));
+        for (int b = 0; b < 256; ++b)
+            all.push_back(static_cast<uint8_t>(b));
     t.push_back({"every byte value", all});
     // Random bytes over 256 values add an entry for almost every code, so the
     // dictionary fills and resets many times.
     t.push_back({"full dictionary, many resets", ex_test_noise(100000, 7, 256)});
     t.push_back({"small alphabet", ex_test_noise(60000, 11, 3)});
     // Lengths around the widths' boundaries (the next free code at 512, 1024, 2048, 4096).
-    for (size_t n : {254u, 255u, 256u, 257u, 510u, 511u, 512u, 513u, 1023u, 1024u, 2047u, 2048u, 3838u,
-                     3839u, 3840u, 4095u, 4096u, 4097u})
+    for (size_t n : {254u, 255u, 256u, 257u, 510u, 511u, 512u, 513u, 1023u, 1024u, 2047u, 2048u, 3838u, 3839u,
+                     3840u, 4095u, 4096u, 4097u})
         t.push_back({"width boundary", ex_test_noise(n, static_cast<uint32_t>(n), 256)});
     std::string text;
     for (int i = 0; text.size() < (size_t{1} << 20); ++i)
@@ -62,7 +65,8 @@ TEST(ClassicLzw, RoundTripsThroughBothDecoders) {
         }
         const CgBytes exe_stream = cg_lzw_encode(c.data, true);
         std::vector<uint8_t> out(c.data.size() + 1, 0xEE);
-        const size_t got = comp_unpack_stream(exe_stream.data(), exe_stream.size(), out.data(), c.data.size());
+        const size_t got =
+            comp_unpack_stream(exe_stream.data(), exe_stream.size(), out.data(), c.data.size());
         ASSERT_EQ(got, c.data.size()) << "executable decoder";
         EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), out.begin())) << "executable decoder";
     }
@@ -85,7 +89,7 @@ TEST(ClassicLzw, StreamsEndWithTheEndCodeAfterTheData) {
 }
 
 TEST(ClassicLzw, EmptyInputIsAnEndCodeAlone) {
-    EXPECT_EQ(cg_lzw_encode(nullptr, 0, false), (CgBytes{0x01, 0x01}));      // 257 in 9 bits
+    EXPECT_EQ(cg_lzw_encode(nullptr, 0, false), (CgBytes{0x01, 0x01}));       // 257 in 9 bits
     EXPECT_EQ(cg_lzw_encode(nullptr, 0, true), (CgBytes{0x00, 0x03, 0x02}));  // 256, 257
 }
 
