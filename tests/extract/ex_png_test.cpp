@@ -118,7 +118,8 @@ TEST(PngWriter, Refusals) {
         {"a folder in the way", dir, 1, 1, "extract_png: cannot write " + dir + "\n"},
         {"parent of 1,024 characters", dir + "/" + std::string(1100, 'd') + "/x.png", 1, 1,
          "extract: path too long (" + std::to_string(dir.size() + 1101) + " characters): " + dir + "/" +
-             std::string(1100, 'd') + "\n"},
+             std::string(1100, 'd') + "\n" + "extract_png: cannot write " + dir + "/" +
+             std::string(1100, 'd') + "/x.png\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
