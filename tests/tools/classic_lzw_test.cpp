@@ -15,7 +15,44 @@ namespace {
 struct RoundTrip {
     const char *label;
     std::vector<uint8_t> data;
+    int min_resets = 0;  // dictionary resets the stream must contain (a leading one not counted)
+    int min_kwk = 0;     // codes equal to the decoder's next free code
 };
+
+// Walks a stream's codes with the decoders' width rule and counts what the table
+// cases claim to exercise.
+struct StreamShape {
+    int resets = 0;
+    int kwk = 0;
+    bool ended = false;
+};
+StreamShape shape_of(const CgBytes &s) {
+    StreamShape shape;
+    size_t bit = 0;
+    int width = 9, next = 258, codes_since_reset = 0;
+    while (bit + static_cast<size_t>(width) <= s.size() * 8) {
+        uint32_t code = 0;
+        for (int i = 0; i < width; ++i, ++bit)
+            if ((s[bit / 8] >> (bit % 8)) & 1) code |= 1u << i;
+        if (code == 257) {
+            shape.ended = true;
+            break;
+        }
+        if (code == 256) {
+            if (bit > 9) ++shape.resets;
+            width = 9;
+            next = 258;
+            codes_since_reset = 0;
+            continue;
+        }
+        if (static_cast<int>(code) == next) ++shape.kwk;
+        if (codes_since_reset++ > 0 && next < 4096) {
+            ++next;
+            if (next == (1 << width) && width < 12) ++width;
+        }
+    }
+    return shape;
+}
 
 std::vector<uint8_t> bytes_of(const std::string &s) {
     return {s.begin(), s.end()};
@@ -28,7 +65,7 @@ std::vector<RoundTrip> round_trips() {
     t.push_back({"one zero byte", {0x00}});
     t.push_back({"two bytes", {0xFF, 0x00}});
     // A run makes the encoder send the code it is just defining (the decoder's next free code).
-    t.push_back({"run of one byte", std::vector<uint8_t>(5000, 'a')});
+    t.push_back({"run of one byte", std::vector<uint8_t>(5000, 'a'), 0, 50});
     t.push_back({"alternating pair", bytes_of(std::string(2000, 'x') + "ABABABABABABABABA")});
     std::vector<uint8_t> all;
     for (int r = 0; r < 40; ++r)
@@ -37,7 +74,7 @@ std::vector<RoundTrip> round_trips() {
     t.push_back({"every byte value", all});
     // Random bytes over 256 values add an entry for almost every code, so the
     // dictionary fills and resets many times.
-    t.push_back({"full dictionary, many resets", ex_test_noise(100000, 7, 256)});
+    t.push_back({"full dictionary, many resets", ex_test_noise(100000, 7, 256), 10});
     t.push_back({"small alphabet", ex_test_noise(60000, 11, 3)});
     // Lengths around the widths' boundaries (the next free code at 512, 1024, 2048, 4096).
     for (size_t n : {254u, 255u, 256u, 257u, 510u, 511u, 512u, 513u, 1023u, 1024u, 2047u, 2048u, 3838u, 3839u,
@@ -53,6 +90,10 @@ std::vector<RoundTrip> round_trips() {
 TEST(ClassicLzw, RoundTripsThroughBothDecoders) {
     for (const RoundTrip &c : round_trips()) {
         SCOPED_TRACE(std::string(c.label) + ", " + std::to_string(c.data.size()) + " bytes");
+        const StreamShape shape = shape_of(cg_lzw_encode(c.data, false));
+        EXPECT_TRUE(shape.ended);
+        EXPECT_GE(shape.resets, c.min_resets);
+        EXPECT_GE(shape.kwk, c.min_kwk);
         for (bool leading_reset : {false, true}) {
             const CgBytes stream = cg_lzw_encode(c.data, leading_reset);
             std::vector<uint8_t> out(c.data.size() + 1, 0xEE);
