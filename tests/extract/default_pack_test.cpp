@@ -20,7 +20,9 @@ namespace {
 const std::string kPack = TALLOWMARK_BINARY_DIR "/assets/garnovel";
 const std::string kClassic = TALLOWMARK_BINARY_DIR "/classic";
 
-bool pack_built() { return fs::exists(kPack + "/game.json") && fs::exists(kClassic + "/GV.EXE"); }
+bool pack_built() {
+    return fs::exists(kPack + "/game.json") && fs::exists(kClassic + "/GV.EXE");
+}
 
 #define REQUIRE_PACK() \
     if (!pack_built()) GTEST_SKIP() << "the build made no default pack in " << kPack
@@ -30,13 +32,14 @@ TEST(DefaultPack, ArtFoldersHoldTheirPictures) {
     std::map<std::string, int> counts;
     for (auto &e : fs::directory_iterator(kPack + "/art")) {
         int n = 0;
-        for (auto &f : fs::directory_iterator(e.path())) n += f.path().extension() == ".png" ? 1 : 0;
+        for (auto &f : fs::directory_iterator(e.path()))
+            n += f.path().extension() == ".png" ? 1 : 0;
         counts[e.path().filename().string()] = n;
     }
     // ui: 41 from the picture set and the two synthesized pictures
-    const std::map<std::string, int> want = {{"troops", 100}, {"villains", 68}, {"classes", 4}, {"tiles", 56},
-                                             {"objects", 16}, {"combat", 15},   {"sprites", 8}, {"ui", 43},
-                                             {"font", 1}};
+    const std::map<std::string, int> want = {{"troops", 100}, {"villains", 68}, {"classes", 4},
+                                             {"tiles", 56},   {"objects", 16},  {"combat", 15},
+                                             {"sprites", 8},  {"ui", 43},       {"font", 1}};
     EXPECT_EQ(counts, want);
 }
 
@@ -62,7 +65,8 @@ size_t walk_samples_from_notes(const unsigned char *exe, size_t size) {
     static const unsigned char sig[16] = {0xD0, 0x07, 0xE8, 0x03, 0xF4, 0x01, 0xFA, 0x00,
                                           0x7D, 0x00, 0x3E, 0x00, 0x1F, 0x00, 0x0F, 0x00};
     size_t d = 0;
-    while (d + 16 <= size && memcmp(exe + d, sig, 16) != 0) ++d;
+    while (d + 16 <= size && memcmp(exe + d, sig, 16) != 0)
+        ++d;
     EXPECT_LT(d + 52, size);
     auto u16 = [&](size_t at) { return size_t(exe[at] | (exe[at + 1] << 8)); };
     long best = -1;
@@ -76,7 +80,8 @@ size_t walk_samples_from_notes(const unsigned char *exe, size_t size) {
     }
     EXPECT_GE(best, 0);
     size_t samples = 0;
-    for (size_t p = size_t(best) + u16(d + 32), n = 0; n < 256 && p + 1 < size && exe[p] != 255; p += 2, ++n) {
+    for (size_t p = size_t(best) + u16(d + 32), n = 0; n < 256 && p + 1 < size && exe[p] != 255;
+         p += 2, ++n) {
         size_t ms = exe[p + 1] <= 15 ? u16(d + 2 * exe[p + 1]) : 0;
         samples += (ms * 22050 + 500) / 1000;
     }
@@ -112,7 +117,8 @@ TEST(DefaultPack, LoadsAndNamesOnlyFilesItHolds) {
 TEST(DefaultPack, GeneratedFilesWithoutTheEndScreensOrTheContinents) {
     REQUIRE_PACK();
     TempDir no_416, no_land;
-    for (const char *f : {"GV.EXE", "256.CC"}) fs::copy_file(kClassic + "/" + f, no_416 / f);
+    for (const char *f : {"GV.EXE", "256.CC"})
+        fs::copy_file(kClassic + "/" + f, no_416 / f);
     fs::copy_file(kClassic + "/GV.EXE", no_land / "GV.EXE");
     fs::copy_file(kClassic + "/416.CC", no_land / "416.CC");
     {
@@ -124,7 +130,8 @@ TEST(DefaultPack, GeneratedFilesWithoutTheEndScreensOrTheContinents) {
         std::vector<CgCcEntry> kept;
         for (int i = 0; i < a.count; ++i)
             if (a.entries[i].data && strcmp(a.entries[i].name, "LAND.ORG") != 0)
-                kept.push_back({a.entries[i].name, CgBytes(a.entries[i].data, a.entries[i].data + a.entries[i].size)});
+                kept.push_back(
+                    {a.entries[i].name, CgBytes(a.entries[i].data, a.entries[i].data + a.entries[i].size)});
         EXPECT_EQ(kept.size(), size_t(a.count - 1));
         ex_cc_free(&a);
         CgBytes cc;
