@@ -35,15 +35,10 @@ bool join_path(char *buf, const char *dir, const char *rel) {
     return true;
 }
 
-const CcEntry *find_decoded(const CcArchive *archive, const char *name) {
-    const CcEntry *e = ex_cc_find(archive, name);
-    return (e && e->data) ? e : nullptr;
-}
-
 // The classic palette, or null when the driver entry is missing or too short.
 const unsigned char *classic_palette(const CcArchive *archive) {
-    const CcEntry *e = find_decoded(archive, "MCGA.DRV");
-    if (!e || e->size < kPaletteMinEntry) return nullptr;
+    const CcEntry *e = ex_cc_find(archive, "MCGA.DRV");
+    if (!e || !e->data || e->size < kPaletteMinEntry) return nullptr;
     return e->data + kPaletteOffset;
 }
 
@@ -337,12 +332,12 @@ const char *ex_tile_art_name(int code) {
 }
 
 int ex_emit_palette(const CcArchive *archive, const char *out) {
-    const CcEntry *e = find_decoded(archive, "MCGA.DRV");
+    const CcEntry *e = ex_cc_find(archive, "MCGA.DRV");
     if (!e) {
         fprintf(stderr, "extract: MCGA.DRV not found\n");
         return -1;
     }
-    if (e->size < kPaletteMinEntry) {
+    if (!e->data || e->size < kPaletteMinEntry) {
         fprintf(stderr, "extract: MCGA.DRV too small (%zu)\n", static_cast<size_t>(e->size));
         return -1;
     }
@@ -357,12 +352,12 @@ int ex_emit_palette(const CcArchive *archive, const char *out) {
 }
 
 int ex_emit_font(const CcArchive *archive, const char *out) {
-    const CcEntry *e = find_decoded(archive, "GV.CH");
+    const CcEntry *e = ex_cc_find(archive, "GV.CH");
     if (!e) {
         fprintf(stderr, "extract: GV.CH not found\n");
         return -1;
     }
-    if (e->size != 1024) {
+    if (!e->data || e->size != 1024) {
         fprintf(stderr, "extract: GV.CH size %zu (expected 1024)\n", static_cast<size_t>(e->size));
         return -1;
     }
@@ -384,12 +379,12 @@ int ex_emit_font(const CcArchive *archive, const char *out) {
 }
 
 int ex_emit_maps(const CcArchive *archive, const char *out, const char *game_json_path) {
-    const CcEntry *land = find_decoded(archive, "LAND.ORG");
+    const CcEntry *land = ex_cc_find(archive, "LAND.ORG");
     if (!land) {
         fprintf(stderr, "extract: LAND.ORG not found\n");
         return -1;
     }
-    if (land->size != 16384) {
+    if (!land->data || land->size != 16384) {
         fprintf(stderr, "extract: LAND.ORG size %zu (expected 16384)\n", static_cast<size_t>(land->size));
         return -1;
     }

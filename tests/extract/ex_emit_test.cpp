@@ -165,6 +165,27 @@ TEST(EmitMaps, MissingInputsEndTheStage) {
     }
 }
 
+TEST(EmitMaps, AnEntryThatFailedToDecodeCountsAsEmpty) {
+    CgBytes image;
+    std::string error;
+    ASSERT_TRUE(cg_cc_write({{"GV.CH", CgBytes(1024, 1)}, {"LAND.ORG", CgBytes(16384, 0)}}, &image, &error));
+    // Slot 1's data: a 4-byte length, then the stream, which is spoiled with invalid codes.
+    size_t at = image[12] | (image[13] << 8) | (image[14] << 16);
+    size_t stored = image[15] | (image[16] << 8) | (image[17] << 16);
+    for (size_t i = at + 4; i < at + stored; ++i)
+        image[i] = 0xFF;
+    CcArchive a{};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ex_cc_load(image.data(), image.size(), &a), 0);
+    testing::internal::GetCapturedStderr();
+    TempDir dir;
+    std::string json = dir.write("game.json", kTileCodes);
+    Captured r = capture_err([&] { return ex_emit_maps(&a, dir.path().c_str(), json.c_str()); });
+    EXPECT_EQ(r.rc, -1);
+    EXPECT_EQ(r.err, "extract: LAND.ORG size 0 (expected 16384)\n");
+    ex_cc_free(&a);
+}
+
 struct Wav {
     int channels = 0, rate = 0, bits = 0;
     std::vector<int16_t> samples;
