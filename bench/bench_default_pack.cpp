@@ -15,7 +15,9 @@
 
 namespace {
 
-int remove_one(const char *path, const struct stat *, int, struct FTW *) { return remove(path); }
+int remove_one(const char *path, const struct stat *, int, struct FTW *) {
+    return remove(path);
+}
 
 std::string build_dir() {
     char buf[4096];
@@ -34,7 +36,8 @@ int run(const std::vector<std::string> &args, const std::string &cwd, long *peak
         if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
         if (chdir(cwd.c_str()) != 0) _exit(127);
         std::vector<char *> argv;
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);

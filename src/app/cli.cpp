@@ -100,7 +100,7 @@ int cli_parse(int argc, char **argv, CliOptions *o) {
         bool *field;
     };
     const Switch switches[] = {
-        {"--fullscreen", &o->fullscreen}, {"--extract", &o->extract}, {"--debug", &o->debug},
+        {"--fullscreen", &o->fullscreen}, {"--extract", &o->extract},   {"--debug", &o->debug},
         {"--touch", &o->touch},           {"--headless", &o->headless}, {"--demo", &o->demo},
         {"--autoplay", &o->autoplay},     {"--verbose", &o->verbose},
     };
@@ -162,7 +162,8 @@ int cli_parse(int argc, char **argv, CliOptions *o) {
             o->validate = true;
             long lo = 0, hi = 255;
             if (has_next && argv[i + 1][0] != '-') {
-                if (!parse_whole(argv[++i], &lo)) return fail("tallowmark: --validate-pack LO must be 0-255\n");
+                if (!parse_whole(argv[++i], &lo))
+                    return fail("tallowmark: --validate-pack LO must be 0-255\n");
                 hi = lo;
                 if (i + 1 < argc && argv[i + 1][0] != '-') {
                     if (!parse_whole(argv[++i], &hi))
@@ -181,7 +182,8 @@ int cli_parse(int argc, char **argv, CliOptions *o) {
             for (int k = 0; k < 4; ++k)
                 if (!strcmp(a + 17, kLevels[k])) found = k;
             if (found < 0) {
-                fprintf(stderr, "tallowmark: --autoplay-level '%s' is not easy|normal|hard|impossible\n", a + 17);
+                fprintf(stderr, "tallowmark: --autoplay-level '%s' is not easy|normal|hard|impossible\n",
+                        a + 17);
                 return 2;
             }
             o->autoplay_level = found;

@@ -21,4 +21,6 @@ static int shell_run_game(int argc, char **argv) {
     return 0;
 }
 
-int main(int argc, char **argv) { return shell_run_game(argc, argv); }
+int main(int argc, char **argv) {
+    return shell_run_game(argc, argv);
+}

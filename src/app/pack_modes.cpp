@@ -17,7 +17,9 @@ namespace {
 
 constexpr size_t kPathMax = 512;
 
-bool fits(int n, size_t size) { return n >= 0 && static_cast<size_t>(n) < size; }
+bool fits(int n, size_t size) {
+    return n >= 0 && static_cast<size_t>(n) < size;
+}
 
 bool file_exists(const char *path) {
     struct stat st;
@@ -97,8 +99,9 @@ bool shell_extract_to_user_dir(const char *in_dir, char *out_path, size_t size) 
     char id[64];
     shell_pack_file_id(work, id, sizeof id);
     char pack_file[kPathMax];
-    bool ok = fits(snprintf(pack_file, sizeof pack_file, "%s/%s.tallowmark", user_dir, id), sizeof pack_file) &&
-              pack_zip_dir(work, pack_file);
+    bool ok =
+        fits(snprintf(pack_file, sizeof pack_file, "%s/%s.tallowmark", user_dir, id), sizeof pack_file) &&
+        pack_zip_dir(work, pack_file);
     pack_rmtree(work);
     if (!ok) {
         printf("extract: failed to write %s\n", pack_file);
@@ -116,7 +119,8 @@ int shell_run_extract_mode(const char *out_dir) {
     } else if (file_exists("GV.EXE")) {
         in_dir = ".";
     } else {
-        printf("extract: GV.EXE not found. Place your game files in legacy/bin/ or in the current directory.\n");
+        printf(
+            "extract: GV.EXE not found. Place your game files in legacy/bin/ or in the current directory.\n");
         return 2;
     }
     if (!out_dir) return shell_extract_to_user_dir(in_dir, nullptr, 0) ? 0 : 1;

@@ -35,15 +35,10 @@ bool join_path(char *buf, const char *dir, const char *rel) {
     return true;
 }
 
-const CcEntry *find_decoded(const CcArchive *archive, const char *name) {
-    const CcEntry *e = ex_cc_find(archive, name);
-    return (e && e->data) ? e : nullptr;
-}
-
 // The classic palette, or null when the driver entry is missing or too short.
 const unsigned char *classic_palette(const CcArchive *archive) {
-    const CcEntry *e = find_decoded(archive, "MCGA.DRV");
-    if (!e || e->size < kPaletteMinEntry) return nullptr;
+    const CcEntry *e = ex_cc_find(archive, "MCGA.DRV");
+    if (!e || !e->data || e->size < kPaletteMinEntry) return nullptr;
     return e->data + kPaletteOffset;
 }
 
@@ -61,24 +56,82 @@ int write_png_at(const char *out, const char *rel, int w, int h, const unsigned 
 }
 
 const char *const kTileArt[72] = {
-    "grass", "grass_v1", "castle_tl", "castle_ml", "castle_tm", "castle_gate", "castle_tr", "castle_mr",
-    "bridge_ew", "bridge_ns", "town", "chest", "dwelling_plains", "dwelling_forest", "dwelling_hills",
-    "dwelling_dungeon", "sign", "wandering_army", "artifact_ring", "artifact_chest",
+    "grass",
+    "grass_v1",
+    "castle_tl",
+    "castle_ml",
+    "castle_tm",
+    "castle_gate",
+    "castle_tr",
+    "castle_mr",
+    "bridge_ew",
+    "bridge_ns",
+    "town",
+    "chest",
+    "dwelling_plains",
+    "dwelling_forest",
+    "dwelling_hills",
+    "dwelling_dungeon",
+    "sign",
+    "wandering_army",
+    "artifact_ring",
+    "artifact_chest",
     // water
-    "water_edge_ne", "water_edge_nw", "water_edge_sw", "water_edge_es", "water_inner_es", "water_inner_ne",
-    "water_inner_sw", "water_inner_nw", "water_edge_e", "water_edge_w", "water_edge_n", "water_edge_s", "water",
+    "water_edge_ne",
+    "water_edge_nw",
+    "water_edge_sw",
+    "water_edge_es",
+    "water_inner_es",
+    "water_inner_ne",
+    "water_inner_sw",
+    "water_inner_nw",
+    "water_edge_e",
+    "water_edge_w",
+    "water_edge_n",
+    "water_edge_s",
+    "water",
     // forest
-    "forest_edge_nw", "forest_edge_sw", "forest_edge_ne", "forest_edge_es", "forest_inner_es",
-    "forest_inner_ne", "forest_inner_sw", "forest_inner_nw", "forest_edge_e", "forest_edge_w",
-    "forest_edge_n", "forest_edge_s", "forest",
+    "forest_edge_nw",
+    "forest_edge_sw",
+    "forest_edge_ne",
+    "forest_edge_es",
+    "forest_inner_es",
+    "forest_inner_ne",
+    "forest_inner_sw",
+    "forest_inner_nw",
+    "forest_edge_e",
+    "forest_edge_w",
+    "forest_edge_n",
+    "forest_edge_s",
+    "forest",
     // desert
-    "desert_edge_nw", "desert_edge_sw", "desert_edge_ne", "desert_edge_es", "desert_inner_es",
-    "desert_inner_ne", "desert_inner_sw", "desert_inner_nw", "desert_edge_e", "desert_edge_w",
-    "desert_edge_n", "desert_edge_s", "desert",
+    "desert_edge_nw",
+    "desert_edge_sw",
+    "desert_edge_ne",
+    "desert_edge_es",
+    "desert_inner_es",
+    "desert_inner_ne",
+    "desert_inner_sw",
+    "desert_inner_nw",
+    "desert_edge_e",
+    "desert_edge_w",
+    "desert_edge_n",
+    "desert_edge_s",
+    "desert",
     // mountain
-    "mountain_edge_nw", "mountain_edge_sw", "mountain_edge_ne", "mountain_edge_es", "mountain_inner_es",
-    "mountain_inner_ne", "mountain_inner_sw", "mountain_inner_nw", "mountain_edge_e", "mountain_edge_w",
-    "mountain_edge_n", "mountain_edge_s", "mountain",
+    "mountain_edge_nw",
+    "mountain_edge_sw",
+    "mountain_edge_ne",
+    "mountain_edge_es",
+    "mountain_inner_es",
+    "mountain_inner_ne",
+    "mountain_inner_sw",
+    "mountain_inner_nw",
+    "mountain_edge_e",
+    "mountain_edge_w",
+    "mountain_edge_n",
+    "mountain_edge_s",
+    "mountain",
 };
 
 // ---------------------------------------------------------------- picture set
@@ -97,19 +150,19 @@ const MapRowStore &output_map_store() {
         };
         char buf[128];
         static const char *const troops[][2] = {
-            {"peas", "peasants"}, {"spri", "sprites"},   {"mili", "militia"},   {"wolf", "wolves"},
-            {"skel", "skeletons"}, {"zomb", "zombies"},  {"gnom", "gnomes"},    {"orcs", "orcs"},
-            {"arcr", "archers"},  {"elfs", "elves"},     {"pike", "pikemen"},   {"noma", "nomads"},
-            {"dwar", "dwarves"},  {"ghos", "ghosts"},    {"kght", "knights"},   {"ogre", "ogres"},
-            {"brbn", "barbarians"}, {"trol", "trolls"},  {"cavl", "cavalry"},   {"drui", "druids"},
-            {"arcm", "archmages"}, {"vamp", "vampires"}, {"gian", "giants"},    {"demo", "demons"},
+            {"peas", "peasants"},   {"spri", "sprites"},  {"mili", "militia"}, {"wolf", "wolves"},
+            {"skel", "skeletons"},  {"zomb", "zombies"},  {"gnom", "gnomes"},  {"orcs", "orcs"},
+            {"arcr", "archers"},    {"elfs", "elves"},    {"pike", "pikemen"}, {"noma", "nomads"},
+            {"dwar", "dwarves"},    {"ghos", "ghosts"},   {"kght", "knights"}, {"ogre", "ogres"},
+            {"brbn", "barbarians"}, {"trol", "trolls"},   {"cavl", "cavalry"}, {"drui", "druids"},
+            {"arcm", "archmages"},  {"vamp", "vampires"}, {"gian", "giants"},  {"demo", "demons"},
             {"drag", "dragons"},
         };
         static const char *const villains[][2] = {
-            {"mury", "murray"},   {"hack", "hack"},         {"ammi", "aimola"},     {"baro", "baron_makahl"},
-            {"drea", "dread_rob"}, {"velg", "velgrimor"},   {"mora", "moradon"},    {"barr", "barrowpine"},
-            {"barg", "bargash"},  {"rina", "rinaldus"},     {"ragf", "ragface"},    {"mahk", "mahk"},
-            {"auri", "auric"},    {"czar", "czar_nickolai"}, {"magu", "magus"},     {"urth", "urthrax"},
+            {"mury", "murray"},    {"hack", "hack"},          {"ammi", "aimola"},  {"baro", "baron_makahl"},
+            {"drea", "dread_rob"}, {"velg", "velgrimor"},     {"mora", "moradon"}, {"barr", "barrowpine"},
+            {"barg", "bargash"},   {"rina", "rinaldus"},      {"ragf", "ragface"}, {"mahk", "mahk"},
+            {"auri", "auric"},     {"czar", "czar_nickolai"}, {"magu", "magus"},   {"urth", "urthrax"},
             {"arec", "arech"},
         };
         // Figures with four frames; a few repeat frames into two files each.
@@ -184,8 +237,8 @@ const MapRowStore &output_map_store() {
         add("select.256", 0, "art/ui/class_select_picker.png");
         add("select.256", 1, "art/ui/hud_bar_strip.png");
         add("select.256", 2, "art/ui/class_select_highlight.png");
-        static const char *const artifacts[] = {"sword", "shield", "crown", "articles",
-                                                "amulet", "ring", "book", "anchor"};
+        static const char *const artifacts[] = {"sword",  "shield", "crown", "articles",
+                                                "amulet", "ring",   "book",  "anchor"};
         for (int i = 0; i < 8; ++i) {
             snprintf(buf, sizeof buf, "art/ui/inventory_artifact_%s.png", artifacts[i]);
             add("view.256", i, buf);
@@ -228,7 +281,8 @@ void collect_art_paths(const cJSON *node, std::set<std::string> *out) {
         out->insert(node->valuestring);
         return;
     }
-    for (const cJSON *child = node->child; child; child = child->next) collect_art_paths(child, out);
+    for (const cJSON *child = node->child; child; child = child->next)
+        collect_art_paths(child, out);
 }
 
 bool load_named_pictures(const char *out, std::set<std::string> *named) {
@@ -239,7 +293,8 @@ bool load_named_pictures(const char *out, std::set<std::string> *named) {
     std::string text;
     char chunk[8192];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
     fclose(f);
     cJSON *doc = cJSON_Parse(text.c_str());
     if (!doc) return false;
@@ -251,10 +306,13 @@ bool load_named_pictures(const char *out, std::set<std::string> *named) {
 
 // ---------------------------------------------------------------- tunes
 
-uint16_t rd16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t rd16(const unsigned char *p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 void put32(std::vector<unsigned char> &v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<unsigned char>(x >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        v.push_back(static_cast<unsigned char>(x >> (8 * i)));
 }
 void put16(std::vector<unsigned char> &v, uint16_t x) {
     v.push_back(static_cast<unsigned char>(x));
@@ -269,20 +327,23 @@ const OutputMapRow *ex_output_map(size_t *count) {
     return s.rows.data();
 }
 
-const char *ex_tile_art_name(int code) { return (code >= 0 && code < 72) ? kTileArt[code] : nullptr; }
+const char *ex_tile_art_name(int code) {
+    return (code >= 0 && code < 72) ? kTileArt[code] : nullptr;
+}
 
 int ex_emit_palette(const CcArchive *archive, const char *out) {
-    const CcEntry *e = find_decoded(archive, "MCGA.DRV");
+    const CcEntry *e = ex_cc_find(archive, "MCGA.DRV");
     if (!e) {
         fprintf(stderr, "extract: MCGA.DRV not found\n");
         return -1;
     }
-    if (e->size < kPaletteMinEntry) {
+    if (!e->data || e->size < kPaletteMinEntry) {
         fprintf(stderr, "extract: MCGA.DRV too small (%zu)\n", static_cast<size_t>(e->size));
         return -1;
     }
     unsigned char pal[768];
-    for (int i = 0; i < 768; ++i) pal[i] = static_cast<unsigned char>((e->data[kPaletteOffset + i] & 63) * 255 / 63);
+    for (int i = 0; i < 768; ++i)
+        pal[i] = static_cast<unsigned char>((e->data[kPaletteOffset + i] & 63) * 255 / 63);
     char path[kPathMax];
     if (!join_path(path, out, "palettes/palette.bin")) return -1;
     if (ex_write_file(path, pal, sizeof pal) != 0) return -1;
@@ -291,12 +352,12 @@ int ex_emit_palette(const CcArchive *archive, const char *out) {
 }
 
 int ex_emit_font(const CcArchive *archive, const char *out) {
-    const CcEntry *e = find_decoded(archive, "GV.CH");
+    const CcEntry *e = ex_cc_find(archive, "GV.CH");
     if (!e) {
         fprintf(stderr, "extract: GV.CH not found\n");
         return -1;
     }
-    if (e->size != 1024) {
+    if (!e->data || e->size != 1024) {
         fprintf(stderr, "extract: GV.CH size %zu (expected 1024)\n", static_cast<size_t>(e->size));
         return -1;
     }
@@ -318,12 +379,12 @@ int ex_emit_font(const CcArchive *archive, const char *out) {
 }
 
 int ex_emit_maps(const CcArchive *archive, const char *out, const char *game_json_path) {
-    const CcEntry *land = find_decoded(archive, "LAND.ORG");
+    const CcEntry *land = ex_cc_find(archive, "LAND.ORG");
     if (!land) {
         fprintf(stderr, "extract: LAND.ORG not found\n");
         return -1;
     }
-    if (land->size != 16384) {
+    if (!land->data || land->size != 16384) {
         fprintf(stderr, "extract: LAND.ORG size %zu (expected 16384)\n", static_cast<size_t>(land->size));
         return -1;
     }
@@ -345,13 +406,15 @@ int ex_emit_maps(const CcArchive *archive, const char *out, const char *game_jso
                 const cJSON *art = cJSON_GetObjectItemCaseSensitive(item, "art");
                 if (!cJSON_IsString(art) || !art->valuestring) continue;
                 bool seen = false;
-                for (auto &p : pairs) seen = seen || p.first == art->valuestring;
+                for (auto &p : pairs)
+                    seen = seen || p.first == art->valuestring;
                 if (!seen) pairs.push_back({art->valuestring, item->string[0]});
             }
         }
         cJSON_Delete(doc);
         if (pairs.empty()) {
-            fprintf(stderr, "extract: cannot load tile_codes from %s\n", game_json_path ? game_json_path : "");
+            fprintf(stderr, "extract: cannot load tile_codes from %s\n",
+                    game_json_path ? game_json_path : "");
             return -1;
         }
     }
@@ -410,9 +473,12 @@ int ex_emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
         return -1;
     }
     int freq[88], len[16], off[10];
-    for (int i = 0; i < 88; ++i) freq[i] = rd16(exe + d - 176 + 2 * i);
-    for (int i = 0; i < 16; ++i) len[i] = rd16(exe + d + 2 * i);
-    for (int i = 0; i < 10; ++i) off[i] = rd16(exe + d + 32 + 2 * i);
+    for (int i = 0; i < 88; ++i)
+        freq[i] = rd16(exe + d - 176 + 2 * i);
+    for (int i = 0; i < 16; ++i)
+        len[i] = rd16(exe + d + 2 * i);
+    for (int i = 0; i < 10; ++i)
+        off[i] = rd16(exe + d + 32 + 2 * i);
 
     // The tune offsets are relative to a base that the file does not store:
     // the valid base is the one where every tune follows an end mark.
@@ -446,7 +512,8 @@ int ex_emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
     for (auto &t : tunes) {
         long start = base + off[t.slot];
         if (start < 0 || start >= size) {
-            fprintf(stderr, "extract: tune %s offset 0x%lx out of range\n", t.name, static_cast<unsigned long>(start));
+            fprintf(stderr, "extract: tune %s offset 0x%lx out of range\n", t.name,
+                    static_cast<unsigned long>(start));
             return -1;
         }
         std::vector<int16_t> samples;
@@ -460,7 +527,8 @@ int ex_emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
             if (f >= 31 && f <= 8000) {
                 long half = (22050 + f) / (2L * f);
                 if (half < 1) half = 1;
-                for (long j = 0; j < n; ++j) samples.push_back(((j / half) % 2 == 0) ? 16384 : -16384);
+                for (long j = 0; j < n; ++j)
+                    samples.push_back(((j / half) % 2 == 0) ? 16384 : -16384);
             } else {
                 samples.insert(samples.end(), static_cast<size_t>(n), 0);
             }
@@ -484,7 +552,8 @@ int ex_emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
         put16(wav, 16);
         wav.insert(wav.end(), {'d', 'a', 't', 'a'});
         put32(wav, data_bytes);
-        for (int16_t s : samples) put16(wav, static_cast<uint16_t>(s));
+        for (int16_t s : samples)
+            put16(wav, static_cast<uint16_t>(s));
         char rel[64], path[kPathMax];
         snprintf(rel, sizeof rel, "tune_%s.wav", t.name);
         if (!join_path(path, audio_dir, rel)) return -1;
@@ -547,7 +616,8 @@ int ex_emit_graphics(const CcArchive *archive_256, const CcArchive *archive_416,
     std::set<std::string> named;
     bool have_names = load_named_pictures(out, &named);
     std::set<std::string> producible;
-    for (size_t i = 0; i < count; ++i) producible.insert(rows[i].path);
+    for (size_t i = 0; i < count; ++i)
+        producible.insert(rows[i].path);
     int missing = 0;
     if (have_names) {
         for (const std::string &p : named) {

@@ -9,7 +9,7 @@ struct CcArchive;
 struct OutputMapRow {
     const char *entry;  // "416:" names an entry of the second archive
     int frame;
-    const char *path;   // relative to the output folder
+    const char *path;  // relative to the output folder
 };
 
 // The picture set, sorted by entry name, then frame, then path.

@@ -20,7 +20,8 @@ struct Parsed {
 Parsed parse(std::vector<std::string> args) {
     args.insert(args.begin(), "tallowmark");
     std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
+    for (std::string &a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     Parsed p{};
     testing::internal::CaptureStdout();
@@ -39,7 +40,8 @@ struct GoodCase {
 
 TEST(CliParse, OptionsReachTheirFields) {
     const std::vector<GoodCase> cases = {
-        {{}, [](const CliOptions &o) {
+        {{},
+         [](const CliOptions &o) {
              return o.seed == -1 && o.autoplay_level == 1 && o.autoplay_speed == 0 && o.validate_lo == 0 &&
                     o.validate_hi == 255 && !o.pack && !o.extract && !o.movie;
          }},
@@ -48,9 +50,13 @@ TEST(CliParse, OptionsReachTheirFields) {
         {{"--seed", "3", "--seed", "9"}, [](const CliOptions &o) { return o.seed == 9; }},
         {{"--pack", "-odd"}, [](const CliOptions &o) { return o.pack && std::string(o.pack) == "-odd"; }},
         {{"--validate-pack", "--headless"},
-         [](const CliOptions &o) { return o.validate && o.headless && o.validate_lo == 0 && o.validate_hi == 255; }},
-        {{"--validate-pack", "7"}, [](const CliOptions &o) { return o.validate_lo == 7 && o.validate_hi == 7; }},
-        {{"--validate-pack", "2", "5"}, [](const CliOptions &o) { return o.validate_lo == 2 && o.validate_hi == 5; }},
+         [](const CliOptions &o) {
+             return o.validate && o.headless && o.validate_lo == 0 && o.validate_hi == 255;
+         }},
+        {{"--validate-pack", "7"},
+         [](const CliOptions &o) { return o.validate_lo == 7 && o.validate_hi == 7; }},
+        {{"--validate-pack", "2", "5"},
+         [](const CliOptions &o) { return o.validate_lo == 2 && o.validate_hi == 5; }},
         {{"--movie", "--demo"}, [](const CliOptions &o) { return o.movie && !o.movie_path && o.demo; }},
         {{"--movie", "out.mp4"}, [](const CliOptions &o) { return o.movie && o.movie_path; }},
         {{"--window", "800x600"}, [](const CliOptions &o) { return o.window_w == 800 && o.window_h == 600; }},
@@ -63,14 +69,16 @@ TEST(CliParse, OptionsReachTheirFields) {
         {{"--extract", "--out-dir", "x"}, [](const CliOptions &o) { return o.extract && o.out_dir; }},
         {{"--fullscreen", "--debug", "--touch", "--autoplay", "--verbose"},
          [](const CliOptions &o) { return o.fullscreen && o.debug && o.touch && o.autoplay && o.verbose; }},
-        {{"--lang", "fr", "--save-dir", "d", "--gallery", "g", "--intro-movie", "i.mp4", "--puzzle-sweep", "p"},
+        {{"--lang", "fr", "--save-dir", "d", "--gallery", "g", "--intro-movie", "i.mp4", "--puzzle-sweep",
+          "p"},
          [](const CliOptions &o) {
              return o.lang && o.save_dir && o.gallery_dir && o.intro_movie_path && o.puzzle_sweep_dir;
          }},
     };
     for (const GoodCase &c : cases) {
         std::string joined;
-        for (auto &a : c.args) joined += a + " ";
+        for (auto &a : c.args)
+            joined += a + " ";
         Parsed p = parse(c.args);
         EXPECT_EQ(p.status, -1) << joined;
         EXPECT_EQ(p.err, "") << joined;
@@ -93,10 +101,12 @@ const std::vector<BadCase> &bad_cases() {
         {{"--seed", "256"}, "tallowmark: --seed '256' is not in range 0-255\n"},
         {{"--seed", "-1"}, "tallowmark: --seed '-1' is not in range 0-255\n"},
         {{"--seed", ""}, "tallowmark: --seed '' is not in range 0-255\n"},
-        {{"--autoplay-level=brutal"}, "tallowmark: --autoplay-level 'brutal' is not easy|normal|hard|impossible\n"},
+        {{"--autoplay-level=brutal"},
+         "tallowmark: --autoplay-level 'brutal' is not easy|normal|hard|impossible\n"},
         {{"--autoplay-speed=warp"}, "tallowmark: --autoplay-speed 'warp' is not slow|normal|fast\n"},
         {{"--autoplay-hero="}, "tallowmark: --autoplay-hero requires a class id\n"},
-        {{"--autoplay-hero", "knight"}, "tallowmark: unknown option '--autoplay-hero'\nTry --help for usage.\n"},
+        {{"--autoplay-hero", "knight"},
+         "tallowmark: unknown option '--autoplay-hero'\nTry --help for usage.\n"},
         {{"--validate-pack", "7x"}, "tallowmark: --validate-pack LO must be 0-255\n"},
         {{"--validate-pack", "1", "9y"}, "tallowmark: --validate-pack HI must be 0-255\n"},
         {{"--validate-pack", "9", "3"}, "tallowmark: --validate-pack range must be 0-255 with LO<=HI\n"},
@@ -146,7 +156,8 @@ TEST(CliHelp, LongColumnsWrapOntoTwoLines) {
     EXPECT_NE(out.find("  --autoplay-level=<easy|normal|hard|impossible>\n" + std::string(33, ' ') +
                        "the difficulty they play\n"),
               std::string::npos);
-    EXPECT_NE(out.find("  -v, --version                  print the build number and exit\n"), std::string::npos);
+    EXPECT_NE(out.find("  -v, --version                  print the build number and exit\n"),
+              std::string::npos);
 }
 
 TEST(CliEndToEnd, BinaryReportsErrorsAndHelp) {

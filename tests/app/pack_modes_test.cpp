@@ -33,8 +33,9 @@ TEST(ExtractMode, WithoutTheClassicExecutableItExitsWithTwo) {
     for (auto args : {std::vector<std::string>{"--extract"}, {"--extract", "--out-dir", "loose"}}) {
         ExeRun r = run_tallowmark(args, dir.path(), {"XDG_DATA_HOME=" + (dir / "data")});
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out,
-                  "extract: GV.EXE not found. Place your game files in legacy/bin/ or in the current directory.\n");
+        EXPECT_EQ(
+            r.out,
+            "extract: GV.EXE not found. Place your game files in legacy/bin/ or in the current directory.\n");
         EXPECT_FALSE(path_exists(dir / "loose"));
     }
 }
@@ -61,7 +62,8 @@ TEST(ExtractMode, FirstRunZipsIntoTheUserDataFolderAndOutDirWritesALooseTree) {
     const std::string data = dir / "data/Tallowmark";
     ExeRun first = run_tallowmark({"--extract"}, dir.path(), {"XDG_DATA_HOME=" + (dir / "data")});
     EXPECT_EQ(first.status, 0) << first.out << first.err;
-    EXPECT_NE(first.out.find("extract: wrote " + data + "/garnovel.tallowmark\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("extract: wrote " + data + "/garnovel.tallowmark\n"), std::string::npos)
+        << first.out;
     EXPECT_TRUE(path_exists(data + "/garnovel.tallowmark"));
     EXPECT_FALSE(path_exists(data + "/.tmp-extract"));
     EXPECT_NE(first.err.find("extract: done -> " + data + "/.tmp-extract\n"), std::string::npos);
@@ -69,8 +71,8 @@ TEST(ExtractMode, FirstRunZipsIntoTheUserDataFolderAndOutDirWritesALooseTree) {
     // The classic files in the current folder serve when legacy/bin has none.
     TempDir here;
     ASSERT_TRUE(fixture_classic_files(here.path(), true, true));
-    ExeRun loose = run_tallowmark({"--extract", "--out-dir", "pack"}, here.path(),
-                                  {"XDG_DATA_HOME=" + (here / "data")});
+    ExeRun loose =
+        run_tallowmark({"--extract", "--out-dir", "pack"}, here.path(), {"XDG_DATA_HOME=" + (here / "data")});
     EXPECT_EQ(loose.status, 0) << loose.out << loose.err;
     EXPECT_TRUE(path_exists(here / "pack/game.json"));
     EXPECT_TRUE(path_exists(here / "pack/art/troops/peasants_00.png"));

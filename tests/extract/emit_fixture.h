@@ -30,7 +30,8 @@ struct LoadedArchive {
 // MCGA.DRV with the given 6-bit palette at its usual place.
 inline CgCcEntry fixture_mcga(const std::vector<uint8_t> &palette, size_t size = 1600) {
     CgBytes data(size, 0);
-    for (size_t i = 0; i < palette.size() && 813 + i < size; ++i) data[813 + i] = palette[i];
+    for (size_t i = 0; i < palette.size() && 813 + i < size; ++i)
+        data[813 + i] = palette[i];
     return {"MCGA.DRV", data};
 }
 
@@ -54,7 +55,8 @@ inline CgFrame fixture_frame(int w, int h, int border, int inside, int hint = 0)
     f.pixels.assign(static_cast<size_t>(w) * h, static_cast<uint8_t>(inside));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) f.pixels[y * w + x] = static_cast<uint8_t>(border);
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                f.pixels[y * w + x] = static_cast<uint8_t>(border);
     return f;
 }
 
@@ -127,10 +129,12 @@ inline TuneImage fixture_tune_image(const std::vector<std::vector<std::pair<int,
     const size_t d = 16384, base = d - 13297;
     t.delay_at = d;
     t.bytes.assign(d + 64, 0);
-    for (size_t i = 0; i < 88; ++i) fixture_put16(t.bytes, d - 176 + 2 * i, i < freqs.size() ? freqs[i] : 0);
+    for (size_t i = 0; i < 88; ++i)
+        fixture_put16(t.bytes, d - 176 + 2 * i, i < freqs.size() ? freqs[i] : 0);
     static const int sig[8] = {2000, 1000, 500, 250, 125, 62, 31, 15};
     for (int i = 0; i < 16; ++i)
-        fixture_put16(t.bytes, d + 2 * i, i < 8 ? sig[i] : (i < static_cast<int>(lengths.size()) ? lengths[i] : 7));
+        fixture_put16(t.bytes, d + 2 * i,
+                      i < 8 ? sig[i] : (i < static_cast<int>(lengths.size()) ? lengths[i] : 7));
     size_t pos = base;
     t.bytes[pos++] = 255;
     for (int slot = 0; slot < 10; ++slot) {
@@ -164,12 +168,14 @@ inline bool fixture_classic_files(const std::string &dir, bool with_416, bool wi
     size_t n = 0;
     const OutputMapRow *rows = ex_output_map(&n);
     std::map<std::string, int> frames;  // entry -> frame count
-    for (size_t i = 0; i < n; ++i) frames[rows[i].entry] = std::max(frames[rows[i].entry], rows[i].frame + 1);
+    for (size_t i = 0; i < n; ++i)
+        frames[rows[i].entry] = std::max(frames[rows[i].entry], rows[i].frame + 1);
     std::vector<CgCcEntry> main_entries = {fixture_mcga(fixture_palette()), {"GV.CH", CgBytes(1024, 0x18)}};
     std::vector<CgCcEntry> end_entries;
     for (auto &[entry, count] : frames) {
         std::vector<CgFrame> f;
-        for (int i = 0; i < count; ++i) f.push_back(fixture_frame(3, 2, 7, 20 + i % 200));
+        for (int i = 0; i < count; ++i)
+            f.push_back(fixture_frame(3, 2, 7, 20 + i % 200));
         if (entry.rfind("416:", 0) == 0)
             end_entries.push_back(fixture_picture(entry.substr(4), f));
         else
@@ -178,9 +184,10 @@ inline bool fixture_classic_files(const std::string &dir, bool with_416, bool wi
     if (with_land) {
         CgBytes land(16384, 0);
         for (int k = 0; k < 4; ++k) {
-            for (int i = 0; i < 64; ++i) land[4096 * k + i] = 255;  // a strip of water
-            land[4096 * k + 10 * 64 + 10] = 139;                     // a chest
-            land[4096 * k + 20 * 64 + 20] = 145;                     // a wandering army
+            for (int i = 0; i < 64; ++i)
+                land[4096 * k + i] = 255;         // a strip of water
+            land[4096 * k + 10 * 64 + 10] = 139;  // a chest
+            land[4096 * k + 20 * 64 + 20] = 145;  // a wandering army
         }
         main_entries.push_back({"LAND.ORG", land});
     }
@@ -189,11 +196,13 @@ inline bool fixture_classic_files(const std::string &dir, bool with_416, bool wi
     if (!cg_cc_write(main_entries, &cc, &error) || !fixture_write_bytes(dir + "/256.CC", cc)) return false;
     if (with_416) {
         CgBytes end;
-        if (!cg_cc_write(end_entries, &end, &error) || !fixture_write_bytes(dir + "/416.CC", end)) return false;
+        if (!cg_cc_write(end_entries, &end, &error) || !fixture_write_bytes(dir + "/416.CC", end))
+            return false;
     }
     std::vector<std::vector<std::pair<int, int>>> tunes(10, {{40, 6}, {44, 5}});
     std::vector<int> freqs(88);
-    for (int i = 0; i < 88; ++i) freqs[i] = 28 + i * 40;
+    for (int i = 0; i < 88; ++i)
+        freqs[i] = 28 + i * 40;
     TuneImage image = fixture_tune_image(tunes, freqs, {});
     CgBytes exe;
     return cg_gv_exe_packed(image.bytes, &exe, &error) && fixture_write_bytes(dir + "/GV.EXE", exe);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "extract/ex_emit.h"
 #include "extract/emit_fixture.h"
+#include "extract/ex_emit.h"
 #include "extract/ex_vga.h"
 #include "support/temp_dir.h"
 
@@ -26,7 +26,9 @@ Captured capture_err(F f) {
     return {rc, testing::internal::GetCapturedStderr()};
 }
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(EmitPalette, FileUsesTheScaledConversionAndRefusesShortDrivers) {
     std::vector<uint8_t> pal(768, 0);
@@ -81,7 +83,8 @@ TEST(EmitFont, GlyphBitsBecomeWhitePixelsLeftmostFirst) {
     EXPECT_EQ(img.at(521, 0)[3], 0);
     EXPECT_EQ(img.at(520, 7)[3], 0);
 
-    for (auto [size, err] : {std::pair<size_t, const char *>{1023, "extract: GV.CH size 1023 (expected 1024)\n"}}) {
+    for (auto [size, err] :
+         {std::pair<size_t, const char *>{1023, "extract: GV.CH size 1023 (expected 1024)\n"}}) {
         LoadedArchive b({{"GV.CH", CgBytes(size, 0)}});
         Captured r = capture_err([&] { return ex_emit_font(&b.archive, dir.path().c_str()); });
         EXPECT_EQ(r.rc, -1);
@@ -101,12 +104,12 @@ TEST(EmitMaps, RowsAreFlippedAndCodesMapThroughTheArtNames) {
     CgBytes land(16384, 0);
     // continentia: classic row 63 (the top line) starts with water, forest, a chest, code 100
     land[63 * 64 + 0] = 255;
-    land[63 * 64 + 1] = 33 + 12;  // forest
-    land[63 * 64 + 2] = 139;      // chest object: no art pair
-    land[63 * 64 + 3] = 100;      // beyond the tile table
-    land[63 * 64 + 4] = 128 + 71; // high bit dropped: mountain
-    land[0] = 32;                 // classic row 0, bottom line: water by code
-    land[4096 + 63 * 64] = 45;    // forestria's top line starts with forest
+    land[63 * 64 + 1] = 33 + 12;   // forest
+    land[63 * 64 + 2] = 139;       // chest object: no art pair
+    land[63 * 64 + 3] = 100;       // beyond the tile table
+    land[63 * 64 + 4] = 128 + 71;  // high bit dropped: mountain
+    land[0] = 32;                  // classic row 0, bottom line: water by code
+    land[4096 + 63 * 64] = 45;     // forestria's top line starts with forest
     LoadedArchive a({{"LAND.ORG", land}});
     TempDir dir;
     std::string json = dir.write("game.json", kTileCodes);
@@ -148,8 +151,10 @@ TEST(EmitMaps, MissingInputsEndTheStage) {
          "extract: cannot parse " + broken + "\nextract: cannot load tile_codes from " + broken + "\n"},
         {&land.archive, empty, "extract: cannot load tile_codes from " + empty + "\n"},
         {&land.archive, dir / "absent.json",
-         "extract: cannot open " + (dir / "absent.json") + ": No such file or directory\n"
-         "extract: cannot load tile_codes from " + (dir / "absent.json") + "\n"},
+         "extract: cannot open " + (dir / "absent.json") +
+             ": No such file or directory\n"
+             "extract: cannot load tile_codes from " +
+             (dir / "absent.json") + "\n"},
     };
     for (auto &c : cases) {
         TempDir out;
@@ -158,6 +163,27 @@ TEST(EmitMaps, MissingInputsEndTheStage) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_FALSE(path_exists(out / "maps/continentia.dat"));
     }
+}
+
+TEST(EmitMaps, AnEntryThatFailedToDecodeCountsAsEmpty) {
+    CgBytes image;
+    std::string error;
+    ASSERT_TRUE(cg_cc_write({{"GV.CH", CgBytes(1024, 1)}, {"LAND.ORG", CgBytes(16384, 0)}}, &image, &error));
+    // Slot 1's data: a 4-byte length, then the stream, which is spoiled with invalid codes.
+    size_t at = image[12] | (image[13] << 8) | (image[14] << 16);
+    size_t stored = image[15] | (image[16] << 8) | (image[17] << 16);
+    for (size_t i = at + 4; i < at + stored; ++i)
+        image[i] = 0xFF;
+    CcArchive a{};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ex_cc_load(image.data(), image.size(), &a), 0);
+    testing::internal::GetCapturedStderr();
+    TempDir dir;
+    std::string json = dir.write("game.json", kTileCodes);
+    Captured r = capture_err([&] { return ex_emit_maps(&a, dir.path().c_str(), json.c_str()); });
+    EXPECT_EQ(r.rc, -1);
+    EXPECT_EQ(r.err, "extract: LAND.ORG size 0 (expected 16384)\n");
+    ex_cc_free(&a);
 }
 
 struct Wav {
@@ -181,7 +207,8 @@ Wav read_wav(const std::string &b) {
     w.bits = u16(34);
     uint32_t n = u32(40);
     EXPECT_EQ(b.size(), 44 + n);
-    for (uint32_t i = 0; i + 1 < n; i += 2) w.samples.push_back(static_cast<int16_t>(u16(44 + i)));
+    for (uint32_t i = 0; i + 1 < n; i += 2)
+        w.samples.push_back(static_cast<int16_t>(u16(44 + i)));
     return w;
 }
 
@@ -197,14 +224,15 @@ TEST(EmitWavs, SampleCountsFollowTheNotesAndTheSquareWaveStartsHigh) {
     // length table (no samples) and a frequency index past the table (a rest of full length)
     std::vector<std::vector<std::pair<int, int>>> tunes(10);
     tunes[0] = {{10, 8}, {11, 8}, {12, 2}, {10, 9}, {10, 16}, {200, 3}};
-    tunes[1] = {{10, 0}};       // bump: 2,000 ms
-    tunes[3] = {{10, 7}};       // victory: 15 ms -> (15 * 22050 + 500) / 1000 = 331
-    tunes[5] = {};              // chest: empty, skipped
+    tunes[1] = {{10, 0}};           // bump: 2,000 ms
+    tunes[3] = {{10, 7}};           // victory: 15 ms -> (15 * 22050 + 500) / 1000 = 331
+    tunes[5] = {};                  // chest: empty, skipped
     tunes[7] = {{10, 6}, {10, 6}};  // defeat: 31 ms twice -> 684 each
     TuneImage t = fixture_tune_image(tunes, freqs, lengths);
     EXPECT_EQ(find_delay_palette(t.bytes.data(), t.bytes.size()), static_cast<long>(t.delay_at));
     TempDir dir;
-    Captured c = capture_err([&] { return ex_emit_wavs(t.bytes.data(), t.bytes.size(), dir.path().c_str()); });
+    Captured c =
+        capture_err([&] { return ex_emit_wavs(t.bytes.data(), t.bytes.size(), dir.path().c_str()); });
     EXPECT_EQ(c.rc, 0) << c.err;
     const size_t walk = 2205 + 2205 + 11025 + 0 + 0 + 5513;
     EXPECT_TRUE(contains(c.err, "extract: wrote " + dir.path() + "/audio/tune_walk.wav (6 notes, " +
@@ -213,8 +241,8 @@ TEST(EmitWavs, SampleCountsFollowTheNotesAndTheSquareWaveStartsHigh) {
     EXPECT_TRUE(contains(c.err, "extract: tune chest empty\n"));
     EXPECT_FALSE(path_exists(dir / "audio/tune_chest.wav"));
 
-    const std::map<std::string, size_t> counts = {{"walk", walk}, {"bump", 44100}, {"victory", 331},
-                                                  {"defeat", 1368}};
+    const std::map<std::string, size_t> counts = {
+        {"walk", walk}, {"bump", 44100}, {"victory", 331}, {"defeat", 1368}};
     for (auto &[name, n] : counts) {
         Wav w = read_wav(read_file_text(dir / ("audio/tune_" + name + ".wav")));
         EXPECT_EQ(w.channels, 1) << name;
@@ -228,9 +256,9 @@ TEST(EmitWavs, SampleCountsFollowTheNotesAndTheSquareWaveStartsHigh) {
     EXPECT_EQ(w.samples[24], 16384);
     EXPECT_EQ(w.samples[25], -16384);
     EXPECT_EQ(w.samples[50], 16384);
-    EXPECT_EQ(w.samples[2205], 0);          // the low rest
-    EXPECT_EQ(w.samples[2205 + 2205], 0);   // the high rest
-    EXPECT_EQ(w.samples[walk - 1], 0);      // the rest past the table
+    EXPECT_EQ(w.samples[2205], 0);         // the low rest
+    EXPECT_EQ(w.samples[2205 + 2205], 0);  // the high rest
+    EXPECT_EQ(w.samples[walk - 1], 0);     // the rest past the table
     Wav d = read_wav(read_file_text(dir / "audio/tune_defeat.wav"));
     ASSERT_EQ(d.samples.size(), 1368u);
     EXPECT_EQ(d.samples[684], 16384);  // each note starts afresh on the high half
@@ -243,7 +271,8 @@ TEST(EmitWavs, BrokenTablesFailTheStage) {
     no_sig[good.delay_at] = 0;
     std::vector<uint8_t> low(good.bytes.begin() + 16384 - 170, good.bytes.end());  // D = 170
     std::vector<uint8_t> unaligned = good.bytes;
-    for (size_t i = 0; i < 16384 - 200; ++i) unaligned[i] = 0;  // no end marks anywhere before D
+    for (size_t i = 0; i < 16384 - 200; ++i)
+        unaligned[i] = 0;  // no end marks anywhere before D
     const struct {
         std::vector<uint8_t> exe;
         const char *err;
@@ -258,7 +287,8 @@ TEST(EmitWavs, BrokenTablesFailTheStage) {
     };
     for (auto &c : cases) {
         TempDir dir;
-        Captured r = capture_err([&] { return ex_emit_wavs(c.exe.data(), c.exe.size(), dir.path().c_str()); });
+        Captured r =
+            capture_err([&] { return ex_emit_wavs(c.exe.data(), c.exe.size(), dir.path().c_str()); });
         EXPECT_EQ(r.rc, -1) << c.err;
         EXPECT_EQ(r.err, c.err);
     }
@@ -270,7 +300,8 @@ TEST(EmitWavs, TuneStartOutsideTheFileFailsAtOnce) {
     // Slot 0 is not checked when lining up, so it can point past the end of the file.
     fixture_put16(t.bytes, t.delay_at + 32, 65000);
     TempDir dir;
-    Captured r = capture_err([&] { return ex_emit_wavs(t.bytes.data(), t.bytes.size(), dir.path().c_str()); });
+    Captured r =
+        capture_err([&] { return ex_emit_wavs(t.bytes.data(), t.bytes.size(), dir.path().c_str()); });
     EXPECT_EQ(r.rc, -1);
     char expect[96];
     snprintf(expect, sizeof expect, "extract: tune walk offset 0x%lx out of range\n",
@@ -299,7 +330,7 @@ TEST(OutputMap, RowsAreSortedAndFillEachFolder) {
         }
     }
     const std::map<std::string, std::pair<int, size_t>> expect = {
-        {"troops", {102, 100}}, {"villains", {74, 68}}, {"classes", {4, 4}},   {"tiles", {57, 56}},
+        {"troops", {102, 100}}, {"villains", {74, 68}}, {"classes", {4, 4}}, {"tiles", {57, 56}},
         {"objects", {16, 16}},  {"combat", {16, 15}},   {"sprites", {8, 8}}, {"ui", {42, 41}},
     };
     EXPECT_EQ(row_counts.size(), expect.size());
@@ -309,7 +340,8 @@ TEST(OutputMap, RowsAreSortedAndFillEachFolder) {
     }
     // The last row for a shared path decides the file: tileseta's unkeyed grass.
     std::map<std::string, std::string> last;
-    for (size_t i = 0; i < n; ++i) last[rows[i].path] = rows[i].entry;
+    for (size_t i = 0; i < n; ++i)
+        last[rows[i].path] = rows[i].entry;
     for (const char *p : {"art/tiles/grass.png", "art/combat/field_grass.png", "art/ui/end_grass.png"})
         EXPECT_EQ(last[p], "tileseta.256") << p;
     EXPECT_EQ(last["art/troops/druids_00.png"], "drui.256");
@@ -323,11 +355,14 @@ TEST(OutputMap, RowsAreSortedAndFillEachFolder) {
 // A small picture set: one troop, the grass tiles of both sets, the end screens.
 std::vector<CgCcEntry> picture_entries() {
     std::vector<CgFrame> troop;
-    for (int i = 0; i < 4; ++i) troop.push_back(fixture_frame(6, 5, 200, 10 + i));
+    for (int i = 0; i < 4; ++i)
+        troop.push_back(fixture_frame(6, 5, 200, 10 + i));
     std::vector<CgFrame> tiles;
-    for (int i = 0; i < 36; ++i) tiles.push_back(fixture_frame(4, 3, 1, 2 + i));
+    for (int i = 0; i < 36; ++i)
+        tiles.push_back(fixture_frame(4, 3, 1, 2 + i));
     std::vector<CgFrame> com;
-    for (int i = 0; i < 15; ++i) com.push_back(fixture_frame(4, 3, 1, 100 + i));
+    for (int i = 0; i < 15; ++i)
+        com.push_back(fixture_frame(4, 3, 1, 100 + i));
     return {fixture_mcga(fixture_palette()), fixture_picture("peas.256", troop),
             fixture_picture("tileseta.256", tiles), fixture_picture("comtiles.256", com)};
 }
@@ -354,7 +389,7 @@ TEST(EmitGraphics, KeyedFiguresOpaqueTilesAndTheLaterRowWins) {
     EXPECT_EQ(troop.at(2, 2)[0], ex_vga_expand6(11 % 64));
     PngImage grass = read_extractor_png(read_file_text(dir / "art/tiles/grass.png"));
     ASSERT_TRUE(grass.ok);
-    EXPECT_EQ(grass.at(0, 0)[3], 255);  // tile sets keep every pixel
+    EXPECT_EQ(grass.at(0, 0)[3], 255);                // tile sets keep every pixel
     EXPECT_EQ(grass.at(1, 1)[0], ex_vga_expand6(2));  // tileseta frame 0, not comtiles frame 0
     EXPECT_TRUE(path_exists(dir / "art/objects/castle_gate.png"));
     EXPECT_TRUE(path_exists(dir / "art/combat/cursor_04.png"));
@@ -401,7 +436,8 @@ TEST(EmitGraphics, PicturesThePackNamesMustBeWritten) {
     // Nothing at all written is a failure even without the pack's document.
     LoadedArchive pal_only({fixture_mcga(fixture_palette())});
     TempDir dir;
-    EXPECT_EQ(capture_err([&] { return ex_emit_graphics(&pal_only.archive, nullptr, dir.path().c_str()); }).rc, -1);
+    EXPECT_EQ(
+        capture_err([&] { return ex_emit_graphics(&pal_only.archive, nullptr, dir.path().c_str()); }).rc, -1);
     LoadedArchive none({{"GV.CH", CgBytes(1024, 0)}});
     Captured r = capture_err([&] { return ex_emit_graphics(&none.archive, nullptr, dir.path().c_str()); });
     EXPECT_EQ(r.rc, -1);
@@ -445,7 +481,8 @@ TEST(EmitSynth, PuzzleCoverAndOverworldFrame) {
     EXPECT_TRUE(is_index(frame.at(304, 16), 69));
     EXPECT_TRUE(is_index(frame.at(296, 192), 69));
     const int ring[4] = {69, 70, 72, 71};
-    for (int y = 40; y < 48; ++y) EXPECT_TRUE(is_index(frame.at(8, y), ring[((8 + y) / 2) % 4])) << y;
+    for (int y = 40; y < 48; ++y)
+        EXPECT_TRUE(is_index(frame.at(8, y), ring[((8 + y) / 2) % 4])) << y;
 
     LoadedArchive none({{"GV.CH", CgBytes(1024, 0)}});
     EXPECT_EQ(capture_err([&] { return ex_emit_synth(&none.archive, dir.path().c_str()); }).err,

@@ -1,7 +1,7 @@
 // The extractor driver on complete and damaged sets of classic inputs: the
 // pack layout it writes, what fails the run and what does not.
-#include <gtest/gtest.h>
 #include <cjson/cJSON.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
@@ -32,19 +32,33 @@ std::map<std::string, int> files_per_art_folder(const std::string &pack) {
     for (auto &e : fs::directory_iterator(pack + "/art")) {
         if (!e.is_directory()) continue;
         int n = 0;
-        for (auto &f : fs::directory_iterator(e.path())) n += f.is_regular_file() ? 1 : 0;
+        for (auto &f : fs::directory_iterator(e.path()))
+            n += f.is_regular_file() ? 1 : 0;
         counts[e.path().filename().string()] = n;
     }
     return counts;
 }
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+bool has(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
 
 const char *const kLayoutFiles[] = {
-    "game.json", "strings/en.json", "palettes/palette.bin", "art/font/gv-font.png",
-    "maps/continentia.dat", "maps/forestria.dat", "maps/archipelia.dat", "maps/saharia.dat",
-    "audio/tune_walk.wav", "audio/tune_bump.wav", "audio/tune_victory.wav", "audio/tune_chest.wav",
-    "audio/tune_defeat.wav", "art/ui/puzzle_cover.png", "art/ui/chrome_overworld.png",
+    "game.json",
+    "strings/en.json",
+    "palettes/palette.bin",
+    "art/font/gv-font.png",
+    "maps/continentia.dat",
+    "maps/forestria.dat",
+    "maps/archipelia.dat",
+    "maps/saharia.dat",
+    "audio/tune_walk.wav",
+    "audio/tune_bump.wav",
+    "audio/tune_victory.wav",
+    "audio/tune_chest.wav",
+    "audio/tune_defeat.wav",
+    "art/ui/puzzle_cover.png",
+    "art/ui/chrome_overworld.png",
 };
 
 TEST(ExtractRun, CompleteInputsWriteTheWholeLayout) {
@@ -54,10 +68,11 @@ TEST(ExtractRun, CompleteInputsWriteTheWholeLayout) {
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(has(r.err, "extract: 416.CC -> 1 entries\n")) << r.err;
     EXPECT_TRUE(has(r.err, "extract: done -> " + out.path() + "\n"));
-    for (const char *f : kLayoutFiles) EXPECT_TRUE(path_exists(out / f)) << f;
-    const std::map<std::string, int> want = {{"troops", 100}, {"villains", 68}, {"classes", 4}, {"tiles", 56},
-                                             {"objects", 16}, {"combat", 15},   {"sprites", 8}, {"ui", 43},
-                                             {"font", 1}};
+    for (const char *f : kLayoutFiles)
+        EXPECT_TRUE(path_exists(out / f)) << f;
+    const std::map<std::string, int> want = {{"troops", 100}, {"villains", 68}, {"classes", 4},
+                                             {"tiles", 56},   {"objects", 16},  {"combat", 15},
+                                             {"sprites", 8},  {"ui", 43},       {"font", 1}};
     EXPECT_EQ(files_per_art_folder(out.path()), want);
     EXPECT_EQ(fs::file_size(out / "maps/continentia.dat"), 20u + 64 * 65);
     // The strings live in their own file, not in game.json.
@@ -77,7 +92,8 @@ TEST(ExtractRun, WithoutTheSecondArchiveOnlyTheEndScreensAreMissing) {
     RunResult r = extract(in.path(), out.path());
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(has(r.err, "extract: 416.CC missing, endpic frames will be skipped\n"));
-    for (const char *f : kLayoutFiles) EXPECT_TRUE(path_exists(out / f)) << f;
+    for (const char *f : kLayoutFiles)
+        EXPECT_TRUE(path_exists(out / f)) << f;
     EXPECT_EQ(files_per_art_folder(out.path())["ui"], 41);
     EXPECT_FALSE(path_exists(out / "art/ui/end_win_screen.png"));
     EXPECT_FALSE(path_exists(out / "art/ui/end_lose_screen.png"));
@@ -110,7 +126,8 @@ TEST(ExtractRun, WithoutTheContinentsTheMapsStageFailsAndTheRestIsWritten) {
         std::vector<const cJSON *> arrays;
         arrays_named(doc, key, &arrays);
         EXPECT_FALSE(arrays.empty()) << key;
-        for (const cJSON *a : arrays) EXPECT_EQ(cJSON_GetArraySize(a), 0) << key;
+        for (const cJSON *a : arrays)
+            EXPECT_EQ(cJSON_GetArraySize(a), 0) << key;
     }
     cJSON_Delete(doc);
 }
@@ -127,15 +144,16 @@ TEST(ExtractRun, ASecondRunOverwritesEveryFile) {
         f << "stale";
     }
     ASSERT_EQ(extract(in.path(), out.path()).rc, 0);
-    for (auto &[path, data] : first) EXPECT_EQ(read_file_text(path), data) << path;
+    for (auto &[path, data] : first)
+        EXPECT_EQ(read_file_text(path), data) << path;
 }
 
 TEST(ExtractRun, MissingOrBrokenInputsStopAtOnce) {
     TempDir good;
     ASSERT_TRUE(fixture_classic_files(good.path(), false, true));
     const struct {
-        const char *remove;      // input file taken away, or null
-        const char *overwrite;   // input file replaced by junk, or null
+        const char *remove;     // input file taken away, or null
+        const char *overwrite;  // input file replaced by junk, or null
         const char *err;
     } cases[] = {
         {"GV.EXE", nullptr, "extract: cannot open "},
@@ -145,7 +163,8 @@ TEST(ExtractRun, MissingOrBrokenInputsStopAtOnce) {
     };
     for (auto &c : cases) {
         TempDir in, out;
-        for (const char *f : {"GV.EXE", "256.CC"}) fs::copy_file(good / f, in / f);
+        for (const char *f : {"GV.EXE", "256.CC"})
+            fs::copy_file(good / f, in / f);
         if (c.remove) fs::remove(in / c.remove);
         if (c.overwrite) in.write(c.overwrite, std::string(600, '\x05'));
         RunResult r = extract(in.path(), out.path());

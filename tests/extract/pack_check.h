@@ -3,8 +3,8 @@
 // is in it.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <cjson/cJSON.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -19,7 +19,8 @@ inline void pack_check_collect(const cJSON *node, std::vector<std::string> *out)
         if (s.find('/') != std::string::npos && s.find('.') != std::string::npos) out->push_back(s);
         return;
     }
-    for (const cJSON *c = node->child; c; c = c->next) pack_check_collect(c, out);
+    for (const cJSON *c = node->child; c; c = c->next)
+        pack_check_collect(c, out);
 }
 
 inline void pack_check_loads_and_is_whole(const std::string &dir) {

@@ -39,11 +39,13 @@ inline ExeRun run_tallowmark(const std::vector<std::string> &args, const std::st
         dup2(o, 1);
         dup2(e, 2);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
-        for (const std::string &kv : env) putenv(const_cast<char *>(kv.c_str()));
+        for (const std::string &kv : env)
+            putenv(const_cast<char *>(kv.c_str()));
         std::vector<char *> argv;
         static std::string exe = TALLOWMARK_EXE;
         argv.push_back(exe.data());
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         execv(exe.c_str(), argv.data());
         _exit(127);
