@@ -273,6 +273,27 @@ bool region_ok(Zone &z, bool fill) {
     return true;
 }
 
+// Where two water cells meet only at a corner, a boat slips through but the coast looks torn:
+// open one of the two land cells beside the corner whenever the land stays whole without it.
+void widen_channels(Zone &z) {
+    for (int y = 1; y < N - 1; ++y)
+        for (int x = 1; x < N - 1; ++x) {
+            if (z.t[y][x] != ST_WATER) continue;
+            for (int sx : {-1, 1}) {
+                int bx = x + sx, by = y + 1;
+                if (z.t[by][bx] != ST_WATER || z.t[y][bx] == ST_WATER || z.t[by][x] == ST_WATER) continue;
+                const ExPoint sides[2] = {{bx, y}, {x, by}};
+                for (ExPoint c : sides) {
+                    if (z.role[c.y][c.x] != R_NONE) continue;
+                    uint8_t was = z.t[c.y][c.x];
+                    z.t[c.y][c.x] = ST_WATER;
+                    if (region_ok(z, false)) break;
+                    z.t[c.y][c.x] = was;
+                }
+            }
+        }
+}
+
 struct Theme {
     int patches;
     int forest, mountain, desert, lake;  // weights
@@ -442,6 +463,7 @@ std::vector<uint8_t> synth_land_org() {
         for (int y = 0; y < N; ++y)
             for (int x = 0; x < N; ++x)
                 if (z.role[y][x] == R_WATER) carve_channel(z, {x, y});
+        widen_channels(z);
         region_ok(z, true);
         SynthRng rng(seed * 2654435761u);
         add_patches(z, rng, themes[k]);
