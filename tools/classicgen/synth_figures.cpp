@@ -165,7 +165,7 @@ void draw_quadruped(Canvas &c, int cx, int foot, int len, int tall, uint8_t body
 void draw_troop(Canvas &c, int t, int f) {
     const int cx = 22, foot = 31;
     const uint8_t skin = C(230, 180, 140), steel = C(190, 195, 205), brown = C(130, 80, 40);
-    const uint8_t green = C(60, 150, 60), dkgreen = C(30, 90, 30), red = C(200, 40, 40);
+    const uint8_t dkgreen = C(30, 90, 30), red = C(200, 40, 40);
     switch (t) {
         case 0:  // peasants
             draw_humanoid(c, cx, foot,
@@ -353,7 +353,6 @@ void draw_troop(Canvas &c, int t, int f) {
         default:
             break;
     }
-    (void)green;
 }
 
 const char *const s_troop_entries[25] = {
