@@ -20,6 +20,7 @@
 #include "extract/ex_gv_exe.h"
 #include "extract/ex_tables.h"
 #include "extract/ex_vga.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ std::vector<uint8_t> read_bytes(const std::filesystem::path &p) {
 TEST(ClassicGen, ToolWritesTheSameBytesOnEveryRun) {
     const std::filesystem::path tool = std::filesystem::path(TALLOWMARK_BINARY_DIR) / "make_classic_files";
     ASSERT_TRUE(std::filesystem::exists(tool));
-    const std::filesystem::path base = std::filesystem::path(testing::TempDir()) / "classicgen_determinism";
-    std::filesystem::remove_all(base);
+    TempDir tmp;
+    const std::filesystem::path base = tmp.path();
     for (const char *run : {"one", "two"}) {
         std::string cmd = "'" + tool.string() + "' '" + (base / run).string() + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -72,7 +73,6 @@ TEST(ClassicGen, ToolWritesTheSameBytesOnEveryRun) {
     // The library gives the tool's bytes.
     EXPECT_EQ(read_bytes(base / "one" / "256.CC"), decoded().files.cc256);
     EXPECT_EQ(read_bytes(base / "one" / "GV.EXE"), decoded().files.gv_exe);
-    std::filesystem::remove_all(base);
 }
 
 TEST(ClassicGen, ToolRefusesAMissingArgument) {
