@@ -304,9 +304,12 @@ struct ContinentCheck {
     bool in(int x, int y) const { return x >= 0 && y >= 0 && x < 64 && y < 64; }
 };
 
+// Interaction cells, never passed through on the way elsewhere (signs too: stepping on one reads it).
 void for_fixed_objects(int k, const auto &fn) {
     for (const ExTown &t : EX_TOWNS)
         if (t.zone == k) fn(t.pos, "town");
+    for (int i = 0; i < EX_SIGN_COUNTS[k]; ++i)
+        fn(EX_SIGN_POSITIONS[k][i], "sign");
     for (const ExCastle &c : EX_CASTLES)
         if (c.zone == k)
             for (int dy = -1; dy <= 0; ++dy)
@@ -327,8 +330,6 @@ void for_fixed_walkable(int k, const auto &fn) {
         if (t.zone == k) fn(t.gate, "town gate");
     for (const ExCastle &c : EX_CASTLES)
         if (c.zone == k) fn(ExPoint{c.pos.x, c.pos.y + 1}, "castle front");
-    for (int i = 0; i < EX_SIGN_COUNTS[k]; ++i)
-        fn(EX_SIGN_POSITIONS[k][i], "sign");
     if (k == EX_HOME_CASTLE_ZONE) {
         fn(ExPoint{EX_HOME_CASTLE.x, EX_HOME_CASTLE.y + 1}, "home castle front");
         fn(EX_HOME_SPAWN, "home spawn");

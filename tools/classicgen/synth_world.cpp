@@ -18,8 +18,8 @@ constexpr int N = EX_MAP_SIZE;
 enum Role : uint8_t {
     R_NONE,
     R_MARGIN,  // free grass kept around the fixed positions
-    R_PLAIN,   // fixed walkable cell: gate, castle front, spawn, sign
-    R_OBJECT,  // fixed interaction cell: town, castle part, decoration, alcove
+    R_PLAIN,   // fixed walkable cell: gate, castle front, spawn
+    R_OBJECT,  // fixed interaction cell: town, castle part, decoration, alcove, sign
     R_WATER,   // fixed water cell: boat spot, arrival
     R_CHEST,
     R_ARMY,
@@ -101,8 +101,9 @@ void place_fixed(Zone &z) {
         z.root = EX_HOME_SPAWN;
     }
     for (int i = 0; i < EX_SIGN_COUNTS[k]; ++i) {
+        // A sign is read by stepping onto it, so walkers never pass through: it stands aside like an object.
         const ExPoint p = EX_SIGN_POSITIONS[k][i];
-        put(z, p.x, p.y, R_PLAIN);
+        put(z, p.x, p.y, R_OBJECT);
     }
     put(z, EX_ZONE_ENTRY[k].x, EX_ZONE_ENTRY[k].y, R_WATER);
     if (k != EX_HOME_CASTLE_ZONE) {
@@ -381,8 +382,10 @@ void smooth_patches(Zone &z) {
             for (int x = 1; x < N - 1; ++x) {
                 uint8_t t = z.t[y][x];
                 if (t == ST_GRASS || t == ST_WATER || z.role[y][x] != R_NONE) continue;
-                int odd = (z.t[y - 1][x] != t) + (z.t[y + 1][x] != t) + (z.t[y][x - 1] != t) + (z.t[y][x + 1] != t);
-                bool pinch = (z.t[y - 1][x] != t && z.t[y + 1][x] != t) || (z.t[y][x - 1] != t && z.t[y][x + 1] != t);
+                int odd =
+                    (z.t[y - 1][x] != t) + (z.t[y + 1][x] != t) + (z.t[y][x - 1] != t) + (z.t[y][x + 1] != t);
+                bool pinch =
+                    (z.t[y - 1][x] != t && z.t[y + 1][x] != t) || (z.t[y][x - 1] != t && z.t[y][x + 1] != t);
                 if (odd >= 3 || pinch) z.t[y][x] = ST_GRASS;
             }
 }
