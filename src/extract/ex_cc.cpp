@@ -21,20 +21,26 @@ uint64_t most_bytes_from_bits(uint64_t bits) {
 }
 
 const char *const GRAPHIC_BASES[] = {
-    "peas",  "spri",     "mili",     "wolf",     "skel",   "zomb", "gnom", "orcs", "arcr", "elfs",     "pike",
-    "noma",  "dwar",     "ghos",     "kght",     "ogre",   "brbn", "trol", "cavl", "drui", "arcm",     "vamp",
-    "gian",  "demo",     "drag",     "mury",     "hack",   "ammi", "baro", "drea", "velg", "mora",     "barr",
-    "barg",  "rina",     "ragf",     "mahk",     "auri",   "czar", "magu", "urth", "arec", "knig",     "pala",
-    "sorc",  "barb",     "hdlp",     "title",    "select", "tileseta", "tilesetb", "tilesalt", "cursor", "town",
-    "cstl",  "plai",     "frst",     "dngn",     "cave",   "comtiles", "view", "endpic",
+    "peas", "spri", "mili", "wolf",  "skel",     "zomb",     "gnom",     "orcs",     "arcr",   "elfs", "pike",
+    "noma", "dwar", "ghos", "kght",  "ogre",     "brbn",     "trol",     "cavl",     "drui",   "arcm", "vamp",
+    "gian", "demo", "drag", "mury",  "hack",     "ammi",     "baro",     "drea",     "velg",   "mora", "barr",
+    "barg", "rina", "ragf", "mahk",  "auri",     "czar",     "magu",     "urth",     "arec",   "knig", "pala",
+    "sorc", "barb", "hdlp", "title", "select",   "tileseta", "tilesetb", "tilesalt", "cursor", "town", "cstl",
+    "plai", "frst", "dngn", "cave",  "comtiles", "view",     "endpic",
 };
 const char *const GRAPHIC_SUFFIXES[] = {".4", ".16", ".256"};
 const char *const OTHER_FILES[] = {"GV.CH",   "LAND.ORG", "TIMER.DRV", "SOUND.DRV", "CGA.DRV",
                                    "EGA.DRV", "TGA.DRV",  "HGA.DRV",   "MCGA.DRV"};
 
-uint32_t rd16(const unsigned char *p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
-uint32_t rd24(const unsigned char *p) { return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)); }
-uint32_t rd32(const unsigned char *p) { return rd24(p) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t rd16(const unsigned char *p) {
+    return static_cast<uint32_t>(p[0] | (p[1] << 8));
+}
+uint32_t rd24(const unsigned char *p) {
+    return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+}
+uint32_t rd32(const unsigned char *p) {
+    return rd24(p) | (static_cast<uint32_t>(p[3]) << 24);
+}
 
 void add_known(CcKnownNames *out, const char *a, const char *b) {
     if (out->count >= CC_KNOWN_NAMES_MAX) return;
@@ -77,8 +83,10 @@ void ex_cc_known_names(CcKnownNames *out) {
     if (!out) return;
     out->count = 0;
     for (const char *base : GRAPHIC_BASES)
-        for (const char *suffix : GRAPHIC_SUFFIXES) add_known(out, base, suffix);
-    for (const char *name : OTHER_FILES) add_known(out, name, "");
+        for (const char *suffix : GRAPHIC_SUFFIXES)
+            add_known(out, base, suffix);
+    for (const char *name : OTHER_FILES)
+        add_known(out, name, "");
 }
 
 int lzw_decode(const unsigned char *src, size_t bits, unsigned char *dst, size_t dst_len) {
@@ -125,8 +133,8 @@ int lzw_decode(const unsigned char *src, size_t bits, unsigned char *dst, size_t
             break;
         }
         if (code > next || (code == next && prev < 0) || code >= kDictSize) {
-            std::fprintf(stderr, "extract_lzw: invalid code 0x%X at dict_size %d\n", static_cast<unsigned>(code),
-                         next);
+            std::fprintf(stderr, "extract_lzw: invalid code 0x%X at dict_size %d\n",
+                         static_cast<unsigned>(code), next);
             rc = -1;
             break;
         }
@@ -210,8 +218,8 @@ int ex_cc_load(const unsigned char *data, size_t size, CcArchive *archive) {
         const size_t bits = (stored - 4) * 8;
         // The claimed length is checked before anything is allocated for it.
         if (want > CC_ENTRY_MAX_BYTES || want > most_bytes_from_bits(bits)) {
-            std::fprintf(stderr, "extract_lzw: entry %d (%s) claims %zu bytes, more than its data can hold\n", i,
-                         e->name, want);
+            std::fprintf(stderr, "extract_lzw: entry %d (%s) claims %zu bytes, more than its data can hold\n",
+                         i, e->name, want);
             std::fprintf(stderr, "extract_lzw: failed to decode entry %d (%s)\n", i, e->name);
             continue;
         }
@@ -240,7 +248,8 @@ const CcEntry *ex_cc_find(const CcArchive *archive, const char *name) {
 
 void ex_cc_free(CcArchive *archive) {
     if (!archive) return;
-    for (int i = 0; archive->entries && i < archive->count; ++i) std::free(archive->entries[i].data);
+    for (int i = 0; archive->entries && i < archive->count; ++i)
+        std::free(archive->entries[i].data);
     std::free(archive->entries);
     archive->entries = nullptr;
     archive->count = 0;

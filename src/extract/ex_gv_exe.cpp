@@ -13,13 +13,16 @@ constexpr int kEnd = 257;
 constexpr int kFirstFree = 258;
 constexpr int kDictSize = 4096;
 
-uint16_t rd16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t rd16(const unsigned char *p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Dictionary of one decoder run: entry c is the string of `prefix[c]` plus `suffix[c]`.
 struct ExeDict {
     uint16_t prefix[kDictSize];
     uint8_t suffix[kDictSize];
     uint8_t first[kDictSize];
+    uint16_t length[kDictSize];
 };
 
 }  // namespace
@@ -32,6 +35,7 @@ size_t comp_unpack_stream(const unsigned char *src, size_t src_len, unsigned cha
         d->prefix[c] = 0;
         d->suffix[c] = static_cast<uint8_t>(c);
         d->first[c] = static_cast<uint8_t>(c);
+        d->length[c] = 1;
     }
     const uint64_t total_bits = static_cast<uint64_t>(src_len) * 8;
     uint64_t bitpos = 0;
@@ -40,15 +44,14 @@ size_t comp_unpack_stream(const unsigned char *src, size_t src_len, unsigned cha
     int prev = 0;
     bool after_reset = false;
     size_t out = 0;  // bytes produced, kept or not
-    uint8_t stack[kDictSize];
 
     while (bitpos < total_bits) {
         // Bits past the end of the packed data read as zero.
-        uint32_t code = 0;
-        for (int i = 0; i < width; ++i) {
-            const uint64_t q = bitpos + static_cast<uint64_t>(i);
-            if (q < total_bits && ((src[q >> 3] >> (q & 7)) & 1)) code |= 1u << i;
-        }
+        const size_t byte = static_cast<size_t>(bitpos >> 3);
+        uint32_t window = src[byte];
+        if (byte + 1 < src_len) window |= static_cast<uint32_t>(src[byte + 1]) << 8;
+        if (byte + 2 < src_len) window |= static_cast<uint32_t>(src[byte + 2]) << 16;
+        const uint32_t code = (window >> (bitpos & 7)) & ((1u << width) - 1);
         bitpos += static_cast<uint64_t>(width);
         if (code == kEnd) break;
         if (code == kReset) {
@@ -67,35 +70,32 @@ size_t comp_unpack_stream(const unsigned char *src, size_t src_len, unsigned cha
             continue;
         }
         if (static_cast<int>(code) > next) break;
-        // The string of `code`, written back to front; a code equal to the next free
-        // one is the previous string followed by its own first byte.
-        int len = 0;
-        int c;
-        uint8_t tail = 0;
-        bool kwk = static_cast<int>(code) == next;
+        // The string of `code`, written back to front straight into the output; a code
+        // equal to the next free one is the previous string followed by its own first byte.
+        const bool kwk = static_cast<int>(code) == next;
+        if (kwk && next >= kDictSize) break;
+        const int base = kwk ? prev : static_cast<int>(code);
+        const size_t len = static_cast<size_t>(d->length[base]) + (kwk ? 1 : 0);
+        size_t pos = out + len;
         if (kwk) {
-            if (next >= kDictSize) break;
-            c = prev;
-            tail = d->first[prev];
-        } else {
-            c = static_cast<int>(code);
+            --pos;
+            if (pos < dst_len) dst[pos] = d->first[prev];
         }
-        const uint8_t first = d->first[c];
-        if (kwk) stack[len++] = tail;
+        int c = base;
         while (c >= 256) {
-            stack[len++] = d->suffix[c];
+            --pos;
+            if (pos < dst_len) dst[pos] = d->suffix[c];
             c = d->prefix[c];
         }
-        stack[len++] = static_cast<uint8_t>(c);
-        while (len > 0) {
-            const uint8_t b = stack[--len];
-            if (out < dst_len) dst[out] = b;
-            ++out;
-        }
+        --pos;
+        if (pos < dst_len) dst[pos] = static_cast<uint8_t>(c);
+        const uint8_t first = static_cast<uint8_t>(c);
+        out += len;
         if (next < kDictSize) {
             d->prefix[next] = static_cast<uint16_t>(prev);
             d->suffix[next] = first;
             d->first[next] = d->first[prev];
+            d->length[next] = static_cast<uint16_t>(d->length[prev] + 1);
             ++next;
             if (next == (1 << width) && width < 12) ++width;
         }
@@ -154,8 +154,8 @@ int ex_unpack_gv_exe(const unsigned char *data, size_t size, unsigned char **out
     buf[1] = 'Z';
     buf[8] = 2;
     buf[24] = 28;
-    const size_t got = comp_unpack_stream(data + stream, size - static_cast<size_t>(stream),
-                                          buf + EX_GV_EXE_HEADER, usize);
+    const size_t got =
+        comp_unpack_stream(data + stream, size - static_cast<size_t>(stream), buf + EX_GV_EXE_HEADER, usize);
     if (got < usize) {
         std::fprintf(stderr, "extract: unpacker decoded %d of expected %d bytes\n", static_cast<int>(got),
                      static_cast<int>(usize));

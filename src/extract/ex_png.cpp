@@ -56,8 +56,11 @@ int ex_write_png_rgba(const char *path, int width, int height, const unsigned ch
     if (row > 0x7FFFFFFFu / static_cast<size_t>(height)) return -1;
     const char *slash = std::strrchr(path, '/');
     if (slash && slash != path) {
-        // ex_mkdir_p refuses a parent of EX_PATH_MAX characters or more.
-        if (ex_mkdir_p(std::string(path, static_cast<size_t>(slash - path)).c_str()) != 0) return -1;
+        // ex_mkdir_p refuses a parent of EX_PATH_MAX characters or more, with its reason.
+        if (ex_mkdir_p(std::string(path, static_cast<size_t>(slash - path)).c_str()) != 0) {
+            std::fprintf(stderr, "extract_png: cannot write %s\n", path);
+            return -1;
+        }
     }
     FileCloser fc{std::fopen(path, "wb")};
     if (!fc.f) {

@@ -4,10 +4,14 @@
 #include <cstdlib>
 
 namespace {
-uint32_t rd16(const unsigned char *p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
+uint32_t rd16(const unsigned char *p) {
+    return static_cast<uint32_t>(p[0] | (p[1] << 8));
+}
 }  // namespace
 
-uint8_t ex_vga_expand6(uint8_t v) { return static_cast<uint8_t>((v << 2) | ((v >> 4) & 3)); }
+uint8_t ex_vga_expand6(uint8_t v) {
+    return static_cast<uint8_t>((v << 2) | ((v >> 4) & 3));
+}
 
 int ex_vga_frame_count(const unsigned char *entry, size_t size) {
     if (!entry || size < 2) return 0;
@@ -19,16 +23,20 @@ int detect_real_bg(int width, int height, const unsigned char *pixels, int hint)
     if (width <= 0 || height <= 0 || !pixels) return hint;
     int visits[256] = {0};
     long first_seen[256];
-    for (long &f : first_seen) f = -1;
+    for (long &f : first_seen)
+        f = -1;
     long pos = 0;
     auto visit = [&](int x, int y) {
-        const unsigned char v = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        const unsigned char v =
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
         if (first_seen[v] < 0) first_seen[v] = pos;
         ++visits[v];
         ++pos;
     };
-    for (int x = 0; x < width; ++x) visit(x, 0);
-    for (int x = 0; x < width; ++x) visit(x, height - 1);
+    for (int x = 0; x < width; ++x)
+        visit(x, 0);
+    for (int x = 0; x < width; ++x)
+        visit(x, height - 1);
     for (int y = 1; y < height - 1; ++y) {
         visit(0, y);
         visit(width - 1, y);
@@ -37,7 +45,8 @@ int detect_real_bg(int width, int height, const unsigned char *pixels, int hint)
     int best = -1;
     for (int v = 0; v < 256; ++v) {
         if (visits[v] == 0) continue;
-        if (best < 0 || visits[v] > visits[best] || (visits[v] == visits[best] && first_seen[v] < first_seen[best]))
+        if (best < 0 || visits[v] > visits[best] ||
+            (visits[v] == visits[best] && first_seen[v] < first_seen[best]))
             best = v;
     }
     return static_cast<long>(visits[best]) * 100 / pos >= 50 ? best : hint;

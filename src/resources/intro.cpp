@@ -32,6 +32,13 @@ void intro_error(Resources *res, int beat, const char *text) {
     res->intro_error_count++;
 }
 
+// A list of the script that could not be allocated: reported on standard
+// error and counted as an error, so that a damaged intro is never published.
+void intro_out_of_memory(Resources *res, int n, const char *what) {
+    res_out_of_memory(n, what);
+    res->intro_error_count++;
+}
+
 const cJSON *member(const cJSON *obj, const char *key) {
     if (!cJSON_IsObject(obj)) return nullptr;
     return cJSON_GetObjectItemCaseSensitive(obj, key);
@@ -124,12 +131,15 @@ const VillainDef *villain_in(const Resources *res, const char *id) {
 
 // Copies a list of frame paths into a new owned array; false when there is
 // nothing to copy or no memory.
-bool copy_paths(const PathSlot *src, int n, PathSlot **out, int *out_count) {
+bool copy_paths(Resources *res, const PathSlot *src, int n, PathSlot **out, int *out_count) {
     *out = nullptr;
     *out_count = 0;
     if (!src || n <= 0) return false;
     auto *copy = static_cast<PathSlot *>(malloc(sizeof(PathSlot) * static_cast<size_t>(n)));
-    if (!copy) return false;
+    if (!copy) {
+        intro_out_of_memory(res, n, "intro frame paths");
+        return false;
+    }
     memcpy(copy, src, sizeof(PathSlot) * static_cast<size_t>(n));
     *out = copy;
     *out_count = n;
@@ -178,14 +188,14 @@ bool read_actor(IntroLoad *load, int n, const cJSON *obj, const VillainDef *vill
         return false;
     }
     if (frames) {
-        res_parse_path_list(frames, &actor->frames, &actor->frame_count);
+        if (!res_parse_path_list(frames, &actor->frames, &actor->frame_count)) res->intro_error_count++;
         if (actor->frame_count <= 0) intro_error(res, n, "an actor's frames list is empty");
     } else if (portrait) {
         const PortraitDef *p = cJSON_IsString(portrait) ? portrait_in(res, portrait->valuestring) : nullptr;
         if (!p || p->anim_count <= 0) {
             intro_error(res, n, "an actor names an unknown portrait");
         } else {
-            copy_paths(p->anim, p->anim_count, &actor->frames, &actor->frame_count);
+            copy_paths(res, p->anim, p->anim_count, &actor->frames, &actor->frame_count);
         }
     } else {
         const VillainDef *v = nullptr;
@@ -197,6 +207,7 @@ bool read_actor(IntroLoad *load, int n, const cJSON *obj, const VillainDef *vill
             intro_error(res, n, "an actor names an unknown villain");
         } else {
             actor->frame_count = res_villain_frame_paths(v, &actor->frames);
+            if (!actor->frames) intro_out_of_memory(res, 4, "intro frame paths");
         }
     }
 
@@ -271,6 +282,7 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
         int count = cJSON_GetArraySize(actors);
         if (count > 0) {
             beat->actors = static_cast<IntroActor *>(calloc(static_cast<size_t>(count), sizeof(IntroActor)));
+            if (!beat->actors) intro_out_of_memory(res, count, "intro actors");
         }
         if (beat->actors) {
             beat->actor_count = count;
@@ -294,7 +306,7 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
         if (!p || p->anim_count <= 0) {
             intro_error(res, n, "the face names an unknown portrait");
         } else {
-            copy_paths(p->anim, p->anim_count, &beat->face_frames, &beat->face_frame_count);
+            copy_paths(res, p->anim, p->anim_count, &beat->face_frames, &beat->face_frame_count);
         }
     }
 
@@ -432,7 +444,9 @@ char *intro_text(Resources *res, const cJSON *intro_group, const char *key, cons
     }
     char buffer[INTRO_TEXT_MAX];
     resources_format_template(buffer, sizeof buffer, text->valuestring, pairs, npairs);
-    return strdup(buffer);
+    char *copy = strdup(buffer);
+    if (!copy) intro_out_of_memory(res, 1, "intro captions");
+    return copy;
 }
 
 void res_parse_intro(Resources *res, const cJSON *intro_member, const cJSON *locale_doc) {
@@ -484,6 +498,8 @@ void res_parse_intro(Resources *res, const cJSON *intro_member, const cJSON *loc
     intro->scenes = static_cast<IntroScene *>(calloc(static_cast<size_t>(scene_count), sizeof(IntroScene)));
     intro->beats = static_cast<IntroBeat *>(calloc(static_cast<size_t>(counted), sizeof(IntroBeat)));
     if (!intro->scenes || !intro->beats) {
+        intro_out_of_memory(res, intro->scenes ? counted : scene_count,
+                            intro->scenes ? "intro beats" : "intro scenes");
         free(intro->scenes);
         free(intro->beats);
         intro->scenes = nullptr;

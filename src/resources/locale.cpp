@@ -10,6 +10,7 @@
 
 #include "pack/pack_stack.h"
 #include "resources/resources.h"
+#include "resources/resources_json.h"
 
 namespace {
 
@@ -50,24 +51,20 @@ cJSON *read_locale(const char *path, bool *read) {
     return doc;
 }
 
-// Counts the members of an object that will be considered for a keyed list.
-int member_count(const cJSON *obj) {
-    return cJSON_GetArraySize(obj);
-}
-
+// Rows for every member of `obj`; null for none, or after reporting that
+// memory ran out (then *failed is set and the pack is refused).
 template <typename Row>
-Row *alloc_rows(const cJSON *obj, int *n) {
-    *n = member_count(obj);
-    if (*n <= 0) return nullptr;
-    return static_cast<Row *>(calloc(static_cast<size_t>(*n), sizeof(Row)));
+Row *alloc_rows(const cJSON *obj, int *n, const char *what, bool *failed) {
+    *n = cJSON_GetArraySize(obj);
+    return static_cast<Row *>(res_calloc(*n, sizeof(Row), what, failed));
 }
 
-void parse_villain_descriptions(Resources *res, const cJSON *obj) {
+void parse_villain_descriptions(Resources *res, const cJSON *obj, bool *failed) {
     free(res->villain_descs);
     res->villain_descs = nullptr;
     res->villain_desc_count = 0;
     int n = 0;
-    auto *rows = alloc_rows<VillainDesc>(obj, &n);
+    auto *rows = alloc_rows<VillainDesc>(obj, &n, "villain descriptions", failed);
     if (!rows) return;
     res->villain_descs = rows;
     const cJSON *item = nullptr;
@@ -82,12 +79,12 @@ void parse_villain_descriptions(Resources *res, const cJSON *obj) {
     }
 }
 
-void parse_town_invitations(Resources *res, const cJSON *obj) {
+void parse_town_invitations(Resources *res, const cJSON *obj, bool *failed) {
     free(res->town_invites);
     res->town_invites = nullptr;
     res->town_invite_count = 0;
     int n = 0;
-    auto *rows = alloc_rows<TownInvite>(obj, &n);
+    auto *rows = alloc_rows<TownInvite>(obj, &n, "town invitations", failed);
     if (!rows) return;
     res->town_invites = rows;
     const cJSON *item = nullptr;
@@ -104,12 +101,12 @@ void parse_town_invitations(Resources *res, const cJSON *obj) {
     }
 }
 
-void parse_town_docks(Resources *res, const cJSON *obj) {
+void parse_town_docks(Resources *res, const cJSON *obj, bool *failed) {
     free(res->town_docks);
     res->town_docks = nullptr;
     res->town_dock_count = 0;
     int n = 0;
-    auto *rows = alloc_rows<TownDock>(obj, &n);
+    auto *rows = alloc_rows<TownDock>(obj, &n, "town docks", failed);
     if (!rows) return;
     res->town_docks = rows;
     const cJSON *item = nullptr;
@@ -122,12 +119,12 @@ void parse_town_docks(Resources *res, const cJSON *obj) {
     }
 }
 
-void parse_spell_texts(SpellText **list, int *count, const cJSON *obj) {
+void parse_spell_texts(SpellText **list, int *count, const cJSON *obj, bool *failed) {
     free(*list);
     *list = nullptr;
     *count = 0;
     int n = 0;
-    auto *rows = alloc_rows<SpellText>(obj, &n);
+    auto *rows = alloc_rows<SpellText>(obj, &n, "spell texts", failed);
     if (!rows) return;
     *list = rows;
     const cJSON *item = nullptr;
@@ -187,14 +184,15 @@ void parse_end_text(EndText *slot, const cJSON *obj) {
     res_copy_str(slot->footer, sizeof slot->footer, string_member(obj, "footer"));
 }
 
-void parse_count_buckets(CountBucket **list, int *count, const cJSON *array) {
+bool parse_count_buckets(CountBucket **list, int *count, const cJSON *array) {
     int n = cJSON_IsArray(array) ? cJSON_GetArraySize(array) : 0;
     free(*list);
     *list = nullptr;
     *count = 0;
-    if (n <= 0) return;
-    auto *rows = static_cast<CountBucket *>(calloc(static_cast<size_t>(n), sizeof(CountBucket)));
-    if (!rows) return;
+    if (n <= 0) return true;
+    bool failed = false;
+    auto *rows = static_cast<CountBucket *>(res_calloc(n, sizeof(CountBucket), "count buckets", &failed));
+    if (!rows) return !failed;
     *list = rows;
     const cJSON *item = nullptr;
     cJSON_ArrayForEach(item, array) {
@@ -205,10 +203,11 @@ void parse_count_buckets(CountBucket **list, int *count, const cJSON *array) {
         row->max = cJSON_IsNumber(max) ? max->valueint : 2147483647;
         res_copy_str(row->label, sizeof row->label, string_member(item, "label"));
     }
+    return true;
 }
 
-void res_parse_strings(Resources *res, const cJSON *doc) {
-    if (!res) return;
+bool res_parse_strings(Resources *res, const cJSON *doc) {
+    if (!res) return true;
     const bool is_object = cJSON_IsObject(doc);
     const cJSON *banners = is_object ? member(doc, "banners") : nullptr;
     parse_banners(&res->banners, banners, res);
@@ -216,8 +215,8 @@ void res_parse_strings(Resources *res, const cJSON *doc) {
     locale_copy_slots(res->combat_log, COMBAT_LOG_KEYS, COMBAT_LOG_SLOT_COUNT, member(doc, "combat_log"),
                       res);
 
-    parse_ui(res, doc);
-    if (!is_object) return;
+    bool failed = !parse_ui(res, doc);
+    if (!is_object) return !failed;
 
     for (int i = 0; res->class_hero_art && i < res->class_count; i++) {
         char key[64];
@@ -230,13 +229,14 @@ void res_parse_strings(Resources *res, const cJSON *doc) {
     parse_end_text(&res->lose, member(doc, "lose"));
 
     const cJSON *group = member(doc, "villain_descriptions");
-    if (cJSON_IsObject(group)) parse_villain_descriptions(res, group);
+    if (cJSON_IsObject(group)) parse_villain_descriptions(res, group, &failed);
     group = member(doc, "town_invitations");
-    if (cJSON_IsObject(group)) parse_town_invitations(res, group);
+    if (cJSON_IsObject(group)) parse_town_invitations(res, group, &failed);
     group = member(doc, "town_docks");
-    if (cJSON_IsObject(group)) parse_town_docks(res, group);
+    if (cJSON_IsObject(group)) parse_town_docks(res, group, &failed);
     group = member(doc, "spell_lore");
-    if (cJSON_IsObject(group)) parse_spell_texts(&res->spell_lore, &res->spell_lore_count, group);
+    if (cJSON_IsObject(group)) parse_spell_texts(&res->spell_lore, &res->spell_lore_count, group, &failed);
     group = member(doc, "spell_brief");
-    if (cJSON_IsObject(group)) parse_spell_texts(&res->spell_brief, &res->spell_brief_count, group);
+    if (cJSON_IsObject(group)) parse_spell_texts(&res->spell_brief, &res->spell_brief_count, group, &failed);
+    return !failed;
 }

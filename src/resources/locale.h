@@ -666,9 +666,6 @@ struct cJSON;
 // The parsed locale document for `code`, falling back to `base`; null when
 // none can be had. The caller deletes it.
 cJSON *load_locale_strings(const char *code, const char *base);
-// Fills the banner table, combat log, UI strings and keyed lists of `res`
-// from `doc` (may be null) and counts every required text that is missing.
-void res_parse_strings(Resources *res, const cJSON *doc);
 
 // One text slot of a locale section: the group and key it is read from (a
 // dotted group names a nested object), its width in bytes, and its place as
@@ -691,9 +688,12 @@ const LocaleSlotInfo *locale_ui_slots(int *count);
 // is absent or not a string is reported and counted as missing.
 void locale_copy_slots(void *section, const LocaleSlotInfo *slots, int n, const cJSON *group, Resources *res);
 
-// Fills every locale section of `res` from the document (which may be null).
-void res_parse_strings(Resources *res, const cJSON *doc);
+// Fills the banner table, combat log, UI strings and keyed lists of `res`
+// from `doc` (may be null) and counts every required text that is missing.
+// False only when memory ran out for a list (a line on standard error says
+// which); the pack is then refused.
+bool res_parse_strings(Resources *res, const cJSON *doc);
 void parse_banners(BannerTable *table, const cJSON *banners, Resources *res);
-void parse_ui(Resources *res, const cJSON *doc);
+bool parse_ui(Resources *res, const cJSON *doc);
 void parse_end_text(EndText *slot, const cJSON *obj);
-void parse_count_buckets(CountBucket **list, int *count, const cJSON *array);
+bool parse_count_buckets(CountBucket **list, int *count, const cJSON *array);

@@ -8,6 +8,7 @@
 
 #include "resources/locale.h"
 #include "resources/resources.h"
+#include "resources/resources_json.h"
 
 namespace {
 
@@ -125,16 +126,16 @@ void parse_difficulty(Resources *res, const cJSON *obj) {
     }
 }
 
-void parse_keybinds(Resources *res, const cJSON *array) {
-    if (!cJSON_IsArray(array)) return;
+bool parse_keybinds(Resources *res, const cJSON *array) {
+    if (!cJSON_IsArray(array)) return true;
     UiStrings *ui = &res->ui;
     free(ui->keybinds);
     ui->keybinds = nullptr;
     ui->keybind_count = 0;
     int n = cJSON_GetArraySize(array);
-    if (n <= 0) return;
-    auto *rows = static_cast<KeyBind *>(calloc(static_cast<size_t>(n), sizeof(KeyBind)));
-    if (!rows) return;
+    bool failed = false;
+    auto *rows = static_cast<KeyBind *>(res_calloc(n, sizeof(KeyBind), "key bindings", &failed));
+    if (!rows) return !failed;
     ui->keybinds = rows;
     const cJSON *item = nullptr;
     cJSON_ArrayForEach(item, array) {
@@ -146,6 +147,7 @@ void parse_keybinds(Resources *res, const cJSON *array) {
         res_copy_str(row->key, sizeof row->key, cJSON_IsString(key) ? key->valuestring : "");
         res_copy_str(row->label, sizeof row->label, cJSON_IsString(label) ? label->valuestring : "");
     }
+    return true;
 }
 
 }  // namespace
@@ -155,8 +157,9 @@ const LocaleSlotInfo *locale_ui_slots(int *count) {
     return UI_SLOTS;
 }
 
-void parse_ui(Resources *res, const cJSON *doc) {
-    if (!res) return;
+bool parse_ui(Resources *res, const cJSON *doc) {
+    if (!res) return true;
+    bool ok = true;
     const cJSON *ui = required_group(res, doc, "ui", "ui");
     if (ui) read_run(res, ui, RUN_FIRST);
 
@@ -172,13 +175,15 @@ void parse_ui(Resources *res, const cJSON *doc) {
 
     const cJSON *buckets = member(doc, "count_buckets");
     if (cJSON_IsObject(buckets)) {
-        parse_count_buckets(&res->ui.army_view_buckets, &res->ui.army_view_bucket_count,
-                            member(buckets, "army_view"));
-        parse_count_buckets(&res->ui.instant_army_buckets, &res->ui.instant_army_bucket_count,
-                            member(buckets, "instant_army"));
+        ok = parse_count_buckets(&res->ui.army_view_buckets, &res->ui.army_view_bucket_count,
+                                 member(buckets, "army_view")) &&
+             ok;
+        ok = parse_count_buckets(&res->ui.instant_army_buckets, &res->ui.instant_army_bucket_count,
+                                 member(buckets, "instant_army")) &&
+             ok;
     }
     parse_difficulty(res, member(doc, "difficulty"));
-    parse_keybinds(res, member(doc, "keybinds"));
+    ok = parse_keybinds(res, member(doc, "keybinds")) && ok;
 
     read_required(res, doc, "startup", RUN_STARTUP);
     read_required(res, doc, "controls", RUN_CONTROLS);
@@ -188,4 +193,5 @@ void parse_ui(Resources *res, const cJSON *doc) {
     read_required(res, doc, "contract_view", RUN_CONTRACT_VIEW);
     read_required(res, doc, "spells_view", RUN_SPELLS_VIEW);
     read_required(res, doc, "dialog_titles", RUN_DIALOG_TITLES);
+    return ok;
 }

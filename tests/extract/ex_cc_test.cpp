@@ -42,11 +42,12 @@ TEST(CcNames, HashOfKnownNames) {
         const char *name;
         uint16_t hash;
     } cases[] = {
-        {"peas.256", 0x11A0}, {"MCGA.DRV", 0x8A67},  {"GV.CH", 0x3B73},        {"LAND.ORG", 0xEA34},
-        {"endpic.256", 0x61E5}, {"tileseta.256", 0x5CBD}, {"PEAS.256", 0x11A0}, {"mcga.drv", 0x8A67},
-        {"", 0x0000},
+        {"peas.256", 0x11A0}, {"MCGA.DRV", 0x8A67},   {"GV.CH", 0x3B73},
+        {"LAND.ORG", 0xEA34}, {"endpic.256", 0x61E5}, {"tileseta.256", 0x5CBD},
+        {"PEAS.256", 0x11A0}, {"mcga.drv", 0x8A67},   {"", 0x0000},
     };
-    for (const auto &c : cases) EXPECT_EQ(ex_cc_name_hash(c.name), c.hash) << c.name;
+    for (const auto &c : cases)
+        EXPECT_EQ(ex_cc_name_hash(c.name), c.hash) << c.name;
 }
 
 TEST(CcNames, KnownListHasItsOrderAndNoCollisions) {
@@ -72,7 +73,8 @@ TEST(CcArchiveLoad, EveryKnownNameResolvesAndUnknownHashesGetHex) {
         entries.push_back({known.names[i], CgBytes(body.begin(), body.end())});
     }
     const std::vector<const char *> unknown = {"nothing.xyz", "A", "zz"};
-    for (const char *name : unknown) entries.push_back({name, CgBytes{1, 2, 3}});
+    for (const char *name : unknown)
+        entries.push_back({name, CgBytes{1, 2, 3}});
     Loaded l(archive_of(entries));
     ASSERT_EQ(l.rc, 0);
     EXPECT_EQ(l.err, "extract: 198 entries decoded (of 198)\n");
@@ -159,14 +161,16 @@ std::vector<BadCase> bad_cases() {
         auto img = good;
         const size_t off = 18;
         img[off + 3] = 0x7F;
-        t.push_back({"decoded length of 2 GiB", img, 0, 2,
-                     "extract_lzw: entry 0 (peas.256) claims 2130706436 bytes, more than its data can "
-                     "hold\nextract_lzw: failed to decode entry 0 (peas.256)\nextract: 1 entries decoded (of 2)\n"});
+        t.push_back(
+            {"decoded length of 2 GiB", img, 0, 2,
+             "extract_lzw: entry 0 (peas.256) claims 2130706436 bytes, more than its data can "
+             "hold\nextract_lzw: failed to decode entry 0 (peas.256)\nextract: 1 entries decoded (of 2)\n"});
         auto img2 = good;
         img2[off + 1] = 0x10;  // 4100 bytes from a stream of a few codes
-        t.push_back({"decoded length beyond what the bits can give", img2, 0, 2,
-                     "extract_lzw: entry 0 (peas.256) claims 4100 bytes, more than its data can hold\n"
-                     "extract_lzw: failed to decode entry 0 (peas.256)\nextract: 1 entries decoded (of 2)\n"});
+        t.push_back(
+            {"decoded length beyond what the bits can give", img2, 0, 2,
+             "extract_lzw: entry 0 (peas.256) claims 4100 bytes, more than its data can hold\n"
+             "extract_lzw: failed to decode entry 0 (peas.256)\nextract: 1 entries decoded (of 2)\n"});
     }
     {
         auto img = good;
@@ -179,18 +183,20 @@ std::vector<BadCase> bad_cases() {
         auto img = good;
         img[18 + 4] = 0xFF;  // first code 0x1FF: above the next free code
         img[18 + 5] |= 0x01;
-        t.push_back({"invalid first code", img, 0, 2,
-                     "extract_lzw: invalid code 0x1FF at dict_size 258\n"
-                     "extract_lzw: failed to decode entry 0 (peas.256)\nextract: 1 entries decoded (of 2)\n"});
+        t.push_back(
+            {"invalid first code", img, 0, 2,
+             "extract_lzw: invalid code 0x1FF at dict_size 258\n"
+             "extract_lzw: failed to decode entry 0 (peas.256)\nextract: 1 entries decoded (of 2)\n"});
     }
     {
         // Both entries broken: the load fails but keeps its slots.
         auto img = good;
         put24(img, 2 + 5, 0);
         put24(img, 2 + 8 + 5, 0);
-        t.push_back({"nothing decoded", img, -1, 2,
-                     "extract_lzw: entry 0 (peas.256) out of range\nextract_lzw: entry 1 (GV.CH) out of range\n"
-                     "extract: 0 entries decoded (of 2)\n"});
+        t.push_back(
+            {"nothing decoded", img, -1, 2,
+             "extract_lzw: entry 0 (peas.256) out of range\nextract_lzw: entry 1 (GV.CH) out of range\n"
+             "extract: 0 entries decoded (of 2)\n"});
     }
     {
         // Truncate the file inside entry 1's stream while the directory still claims it.

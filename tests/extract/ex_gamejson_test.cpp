@@ -401,6 +401,13 @@ TEST(ExGameJson, TemplateStringsCarryTheirGroupsAndCredits) {
         "army_view", "morale",        "count_buckets", "difficulty",    "keybinds",
         "startup",   "controls",      "prompts",       "dialog_titles", "villain_descriptions"};
     EXPECT_EQ(keys_of(strings), groups);
+    // The required banners and one description per class; the optional banners stay out, so the
+    // features they switch on (goto, modern chest labels, week-end notes) stay off as in the classic game.
+    EXPECT_EQ(cJSON_GetArraySize(at(strings, "banners")), 251);
+    for (const char *optional : {"chest_gold_take", "goto_go", "gm_goto", "signpost_header",
+                                 "week_troops_left", "castle_gate_owner", "spell_combat_only"})
+        EXPECT_EQ(at(at(strings, "banners"), optional), nullptr) << optional;
+    EXPECT_EQ(at(at(strings, "combat_log"), "melee_no_kill"), nullptr);
     EXPECT_EQ(cJSON_GetArraySize(at(strings, "combat_log")), 21);
     EXPECT_EQ(cJSON_GetArraySize(at(strings, "ui")), 69);
     EXPECT_EQ(cJSON_GetArraySize(at(strings, "keybinds")), 20);

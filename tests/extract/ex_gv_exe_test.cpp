@@ -38,7 +38,8 @@ void put16(std::vector<uint8_t> &b, size_t at, uint32_t v) {
 
 std::vector<uint8_t> image_of(size_t n) {
     auto img = ex_test_noise(n, static_cast<uint32_t>(n) + 5, 40);
-    for (size_t i = 0; i < n; i += 97) img[i] = 255;
+    for (size_t i = 0; i < n; i += 97)
+        img[i] = 255;
     return img;
 }
 
@@ -122,8 +123,7 @@ std::vector<BadExe> bad_exes() {
         t.push_back({"second header past the end", f, -1, "extract: bogus packed-data offset 0x200000\n"});
         put16(f, 2, 100);
         put16(f, 4, 0);
-        t.push_back({"negative first image length", f, -1,
-                     "extract: bogus packed-data offset 0xfffffe64\n"});
+        t.push_back({"negative first image length", f, -1, "extract: bogus packed-data offset 0xfffffe64\n"});
     }
     {
         auto f = good;
@@ -132,7 +132,8 @@ std::vector<BadExe> bad_exes() {
         put16(f, 1024 + 8, 2);  // 32 - 32 = 0 bytes
         t.push_back({"unpacked size 0", f, -1, "extract: bogus expected unpacked size 0\n"});
         put16(f, 1024 + 4, 40000);  // about 20 MB
-        t.push_back({"unpacked size above 16 MiB", f, -1, "extract: bogus expected unpacked size 20479488\n"});
+        t.push_back(
+            {"unpacked size above 16 MiB", f, -1, "extract: bogus expected unpacked size 20479488\n"});
     }
     {
         auto f = good;
@@ -146,7 +147,8 @@ std::vector<BadExe> bad_exes() {
         const uint32_t total = 4096 + 32 + 100;
         put16(f, 1024 + 2, total % 512);
         put16(f, 1024 + 4, (total + 511) / 512);
-        t.push_back({"stream shorter than expected", f, 0, "extract: unpacker decoded 4096 of expected 4196 bytes\n"});
+        t.push_back({"stream shorter than expected", f, 0,
+                     "extract: unpacker decoded 4096 of expected 4196 bytes\n"});
     }
     return t;
 }
@@ -159,7 +161,8 @@ TEST(GvExe, BrokenFiles) {
         EXPECT_EQ(u.err, c.message);
         if (c.rc == 0) {
             ASSERT_EQ(u.bytes.size(), 4196u + 32);
-            EXPECT_EQ(std::vector<uint8_t>(u.bytes.begin() + 32, u.bytes.begin() + 32 + 4096), image_of(4096));
+            EXPECT_EQ(std::vector<uint8_t>(u.bytes.begin() + 32, u.bytes.begin() + 32 + 4096),
+                      image_of(4096));
             EXPECT_EQ(std::vector<uint8_t>(u.bytes.end() - 100, u.bytes.end()), std::vector<uint8_t>(100, 0));
         }
     }

@@ -132,8 +132,9 @@ TEST(ExIo, WriteRefusals) {
     const std::string long_path = long_parent + "/f.bin";
     testing::internal::CaptureStderr();
     EXPECT_EQ(ex_write_file(long_path.c_str(), "x", 1), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "extract: path too long (" + std::to_string(long_path.size()) + " characters): " + long_path + "\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "extract: path too long (" + std::to_string(long_path.size()) + " characters): " + long_path + "\n");
     EXPECT_FALSE(exists(long_parent.substr(0, 1023)));
 
     testing::internal::CaptureStderr();

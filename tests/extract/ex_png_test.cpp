@@ -46,7 +46,8 @@ std::vector<Chunk> read_chunks(const std::vector<uint8_t> &f) {
         const uint32_t len = be32(&f[at]);
         if (at + 12 + len > f.size()) break;
         Chunk c{std::string(reinterpret_cast<const char *>(&f[at + 4]), 4),
-                std::vector<uint8_t>(f.begin() + static_cast<long>(at + 8), f.begin() + static_cast<long>(at + 8 + len))};
+                std::vector<uint8_t>(f.begin() + static_cast<long>(at + 8),
+                                     f.begin() + static_cast<long>(at + 8 + len))};
         const uLong crc = crc32(0L, &f[at + 4], 4 + len);
         EXPECT_EQ(be32(&f[at + 8 + len]), static_cast<uint32_t>(crc)) << "CRC of " << c.type;
         out.push_back(std::move(c));
@@ -66,12 +67,11 @@ std::vector<uint8_t> inflate_all(const std::vector<uint8_t> &z, size_t expect) {
 
 TEST(PngWriter, FilesReadBackToTheirPixels) {
     const std::string dir = ex_test_temp_dir();
-    const struct {
-        int w, h;
-    } sizes[] = {{1, 1}, {3, 2}, {1, 7}, {320, 200}};
+    const struct { int w, h; } sizes[] = {{1, 1}, {3, 2}, {1, 7}, {320, 200}};
     for (const auto &s : sizes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        const auto rgba = ex_test_noise(static_cast<size_t>(s.w * s.h * 4), static_cast<uint32_t>(s.w + s.h), 256);
+        const auto rgba =
+            ex_test_noise(static_cast<size_t>(s.w * s.h * 4), static_cast<uint32_t>(s.w + s.h), 256);
         const std::string path = dir + "/p" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png";
         ASSERT_EQ(ex_write_png_rgba(path.c_str(), s.w, s.h, rgba.data()), 0);
         const auto chunks = read_chunks(slurp(path));
@@ -118,7 +118,8 @@ TEST(PngWriter, Refusals) {
         {"a folder in the way", dir, 1, 1, "extract_png: cannot write " + dir + "\n"},
         {"parent of 1,024 characters", dir + "/" + std::string(1100, 'd') + "/x.png", 1, 1,
          "extract: path too long (" + std::to_string(dir.size() + 1101) + " characters): " + dir + "/" +
-             std::string(1100, 'd') + "\n"},
+             std::string(1100, 'd') + "\n" + "extract_png: cannot write " + dir + "/" +
+             std::string(1100, 'd') + "/x.png\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);

@@ -18,8 +18,10 @@ Pixels frame_by_walk(int w, int h, const std::vector<uint8_t> &walk, uint8_t ins
     Pixels p(static_cast<size_t>(w * h), inside);
     size_t k = 0;
     auto set = [&](int x, int y) { p[static_cast<size_t>(y * w + x)] = walk[k++ % walk.size()]; };
-    for (int x = 0; x < w; ++x) set(x, 0);
-    for (int x = 0; x < w; ++x) set(x, h - 1);
+    for (int x = 0; x < w; ++x)
+        set(x, 0);
+    for (int x = 0; x < w; ++x)
+        set(x, h - 1);
     for (int y = 1; y < h - 1; ++y) {
         set(0, y);
         set(w - 1, y);
@@ -29,7 +31,8 @@ Pixels frame_by_walk(int w, int h, const std::vector<uint8_t> &walk, uint8_t ins
 
 Pixels walk_with(size_t total, size_t of_one) {
     Pixels walk;
-    for (size_t i = 0; i < total; ++i) walk.push_back(i < of_one ? 1 : static_cast<uint8_t>(2 + i % 5));
+    for (size_t i = 0; i < total; ++i)
+        walk.push_back(i < of_one ? 1 : static_cast<uint8_t>(2 + i % 5));
     return walk;
 }
 
@@ -62,13 +65,22 @@ TEST(VgaBackground, BorderCases) {
 
 TEST(VgaPalette, SixBitExpansion) {
     const int expect[][2] = {{0, 0}, {1, 4}, {16, 65}, {32, 130}, {62, 251}, {63, 255}};
-    for (const auto &e : expect) EXPECT_EQ(ex_vga_expand6(static_cast<uint8_t>(e[0])), e[1]) << e[0];
+    for (const auto &e : expect)
+        EXPECT_EQ(ex_vga_expand6(static_cast<uint8_t>(e[0])), e[1]) << e[0];
 }
 
 // A one-frame entry built by hand: directory, frame header, pixels, then `after`.
-std::vector<uint8_t> entry_of(int w, int h, const Pixels &pixels, uint16_t hint_off, const Pixels &after = {}) {
-    std::vector<uint8_t> e = {1, 0, 6, 0, static_cast<uint8_t>(hint_off), static_cast<uint8_t>(hint_off >> 8),
-                              static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
+std::vector<uint8_t> entry_of(int w, int h, const Pixels &pixels, uint16_t hint_off,
+                              const Pixels &after = {}) {
+    std::vector<uint8_t> e = {1,
+                              0,
+                              6,
+                              0,
+                              static_cast<uint8_t>(hint_off),
+                              static_cast<uint8_t>(hint_off >> 8),
+                              static_cast<uint8_t>(w),
+                              static_cast<uint8_t>(w >> 8),
+                              static_cast<uint8_t>(h),
                               static_cast<uint8_t>(h >> 8)};
     e.insert(e.end(), pixels.begin(), pixels.end());
     e.insert(e.end(), after.begin(), after.end());
@@ -109,8 +121,10 @@ TEST(VgaRender, ColoursAndKeying) {
         ASSERT_EQ(r.rc, 0);
         EXPECT_EQ(r.w, 4);
         EXPECT_EQ(r.h, 3);
-        EXPECT_EQ(std::vector<uint8_t>(r.rgba.begin() + 20, r.rgba.begin() + 24), (std::vector<uint8_t>{255, 130, 4, 255}));
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(r.rgba[4 * i + 3], 255) << i;
+        EXPECT_EQ(std::vector<uint8_t>(r.rgba.begin() + 20, r.rgba.begin() + 24),
+                  (std::vector<uint8_t>{255, 130, 4, 255}));
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(r.rgba[4 * i + 3], 255) << i;
         EXPECT_EQ(r.rgba[0], ex_vga_expand6(5));
         EXPECT_EQ(r.rgba[1], 0);
         EXPECT_EQ(r.rgba[2], 255);
@@ -118,29 +132,34 @@ TEST(VgaRender, ColoursAndKeying) {
     {
         Rendered r(entry_of(4, 3, figure, 0), 0, true);
         ASSERT_EQ(r.rc, 0);
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(r.clear(i), figure[static_cast<size_t>(i)] == 5) << i;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(r.clear(i), figure[static_cast<size_t>(i)] == 5) << i;
     }
     // A border of many colours: the hint byte decides.
     const Pixels opaque = frame_by_walk(4, 4, {1, 2, 3}, 7);
     {
         Rendered r(entry_of(4, 4, opaque, 26, {7}), 0, true);  // hint byte right after the pixels, by offset
         ASSERT_EQ(r.rc, 0);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(r.clear(i), opaque[static_cast<size_t>(i)] == 7) << i;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(r.clear(i), opaque[static_cast<size_t>(i)] == 7) << i;
     }
     {
         Rendered r(entry_of(4, 4, opaque, 0, {2}), 0, true);  // no offset: the byte after the pixels
         ASSERT_EQ(r.rc, 0);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(r.clear(i), opaque[static_cast<size_t>(i)] == 2) << i;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(r.clear(i), opaque[static_cast<size_t>(i)] == 2) << i;
     }
     {
         Rendered r(entry_of(4, 4, opaque, 500, {3}), 0, true);  // offset outside the entry
         ASSERT_EQ(r.rc, 0);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(r.clear(i), opaque[static_cast<size_t>(i)] == 3) << i;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(r.clear(i), opaque[static_cast<size_t>(i)] == 3) << i;
     }
     {
         Rendered r(entry_of(4, 4, opaque, 0), 0, true);  // no hint byte at all
         ASSERT_EQ(r.rc, 0);
-        for (int i = 0; i < 16; ++i) EXPECT_FALSE(r.clear(i)) << i;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FALSE(r.clear(i)) << i;
     }
     {
         Rendered r(entry_of(1, 1, {9}, 0), 0, true);
@@ -172,7 +191,13 @@ TEST(VgaRender, BrokenEntries) {
         {"frame header past the end", with(2, 8), 0},
         {"width 0", with(6, 0), 0},
         {"height 0", with(8, 0), 0},
-        {"width 1025", [&] { auto e = with(6, 0x01); e[7] = 0x04; return e; }(), 0},
+        {"width 1025",
+         [&] {
+             auto e = with(6, 0x01);
+             e[7] = 0x04;
+             return e;
+         }(),
+         0},
         {"pixels past the end", std::vector<uint8_t>(good.begin(), good.end() - 1), 0},
     };
     for (const auto &c : cases) {

@@ -13,8 +13,12 @@
 
 namespace {
 
-uint32_t rd16(const CgBytes &b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t rd24(const CgBytes &b, size_t at) { return rd16(b, at) | (b[at + 2] << 16); }
+uint32_t rd16(const CgBytes &b, size_t at) {
+    return b[at] | (b[at + 1] << 8);
+}
+uint32_t rd24(const CgBytes &b, size_t at) {
+    return rd16(b, at) | (b[at + 2] << 16);
+}
 
 CgFrame frame(int w, int h, uint8_t fill, int hint) {
     CgFrame f;
@@ -73,7 +77,8 @@ TEST(ClassicPictureWriter, FramesReadBackInOrderWithTheLargestLast) {
     std::vector<CgFrame> frames = {frame(48, 34, 3, 200), frame(2, 2, 4, 201), frame(320, 200, 5, 202),
                                    frame(10, 10, 6, -1)};
     for (size_t i = 0; i < frames.size(); ++i)
-        for (size_t k = 0; k < frames[i].pixels.size(); k += 3) frames[i].pixels[k] = static_cast<uint8_t>(k + i);
+        for (size_t k = 0; k < frames[i].pixels.size(); k += 3)
+            frames[i].pixels[k] = static_cast<uint8_t>(k + i);
     CgBytes pic;
     std::string why;
     ASSERT_TRUE(cg_vga_picture(frames, &pic, &why)) << why;
@@ -98,7 +103,9 @@ TEST(ClassicPictureWriter, FramesReadBackInOrderWithTheLargestLast) {
         SCOPED_TRACE(i);
         unsigned char *rgba = nullptr;
         int w = 0, h = 0;
-        ASSERT_EQ(ex_vga_render_frame(pic.data(), pic.size(), static_cast<int>(i), pal.data(), false, &rgba, &w, &h), 0);
+        ASSERT_EQ(ex_vga_render_frame(pic.data(), pic.size(), static_cast<int>(i), pal.data(), false, &rgba,
+                                      &w, &h),
+                  0);
         EXPECT_EQ(w, frames[i].width);
         EXPECT_EQ(h, frames[i].height);
         bool same = true;
@@ -132,7 +139,8 @@ TEST(ClassicPictureWriter, HintsDriveKeying) {
         int w = 0, h = 0;
         ASSERT_EQ(ex_vga_render_frame(pic.data(), pic.size(), i, pal.data(), true, &rgba, &w, &h), 0);
         int clear = 0;
-        for (int k = 0; k < w * h; ++k) clear += rgba[4 * k + 3] == 0;
+        for (int k = 0; k < w * h; ++k)
+            clear += rgba[4 * k + 3] == 0;
         EXPECT_EQ(clear, i == 0 ? 0 : 48 * 34 - 19 * 19) << "frame " << i;
         std::free(rgba);
     }
@@ -149,10 +157,18 @@ TEST(ClassicPictureWriter, Refusals) {
         {"1,024 frames", std::vector<CgFrame>(1024, frame(1, 1, 0, 0)), true},
         {"zero width", {frame(0, 3, 0, 0)}, false},
         {"height 1,025", {frame(1, 1025, 0, 0)}, false},
-        {"wrong pixel count", {[] { auto f = frame(3, 3, 0, 0); f.pixels.pop_back(); return f; }()}, false},
+        {"wrong pixel count",
+         {[] {
+             auto f = frame(3, 3, 0, 0);
+             f.pixels.pop_back();
+             return f;
+         }()},
+         false},
         {"hint 256", {frame(2, 2, 0, 256)}, false},
         {"two full screens fit", {frame(320, 200, 1, 0), frame(320, 200, 2, 0)}, true},
-        {"three full screens do not", {frame(320, 200, 1, 0), frame(320, 200, 2, 0), frame(320, 200, 3, 0)}, false},
+        {"three full screens do not",
+         {frame(320, 200, 1, 0), frame(320, 200, 2, 0), frame(320, 200, 3, 0)},
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -168,7 +184,8 @@ TEST(ClassicFiles, PictureInsideAnArchive) {
     // What the extractor does with a generated 256.CC: find the palette and a picture
     // by name and render it.
     CgBytes drv(1581, 0);
-    for (int i = 0; i < 768; ++i) drv[813 + static_cast<size_t>(i)] = static_cast<uint8_t>(i % 64);
+    for (int i = 0; i < 768; ++i)
+        drv[813 + static_cast<size_t>(i)] = static_cast<uint8_t>(i % 64);
     CgBytes pic;
     ASSERT_TRUE(cg_vga_picture({frame(48, 34, 12, 0)}, &pic, nullptr));
     CgBytes img;
@@ -184,7 +201,8 @@ TEST(ClassicFiles, PictureInsideAnArchive) {
     EXPECT_EQ(CgBytes(e->data, e->data + e->size), pic);
     unsigned char *rgba = nullptr;
     int w = 0, h = 0;
-    ASSERT_EQ(ex_vga_render_frame(e->data, e->size, 0, p->data + VGA_PALETTE_OFFSET, false, &rgba, &w, &h), 0);
+    ASSERT_EQ(ex_vga_render_frame(e->data, e->size, 0, p->data + VGA_PALETTE_OFFSET, false, &rgba, &w, &h),
+              0);
     EXPECT_EQ(rgba[0], ex_vga_expand6(36 % 64));  // index 12's red is byte 36 of the palette
     std::free(rgba);
     ex_cc_free(&arc);

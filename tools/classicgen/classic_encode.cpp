@@ -24,7 +24,7 @@ int code_width(uint32_t next) {
 }
 
 class BitWriter {
-public:
+   public:
     explicit BitWriter(CgBytes *out) : out_(out) {}
     void put(uint32_t code, int width) {
         acc_ |= static_cast<uint64_t>(code) << fill_;
@@ -41,7 +41,7 @@ public:
         fill_ = 0;
     }
 
-private:
+   private:
     CgBytes *out_;
     uint64_t acc_ = 0;
     int fill_ = 0;
@@ -81,7 +81,8 @@ CgBytes cg_lzw_encode(const uint8_t *data, size_t size, bool leading_reset) {
     std::vector<uint16_t> codes(kSlots, 0);
     auto slot_of = [&](uint32_t key) {
         uint32_t h = (key * 2654435761u) >> 19;
-        while (keys[h] != 0 && keys[h] != key) h = (h + 1) & (kSlots - 1);
+        while (keys[h] != 0 && keys[h] != key)
+            h = (h + 1) & (kSlots - 1);
         return h;
     };
     uint32_t w = data[0];
@@ -128,13 +129,15 @@ bool cg_cc_write(const std::vector<CgCcEntry> &entries, CgBytes *out, std::strin
         const CgBytes stream = cg_lzw_encode(e.data, false);
         const size_t offset = img.size();
         const size_t stored = 4 + stream.size();
-        if (offset + stored > (size_t{1} << 24)) return fail(error, "archive data passes 16 MiB at '" + e.name + "'");
+        if (offset + stored > (size_t{1} << 24))
+            return fail(error, "archive data passes 16 MiB at '" + e.name + "'");
         const size_t slot = 2 + 8 * i;
         put16(img, slot, ex_cc_name_hash(e.name.c_str()));
         put24(img, slot + 2, static_cast<uint32_t>(offset));
         put24(img, slot + 5, static_cast<uint32_t>(stored));
         const uint32_t len = static_cast<uint32_t>(e.data.size());
-        for (int k = 0; k < 4; ++k) img.push_back(static_cast<uint8_t>(len >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            img.push_back(static_cast<uint8_t>(len >> (8 * k)));
         img.insert(img.end(), stream.begin(), stream.end());
     }
     *out = std::move(img);
@@ -144,7 +147,8 @@ bool cg_cc_write(const std::vector<CgCcEntry> &entries, CgBytes *out, std::strin
 bool cg_gv_exe_packed(const CgBytes &image, CgBytes *out, std::string *error) {
     if (!out) return fail(error, "no output buffer");
     out->clear();
-    if (image.empty() || image.size() > (size_t{16} << 20)) return fail(error, "the image must hold 1 byte to 16 MiB");
+    if (image.empty() || image.size() > (size_t{16} << 20))
+        return fail(error, "the image must hold 1 byte to 16 MiB");
     constexpr size_t kFirstImage = 1024;
     CgBytes f(kFirstImage + 32, 0);
     f[0] = 'M';
@@ -163,7 +167,8 @@ bool cg_gv_exe_packed(const CgBytes &image, CgBytes *out, std::string *error) {
     const CgBytes stream = cg_lzw_encode(image, true);
     f.insert(f.end(), stream.begin(), stream.end());
     // The reader wants a few bytes past the second header; zeros after the end code are never read.
-    while (f.size() < kFirstImage + 37) f.push_back(0);
+    while (f.size() < kFirstImage + 37)
+        f.push_back(0);
     *out = std::move(f);
     return true;
 }
@@ -195,7 +200,8 @@ bool cg_vga_picture(const std::vector<CgFrame> &frames, CgBytes *out, std::strin
             return fail(error, "frame " + std::to_string(i) + " has a bad size");
         if (fr.pixels.size() != static_cast<size_t>(fr.width) * static_cast<size_t>(fr.height))
             return fail(error, "frame " + std::to_string(i) + " has the wrong pixel count");
-        if (fr.hint < -1 || fr.hint > 255) return fail(error, "frame " + std::to_string(i) + " has a bad hint");
+        if (fr.hint < -1 || fr.hint > 255)
+            return fail(error, "frame " + std::to_string(i) + " has a bad hint");
     }
     const size_t dir_end = 2 + 4 * n;
     CgBytes img(dir_end, 0);
@@ -214,7 +220,8 @@ bool cg_vga_picture(const std::vector<CgFrame> &frames, CgBytes *out, std::strin
     for (size_t i : order) {
         const CgFrame &fr = frames[i];
         const size_t at = img.size();
-        if (at > 0xFFFF) return fail(error, "frame " + std::to_string(i) + " would start beyond offset 65535");
+        if (at > 0xFFFF)
+            return fail(error, "frame " + std::to_string(i) + " would start beyond offset 65535");
         put16(img, 2 + 4 * i, static_cast<uint32_t>(at));
         img.push_back(static_cast<uint8_t>(fr.width));
         img.push_back(static_cast<uint8_t>(fr.width >> 8));

@@ -11,12 +11,14 @@ void synth_vga_palette(uint8_t out[768]) {
                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     static const uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     // Levels (low..high) of the nine hue rings: three intensities by three saturations.
-    static const uint8_t levels[9][5] = {{0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-                                         {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                         {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+    static const uint8_t levels[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                         {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                         {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     for (int i = 0; i < 16; ++i)
-        for (int k = 0; k < 3; ++k) out[i * 3 + k] = ega[i][k];
-    for (int i = 0; i < 16; ++i) out[(16 + i) * 3] = out[(16 + i) * 3 + 1] = out[(16 + i) * 3 + 2] = grey[i];
+        for (int k = 0; k < 3; ++k)
+            out[i * 3 + k] = ega[i][k];
+    for (int i = 0; i < 16; ++i)
+        out[(16 + i) * 3] = out[(16 + i) * 3 + 1] = out[(16 + i) * 3 + 2] = grey[i];
     for (int ring = 0; ring < 9; ++ring) {
         const uint8_t *L = levels[ring];
         for (int h = 0; h < 24; ++h) {
@@ -24,12 +26,24 @@ void synth_vga_palette(uint8_t out[768]) {
             int r = 0, g = 0, b = 0;
             // Walk blue -> magenta -> red -> yellow -> green -> cyan -> blue.
             switch (seg) {
-                case 0: r = L[t], g = L[0], b = L[4]; break;
-                case 1: r = L[4], g = L[0], b = L[4 - t]; break;
-                case 2: r = L[4], g = L[t], b = L[0]; break;
-                case 3: r = L[4 - t], g = L[4], b = L[0]; break;
-                case 4: r = L[0], g = L[4], b = L[t]; break;
-                default: r = L[0], g = L[4 - t], b = L[4]; break;
+                case 0:
+                    r = L[t], g = L[0], b = L[4];
+                    break;
+                case 1:
+                    r = L[4], g = L[0], b = L[4 - t];
+                    break;
+                case 2:
+                    r = L[4], g = L[t], b = L[0];
+                    break;
+                case 3:
+                    r = L[4 - t], g = L[4], b = L[0];
+                    break;
+                case 4:
+                    r = L[0], g = L[4], b = L[t];
+                    break;
+                default:
+                    r = L[0], g = L[4 - t], b = L[4];
+                    break;
             }
             int idx = 32 + ring * 24 + h;
             out[idx * 3] = uint8_t(r);
@@ -37,7 +51,8 @@ void synth_vga_palette(uint8_t out[768]) {
             out[idx * 3 + 2] = uint8_t(b);
         }
     }
-    for (int i = 248; i < 256; ++i) out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = 0;
+    for (int i = 248; i < 256; ++i)
+        out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = 0;
 }
 
 uint8_t synth_nearest(int r, int g, int b) {
@@ -71,7 +86,8 @@ uint8_t Canvas::get(int x, int y) const {
 
 void Canvas::rect(int x, int y, int rw, int rh, uint8_t c) {
     for (int j = y; j < y + rh; ++j)
-        for (int i = x; i < x + rw; ++i) set(i, j, c);
+        for (int i = x; i < x + rw; ++i)
+            set(i, j, c);
 }
 
 void Canvas::frame_rect(int x, int y, int rw, int rh, uint8_t c) {
@@ -88,7 +104,8 @@ void Canvas::ellipse(int cx, int cy, int rx, int ry, uint8_t c) {
     }
     for (int j = -ry; j <= ry; ++j)
         for (int i = -rx; i <= rx; ++i)
-            if (long(i) * i * ry * ry + long(j) * j * rx * rx <= long(rx) * rx * ry * ry) set(cx + i, cy + j, c);
+            if (long(i) * i * ry * ry + long(j) * j * rx * rx <= long(rx) * rx * ry * ry)
+                set(cx + i, cy + j, c);
 }
 
 void Canvas::line(int x0, int y0, int x1, int y1, uint8_t c, int thick) {
@@ -115,7 +132,8 @@ void Canvas::tri(int x0, int y0, int x1, int y1, int x2, int y2, uint8_t c) {
     };
     for (int y = miny; y <= maxy; ++y)
         for (int x = minx; x <= maxx; ++x) {
-            long a = edge(x0, y0, x1, y1, x, y), b = edge(x1, y1, x2, y2, x, y), d = edge(x2, y2, x0, y0, x, y);
+            long a = edge(x0, y0, x1, y1, x, y), b = edge(x1, y1, x2, y2, x, y),
+                 d = edge(x2, y2, x0, y0, x, y);
             if ((a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0)) set(x, y, c);
         }
 }
@@ -136,10 +154,14 @@ void Canvas::blit(const Canvas &src, int x, int y, bool mirror) {
 void Canvas::striped_border(uint8_t a, uint8_t b, uint8_t c) {
     const uint8_t cols[3] = {a, b, c};
     int k = 0;
-    for (int x = 0; x < w; ++x) set(x, 0, cols[k++ % 3]);
-    for (int y = 1; y < h; ++y) set(w - 1, y, cols[k++ % 3]);
-    for (int x = w - 2; x >= 0; --x) set(x, h - 1, cols[k++ % 3]);
-    for (int y = h - 2; y >= 1; --y) set(0, y, cols[k++ % 3]);
+    for (int x = 0; x < w; ++x)
+        set(x, 0, cols[k++ % 3]);
+    for (int y = 1; y < h; ++y)
+        set(w - 1, y, cols[k++ % 3]);
+    for (int x = w - 2; x >= 0; --x)
+        set(x, h - 1, cols[k++ % 3]);
+    for (int y = h - 2; y >= 1; --y)
+        set(0, y, cols[k++ % 3]);
 }
 
 CgFrame Canvas::frame() const {

@@ -43,7 +43,8 @@ std::vector<uint8_t> synth_mcga_drv() {
 
 namespace {
 
-bool add_pictures(const std::vector<SynthPicture> &pics, std::vector<CgCcEntry> &entries, std::string *error) {
+bool add_pictures(const std::vector<SynthPicture> &pics, std::vector<CgCcEntry> &entries,
+                  std::string *error) {
     for (const SynthPicture &p : pics) {
         CgCcEntry e;
         e.name = p.name;
@@ -92,6 +93,6 @@ bool synth_classic_files(SynthFiles *out, std::string *error) {
 bool synth_write_classic_files(const std::string &dir, std::string *error) {
     SynthFiles files;
     if (!synth_classic_files(&files, error)) return false;
-    return write_all(dir + "/GV.EXE", files.gv_exe, error) && write_all(dir + "/256.CC", files.cc256, error) &&
-           write_all(dir + "/416.CC", files.cc416, error);
+    return write_all(dir + "/GV.EXE", files.gv_exe, error) &&
+           write_all(dir + "/256.CC", files.cc256, error) && write_all(dir + "/416.CC", files.cc416, error);
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-uint8_t C(int r, int g, int b) { return synth_nearest(r, g, b); }
+uint8_t C(int r, int g, int b) {
+    return synth_nearest(r, g, b);
+}
 
 void sky(Canvas &c, int horizon, int r0, int g0, int b0, int r1, int g1, int b1) {
     for (int y = 0; y < horizon; ++y) {
@@ -28,18 +30,22 @@ void hills(Canvas &c, int base, int amp, double freq, double phase, uint8_t col)
 
 void tree(Canvas &c, int x, int foot, int size) {
     c.rect(x - 1, foot - size / 2, 3, size / 2, C(100, 60, 30));
-    c.tri(x - size / 2, foot - size / 3, x + size / 2, foot - size / 3, x, foot - size - size / 2, C(30, 110, 40));
-    c.tri(x - size / 3, foot - size * 2 / 3, x + size / 3, foot - size * 2 / 3, x, foot - size - size / 2, C(60, 150, 50));
+    c.tri(x - size / 2, foot - size / 3, x + size / 2, foot - size / 3, x, foot - size - size / 2,
+          C(30, 110, 40));
+    c.tri(x - size / 3, foot - size * 2 / 3, x + size / 3, foot - size * 2 / 3, x, foot - size - size / 2,
+          C(60, 150, 50));
 }
 
 void castle(Canvas &c, int x, int foot, int w, int h, uint8_t stone, uint8_t dark) {
     c.rect(x, foot - h, w, h, stone);
-    for (int k = 0; k < w; k += 8) c.rect(x + k, foot - h - 4, 5, 4, stone);
+    for (int k = 0; k < w; k += 8)
+        c.rect(x + k, foot - h - 4, 5, 4, stone);
     int tw = w / 5;
     c.rect(x - tw / 2, foot - h - 16, tw, h + 16, stone);
     c.rect(x + w - tw / 2, foot - h - 16, tw, h + 16, stone);
     c.tri(x - tw / 2 - 2, foot - h - 16, x + tw / 2 + 1, foot - h - 16, x, foot - h - 30, C(170, 40, 40));
-    c.tri(x + w - tw / 2 - 2, foot - h - 16, x + w + tw / 2 + 1, foot - h - 16, x + w, foot - h - 30, C(170, 40, 40));
+    c.tri(x + w - tw / 2 - 2, foot - h - 16, x + w + tw / 2 + 1, foot - h - 16, x + w, foot - h - 30,
+          C(170, 40, 40));
     c.rect(x + w / 2 - 6, foot - 18, 12, 18, dark);
     c.ellipse(x + w / 2, foot - 18, 6, 5, dark);
 }
@@ -59,7 +65,8 @@ Canvas backdrop(int kind) {
             hills(c, 90, 20, 0.05, 2.0, C(90, 120, 60));
             c.ellipse(120, 78, 30, 22, C(25, 20, 15));
             c.rect(90, 78, 61, 24, C(25, 20, 15));
-            for (int k = 0; k < 5; ++k) c.tri(96 + k * 12, 56, 104 + k * 12, 56, 100 + k * 12, 64, C(140, 130, 110));
+            for (int k = 0; k < 5; ++k)
+                c.tri(96 + k * 12, 56, 104 + k * 12, 56, 100 + k * 12, 64, C(140, 130, 110));
             break;
         }
         case 1: {  // castle
@@ -72,7 +79,8 @@ Canvas backdrop(int kind) {
         case 2: {  // dungeon
             c.rect(0, 0, W, H, C(40, 35, 40));
             for (int y = 0; y < H; y += 10)
-                for (int x = (y / 10) % 2 * 10; x < W; x += 20) c.rect(x, y, 18, 8, C(70, 65, 70));
+                for (int x = (y / 10) % 2 * 10; x < W; x += 20)
+                    c.rect(x, y, 18, 8, C(70, 65, 70));
             c.ellipse(120, 70, 36, 40, C(10, 8, 10));
             c.rect(84, 70, 73, 32, C(10, 8, 10));
             for (int k = 0; k < 2; ++k) {
@@ -86,15 +94,19 @@ Canvas backdrop(int kind) {
         case 3: {  // forest
             sky(c, 50, 150, 200, 250, 210, 230, 250);
             c.rect(0, 50, W, H - 50, C(40, 110, 40));
-            for (int k = 0; k < 14; ++k) tree(c, 8 + k * 17, 70 + (k * 7) % 12, 28 + (k * 5) % 10);
-            for (int k = 0; k < 10; ++k) tree(c, 14 + k * 24, 100, 40 + (k * 3) % 8);
+            for (int k = 0; k < 14; ++k)
+                tree(c, 8 + k * 17, 70 + (k * 7) % 12, 28 + (k * 5) % 10);
+            for (int k = 0; k < 10; ++k)
+                tree(c, 14 + k * 24, 100, 40 + (k * 3) % 8);
             break;
         }
         case 4: {  // plains
             sky(c, 60, 90, 150, 240, 190, 220, 250);
             c.rect(0, 60, W, H - 60, C(120, 190, 70));
-            for (int y = 64; y < H; y += 6) c.rect(0, y, W, 1, C(100, 170, 60));
-            for (int k = 0; k < 4; ++k) c.ellipse(30 + k * 60, 20 + (k % 2) * 10, 16, 5, C(250, 250, 250));
+            for (int y = 64; y < H; y += 6)
+                c.rect(0, y, W, 1, C(100, 170, 60));
+            for (int k = 0; k < 4; ++k)
+                c.ellipse(30 + k * 60, 20 + (k % 2) * 10, 16, 5, C(250, 250, 250));
             c.disc(200, 16, 8, C(255, 240, 120));
             break;
         }
@@ -129,7 +141,8 @@ void synth_draw_text(Canvas &c, int x, int y, const char *text, int scale, uint8
 }
 
 void synth_screen_pictures(std::vector<SynthPicture> &out) {
-    static const char *const names[6] = {"cave.256", "cstl.256", "dngn.256", "frst.256", "plai.256", "town.256"};
+    static const char *const names[6] = {"cave.256", "cstl.256", "dngn.256",
+                                         "frst.256", "plai.256", "town.256"};
     for (int k = 0; k < 6; ++k) {
         SynthPicture p;
         p.name = names[k];
@@ -157,7 +170,8 @@ void synth_screen_pictures(std::vector<SynthPicture> &out) {
         p.name = "hdlp.256";
         Canvas c(320, 200, 0);
         c.rect(0, 0, 320, 200, C(10, 10, 40));
-        for (int r = 70; r > 0; r -= 10) c.disc(160, 90, r, r % 20 ? C(30, 30, 90) : C(20, 20, 60));
+        for (int r = 70; r > 0; r -= 10)
+            c.disc(160, 90, r, r % 20 ? C(30, 30, 90) : C(20, 20, 60));
         c.rect(130, 50, 60, 50, C(40, 60, 180));
         c.tri(130, 99, 190, 99, 160, 140, C(40, 60, 180));
         c.rect(156, 56, 8, 76, gold);
@@ -181,7 +195,8 @@ void synth_screen_pictures(std::vector<SynthPicture> &out) {
             const CgFrame &f = portraits[size_t(k)].frames[0];
             for (int y = 0; y < f.height * 2; ++y)
                 for (int x = 0; x < f.width * 3 / 2 && x < 72; ++x)
-                    c.set(k * 80 + 4 + x, 40 + y, f.pixels[size_t(y / 2) * size_t(f.width) + size_t(x * 2 / 3)]);
+                    c.set(k * 80 + 4 + x, 40 + y,
+                          f.pixels[size_t(y / 2) * size_t(f.width) + size_t(x * 2 / 3)]);
             char letter[2] = {char('A' + k), 0};
             synth_draw_text(c, k * 80 + 32, 14, letter, 2, C(250, 250, 250));
             int len = int(std::strlen(labels[k]));
@@ -189,7 +204,8 @@ void synth_screen_pictures(std::vector<SynthPicture> &out) {
         }
         Canvas strip(32, 6, 0);
         for (int x = 0; x < 32; ++x)
-            for (int y = 0; y < 6; ++y) strip.set(x, y, y == 0 || y == 5 ? shade : ((x / 4 + y) % 2 ? gold : C(200, 150, 30)));
+            for (int y = 0; y < 6; ++y)
+                strip.set(x, y, y == 0 || y == 5 ? shade : ((x / 4 + y) % 2 ? gold : C(200, 150, 30)));
         p.frames.push_back(c.frame());
         p.frames.push_back(strip.frame());
         // The highlight is a ring inside a transparent margin, hollow in the middle.
@@ -222,7 +238,7 @@ void synth_end_pictures(std::vector<SynthPicture> &out) {
     {
         Canvas c(320, 200, 0);
         sky(c, 120, 90, 150, 240, 220, 230, 250);
-        c.rect(0, 120, 320, 80, C(90, 170, 70));
+        c.rect(0, 120, 320, 80, C(80, 200, 80));
         castle(c, 110, 130, 100, 50, C(200, 200, 205), C(40, 30, 20));
         for (int k = 0; k < 12; ++k) {
             double a = k * 3.14159265358979 / 6;

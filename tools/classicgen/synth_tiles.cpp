@@ -12,7 +12,9 @@ namespace {
 constexpr int TW = SYNTH_TILE_W, TH = SYNTH_TILE_H;
 constexpr double PI = 3.14159265358979;
 
-uint8_t C(int r, int g, int b) { return synth_nearest(r, g, b); }
+uint8_t C(int r, int g, int b) {
+    return synth_nearest(r, g, b);
+}
 
 uint32_t hash2(int x, int y, uint32_t salt) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + salt * 2246822519u;
@@ -49,14 +51,17 @@ void water_texture(Canvas &c) {
 }
 
 void desert_texture(Canvas &c) {
-    const uint8_t base = C(230, 200, 120), dot = C(200, 160, 90);
+    const uint8_t base = C(250, 220, 120), dot = C(210, 170, 90);
     for (int y = 0; y < TH; ++y)
-        for (int x = 0; x < TW; ++x) c.set(x, y, hash2(x, y, 4) % 13 == 0 ? dot : base);
-    for (int x = 0; x < TW; ++x) c.set(x, 20 + int(2 * std::sin(2 * PI * x / TW)), C(210, 180, 100));
+        for (int x = 0; x < TW; ++x)
+            c.set(x, y, hash2(x, y, 4) % 13 == 0 ? dot : base);
+    for (int x = 0; x < TW; ++x)
+        c.set(x, 20 + int(2 * std::sin(2 * PI * x / TW)), C(210, 180, 100));
 }
 
 void forest_texture(Canvas &c, const Canvas &mask) {
-    const uint8_t floor = C(40, 110, 40), leaf = C(20, 90, 30), light = C(60, 150, 50), trunk = C(100, 60, 30);
+    const uint8_t floor = C(40, 110, 40), leaf = C(20, 90, 30), light = C(60, 150, 50),
+                  trunk = C(100, 60, 30);
     for (int y = 0; y < TH; ++y)
         for (int x = 0; x < TW; ++x)
             if (mask.get(x, y)) c.set(x, y, floor);
@@ -70,7 +75,8 @@ void forest_texture(Canvas &c, const Canvas &mask) {
 }
 
 void mountain_texture(Canvas &c, const Canvas &mask) {
-    const uint8_t rock = C(130, 120, 110), dark = C(90, 80, 75), snow = C(245, 245, 250), foot = C(110, 100, 90);
+    const uint8_t rock = C(130, 120, 110), dark = C(90, 80, 75), snow = C(245, 245, 250),
+                  foot = C(110, 100, 90);
     for (int y = 0; y < TH; ++y)
         for (int x = 0; x < TW; ++x)
             if (mask.get(x, y)) c.set(x, y, foot);
@@ -97,19 +103,44 @@ Canvas shape_mask(int shape) {
             bool w = x < 10 + 2 * std::cos(2 * PI * y / TH * 2);
             bool other = false;
             switch (shape) {
-                case 0: other = n || w; break;
-                case 1: other = s || w; break;
-                case 2: other = n || e; break;
-                case 3: other = s || e; break;
-                case 4: other = s && e; break;
-                case 5: other = n && e; break;
-                case 6: other = s && w; break;
-                case 7: other = n && w; break;
-                case 8: other = e; break;
-                case 9: other = w; break;
-                case 10: other = n; break;
-                case 11: other = s; break;
-                default: break;
+                case 0:
+                    other = n || w;
+                    break;
+                case 1:
+                    other = s || w;
+                    break;
+                case 2:
+                    other = n || e;
+                    break;
+                case 3:
+                    other = s || e;
+                    break;
+                case 4:
+                    other = s && e;
+                    break;
+                case 5:
+                    other = n && e;
+                    break;
+                case 6:
+                    other = s && w;
+                    break;
+                case 7:
+                    other = n && w;
+                    break;
+                case 8:
+                    other = e;
+                    break;
+                case 9:
+                    other = w;
+                    break;
+                case 10:
+                    other = n;
+                    break;
+                case 11:
+                    other = s;
+                    break;
+                default:
+                    break;
             }
             m.set(x, y, other ? 0 : 1);
         }
@@ -124,9 +155,16 @@ Canvas terrain_tile(SynthTerrain t, int shape) {
     Canvas tex(TW, TH, 0);
     uint8_t rim = 0;
     switch (t) {
-        case ST_WATER: water_texture(tex); rim = C(220, 200, 130); break;
-        case ST_DESERT: desert_texture(tex); rim = C(190, 170, 90); break;
-        default: break;
+        case ST_WATER:
+            water_texture(tex);
+            rim = C(220, 200, 130);
+            break;
+        case ST_DESERT:
+            desert_texture(tex);
+            rim = C(190, 170, 90);
+            break;
+        default:
+            break;
     }
     if (t == ST_WATER || t == ST_DESERT) {
         for (int y = 0; y < TH; ++y)
@@ -154,12 +192,14 @@ void stone_wall(Canvas &c, int x0, int y0, int w, int h, uint8_t stone, uint8_t 
     for (int y = y0; y < y0 + h; y += 5) {
         c.rect(x0, y, w, 1, mortar);
         int off = ((y - y0) / 5) % 2 ? 4 : 0;
-        for (int x = x0 + off; x < x0 + w; x += 8) c.rect(x, y, 1, 5, mortar);
+        for (int x = x0 + off; x < x0 + w; x += 8)
+            c.rect(x, y, 1, 5, mortar);
     }
 }
 
 void crenels(Canvas &c, int x0, int y, int w, uint8_t stone) {
-    for (int x = x0; x < x0 + w; x += 6) c.rect(x, y - 3, 4, 3, stone);
+    for (int x = x0; x < x0 + w; x += 6)
+        c.rect(x, y - 3, 4, 3, stone);
 }
 
 // The six castle parts: codes 2 tl, 3 ml, 4 tm, 5 gate, 6 tr, 7 mr. Walls span the full width at
@@ -191,8 +231,10 @@ Canvas castle_part(int code) {
         if (code == 5) {
             c.rect(14, 10, 20, 21, dark);
             c.ellipse(24, 10, 10, 6, dark);
-            for (int x = 16; x < 34; x += 4) c.rect(x, 6, 1, 25, C(120, 100, 60));
-            for (int y = 12; y < 31; y += 5) c.rect(14, y, 20, 1, C(120, 100, 60));
+            for (int x = 16; x < 34; x += 4)
+                c.rect(x, 6, 1, 25, C(120, 100, 60));
+            for (int y = 12; y < 31; y += 5)
+                c.rect(14, y, 20, 1, C(120, 100, 60));
         }
     }
     return c;
@@ -215,12 +257,14 @@ Canvas object_tile(int code) {
             water_texture(c);
             if (code == 8) {
                 c.rect(0, 9, TW, 16, wood);
-                for (int x = 0; x < TW; x += 5) c.rect(x, 9, 1, 16, dwood);
+                for (int x = 0; x < TW; x += 5)
+                    c.rect(x, 9, 1, 16, dwood);
                 c.rect(0, 8, TW, 1, dwood);
                 c.rect(0, 25, TW, 1, dwood);
             } else {
                 c.rect(14, 0, 20, TH, wood);
-                for (int y = 0; y < TH; y += 4) c.rect(14, y, 20, 1, dwood);
+                for (int y = 0; y < TH; y += 4)
+                    c.rect(14, y, 20, 1, dwood);
                 c.rect(13, 0, 1, TH, dwood);
                 c.rect(34, 0, 1, TH, dwood);
             }
@@ -256,13 +300,15 @@ Canvas object_tile(int code) {
         case 15:  // dungeon: stairs going down behind a stone arch
             stone_wall(c, 10, 6, 28, 26, C(100, 95, 100), C(60, 55, 60));
             c.rect(16, 12, 16, 20, C(15, 10, 15));
-            for (int k = 0; k < 4; ++k) c.rect(17 + k, 16 + k * 4, 14 - 2 * k, 2, C(70, 65, 70));
+            for (int k = 0; k < 4; ++k)
+                c.rect(17 + k, 16 + k * 4, 14 - 2 * k, 2, C(70, 65, 70));
             break;
         case 16:
             c.rect(22, 14, 4, 18, dwood);
             c.rect(10, 6, 28, 11, wood);
             c.frame_rect(10, 6, 28, 11, dwood);
-            for (int k = 0; k < 3; ++k) c.rect(13, 8 + k * 3, 22 - k * 5, 1, C(50, 30, 10));
+            for (int k = 0; k < 3; ++k)
+                c.rect(13, 8 + k * 3, 22 - k * 5, 1, C(50, 30, 10));
             break;
         case 17: {  // a wandering army: three figures under a banner
             c.line(10, 4, 10, 30, dwood);
@@ -291,7 +337,8 @@ Canvas object_tile(int code) {
             c.disc(18, 20, 1, C(240, 40, 40));
             c.disc(30, 20, 1, C(60, 200, 250));
             break;
-        default: break;
+        default:
+            break;
     }
     return c;
 }
@@ -320,14 +367,17 @@ void synth_tileset_pictures(std::vector<SynthPicture> &out) {
     for (int set = 0; set < 2; ++set) {
         SynthPicture p;
         p.name = set == 0 ? "tileseta.256" : "tilesetb.256";
-        for (int f = 0; f < 36; ++f) p.frames.push_back(synth_tile(set * 36 + f).frame());
+        for (int f = 0; f < 36; ++f)
+            p.frames.push_back(synth_tile(set * 36 + f).frame());
         out.push_back(std::move(p));
     }
 }
 
 namespace {
 
-Canvas keyed() { return Canvas(TW, TH, SYNTH_KEY); }
+Canvas keyed() {
+    return Canvas(TW, TH, SYNTH_KEY);
+}
 
 void finish(Canvas &c, SynthPicture &p) {
     c.frame_rect(0, 0, c.w, c.h, SYNTH_KEY);
@@ -341,7 +391,8 @@ void draw_boat(Canvas &c, int f) {
     c.line(24, 4, 24, 20, C(80, 50, 20), 2);
     c.tri(25, 4, 25, 18, 37 - (f % 2) * 2, 17, sail);
     c.rect(26, 3, 5, 2, C(200, 30, 30));
-    for (int k = 0; k < 3; ++k) c.rect(4 + k * 14 + f * 2, 30, 6, 1, wave);
+    for (int k = 0; k < 3; ++k)
+        c.rect(4 + k * 14 + f * 2, 30, 6, 1, wave);
 }
 
 void draw_catapult(Canvas &c, int f, uint8_t wood, uint8_t dark, bool silhouette) {
@@ -366,7 +417,8 @@ void draw_star(Canvas &c, int cx, int cy, int r, int f, uint8_t col) {
 }  // namespace
 
 void synth_combat_and_cursor_pictures(std::vector<SynthPicture> &out) {
-    const uint8_t rock = C(140, 135, 125), rdark = C(90, 85, 80), stone = C(170, 170, 175), mortar = C(110, 110, 115);
+    const uint8_t rock = C(140, 135, 125), rdark = C(90, 85, 80), stone = C(170, 170, 175),
+                  mortar = C(110, 110, 115);
     SynthPicture com;
     com.name = "comtiles.256";
     {
@@ -389,15 +441,29 @@ void synth_combat_and_cursor_pictures(std::vector<SynthPicture> &out) {
     for (int k = 0; k < 6; ++k) {
         Canvas c = keyed();
         switch (k) {
-            case 0: stone_wall(c, 1, 8, TW - 2, 20, stone, mortar); crenels(c, 1, 8, TW - 2, stone); break;
-            case 1: stone_wall(c, 14, 1, 20, TH - 2, stone, mortar); break;
-            case 2: stone_wall(c, 8, 4, 32, 28, C(190, 185, 180), mortar); crenels(c, 8, 4, 32, C(190, 185, 180)); break;
+            case 0:
+                stone_wall(c, 1, 8, TW - 2, 20, stone, mortar);
+                crenels(c, 1, 8, TW - 2, stone);
+                break;
+            case 1:
+                stone_wall(c, 14, 1, 20, TH - 2, stone, mortar);
+                break;
+            case 2:
+                stone_wall(c, 8, 4, 32, 28, C(190, 185, 180), mortar);
+                crenels(c, 8, 4, 32, C(190, 185, 180));
+                break;
             case 3:
                 stone_wall(c, 1, 8, TW - 2, 20, stone, mortar);
                 c.rect(16, 12, 16, 16, C(30, 25, 20));
                 break;
-            case 4: stone_wall(c, 1, 8, 30, 20, stone, mortar); stone_wall(c, 14, 1, 20, 27, stone, mortar); break;
-            default: stone_wall(c, 17, 8, 30, 20, stone, mortar); stone_wall(c, 14, 1, 20, 27, stone, mortar); break;
+            case 4:
+                stone_wall(c, 1, 8, 30, 20, stone, mortar);
+                stone_wall(c, 14, 1, 20, 27, stone, mortar);
+                break;
+            default:
+                stone_wall(c, 17, 8, 30, 20, stone, mortar);
+                stone_wall(c, 14, 1, 20, 27, stone, mortar);
+                break;
         }
         finish(c, com);
     }
@@ -410,7 +476,8 @@ void synth_combat_and_cursor_pictures(std::vector<SynthPicture> &out) {
             c.rect(in, in + s, 10, 1, col), c.rect(in + s, in, 1, 8, col);
             c.rect(TW - in - 10, in + s, 10, 1, col), c.rect(TW - in - 1 - s, in, 1, 8, col);
             c.rect(in, TH - in - 1 - s, 10, 1, col), c.rect(in + s, TH - in - 8, 1, 8, col);
-            c.rect(TW - in - 10, TH - in - 1 - s, 10, 1, col), c.rect(TW - in - 1 - s, TH - in - 8, 1, 8, col);
+            c.rect(TW - in - 10, TH - in - 1 - s, 10, 1, col),
+                c.rect(TW - in - 1 - s, TH - in - 8, 1, 8, col);
         }
         finish(c, com);
     }
@@ -501,14 +568,16 @@ void synth_view_picture(const std::vector<uint8_t> &land, std::vector<SynthPictu
                 break;
             case 2:  // crown
                 c.rect(12, 18, 24, 8, gold);
-                for (int t = 0; t < 3; ++t) c.tri(12 + t * 9, 18, 18 + t * 9, 18, 15 + t * 9, 7, gold);
+                for (int t = 0; t < 3; ++t)
+                    c.tri(12 + t * 9, 18, 18 + t * 9, 18, 15 + t * 9, 7, gold);
                 c.disc(24, 22, 2, C(220, 30, 30));
                 break;
             case 3:  // articles: a sealed scroll
                 c.rect(12, 8, 24, 18, C(240, 230, 190));
                 c.ellipse(12, 17, 3, 9, C(220, 200, 150));
                 c.ellipse(36, 17, 3, 9, C(220, 200, 150));
-                for (int t = 0; t < 4; ++t) c.rect(16, 11 + t * 3, 16, 1, C(90, 80, 70));
+                for (int t = 0; t < 4; ++t)
+                    c.rect(16, 11 + t * 3, 16, 1, C(90, 80, 70));
                 c.disc(30, 24, 3, C(200, 30, 30));
                 break;
             case 4:  // amulet
@@ -534,7 +603,9 @@ void synth_view_picture(const std::vector<uint8_t> &land, std::vector<SynthPictu
                 c.ellipse(24, 5, 3, 3, steel);
                 c.ellipse(24, 5, 1, 1, SYNTH_KEY);
                 c.rect(17, 11, 15, 2, steel);
-                for (int t = -9; t <= 9; ++t) c.set(24 + t, 28 - (9 * 9 - t * t) / 12, steel), c.set(24 + t, 27 - (9 * 9 - t * t) / 12, steel);
+                for (int t = -9; t <= 9; ++t)
+                    c.set(24 + t, 28 - (9 * 9 - t * t) / 12, steel),
+                        c.set(24 + t, 27 - (9 * 9 - t * t) / 12, steel);
                 break;
         }
         finish(c, v);

@@ -32,13 +32,19 @@ struct Zone {
     ExPoint root{0, 0};  // a fixed walkable cell every object must reach
 };
 
-bool inside(int x, int y) { return x >= 0 && y >= 0 && x < N && y < N; }
+bool inside(int x, int y) {
+    return x >= 0 && y >= 0 && x < N && y < N;
+}
 
 const int DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 const int DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
-bool is_object(uint8_t r) { return r == R_OBJECT || r == R_CHEST || r == R_ARMY; }
-bool fixed_cell(uint8_t r) { return r == R_PLAIN || r == R_OBJECT || r == R_WATER; }
+bool is_object(uint8_t r) {
+    return r == R_OBJECT || r == R_CHEST || r == R_ARMY;
+}
+bool fixed_cell(uint8_t r) {
+    return r == R_PLAIN || r == R_OBJECT || r == R_WATER;
+}
 
 void put(Zone &z, int x, int y, Role r) {
     if (!inside(x, y)) return;
@@ -78,14 +84,17 @@ void place_fixed(Zone &z) {
         const ExCastle &c = EX_CASTLES[i];
         if (c.zone != k) continue;
         for (int dy = -1; dy <= 0; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) put(z, c.pos.x + dx, c.pos.y + dy, R_OBJECT);
+            for (int dx = -1; dx <= 1; ++dx)
+                put(z, c.pos.x + dx, c.pos.y + dy, R_OBJECT);
         put(z, c.pos.x, c.pos.y + 1, R_PLAIN);
     }
     if (k == EX_HOME_CASTLE_ZONE) {
         const ExPoint h = EX_HOME_CASTLE;
         for (int dy = -1; dy <= 0; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) put(z, h.x + dx, h.y + dy, R_OBJECT);
-        for (const ExDecoration &d : EX_HOME_DECORATIONS) put(z, h.x + d.dx, h.y + d.dy, R_OBJECT);
+            for (int dx = -1; dx <= 1; ++dx)
+                put(z, h.x + dx, h.y + dy, R_OBJECT);
+        for (const ExDecoration &d : EX_HOME_DECORATIONS)
+            put(z, h.x + d.dx, h.y + d.dy, R_OBJECT);
         put(z, h.x, h.y + 1, R_PLAIN);
         put(z, EX_HOME_SPAWN.x, EX_HOME_SPAWN.y, R_PLAIN);
         put(z, EX_MAGIC_ALCOVE.x, EX_MAGIC_ALCOVE.y, R_OBJECT);
@@ -202,9 +211,10 @@ void carve_channel(Zone &z, ExPoint from) {
 // that every object, boat spot and arrival touches it and that no walkable cell lies apart.
 // With `fill`, stray grass pockets and desert out of reach become forest and mountain.
 bool region_ok(Zone &z, bool fill) {
-    static bool main_[N][N];
+    bool main_[N][N];
     for (auto &row : main_)
-        for (bool &b : row) b = false;
+        for (bool &b : row)
+            b = false;
     auto plain = [&](int x, int y) { return z.t[y][x] == ST_GRASS && !is_object(z.role[y][x]); };
     if (!plain(z.root.x, z.root.y)) return false;
     std::queue<ExPoint> q;
@@ -236,9 +246,10 @@ bool region_ok(Zone &z, bool fill) {
             if (plain(x, y) && !main_[y][x] && r != R_NONE) return false;
         }
     // Desert joins the region only through grass or other desert.
-    static bool walk[N][N];
+    bool walk[N][N];
     for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) walk[y][x] = main_[y][x];
+        for (int x = 0; x < N; ++x)
+            walk[y][x] = main_[y][x];
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x)
             if (main_[y][x]) q.push({x, y});
@@ -300,19 +311,22 @@ void add_patches(Zone &z, SynthRng &rng, const Theme &th) {
     }
 }
 
-int chebyshev(ExPoint a, int x, int y) { return std::max(std::abs(a.x - x), std::abs(a.y - y)); }
+int chebyshev(ExPoint a, int x, int y) {
+    return std::max(std::abs(a.x - x), std::abs(a.y - y));
+}
 
 bool far_from_fixed(const Zone &z, int x, int y, int dist) {
     const int k = z.index;
     for (int i = 0; i < EX_TOWN_COUNT; ++i)
-        if (EX_TOWNS[i].zone == k && (chebyshev(EX_TOWNS[i].pos, x, y) < dist || chebyshev(EX_TOWNS[i].gate, x, y) < dist))
+        if (EX_TOWNS[i].zone == k &&
+            (chebyshev(EX_TOWNS[i].pos, x, y) < dist || chebyshev(EX_TOWNS[i].gate, x, y) < dist))
             return false;
     for (int i = 0; i < EX_CASTLE_COUNT; ++i)
         if (EX_CASTLES[i].zone == k && chebyshev({EX_CASTLES[i].pos.x, EX_CASTLES[i].pos.y + 1}, x, y) < dist)
             return false;
     if (chebyshev(EX_ZONE_ENTRY[k], x, y) < dist) return false;
-    if (k == EX_HOME_CASTLE_ZONE &&
-        (chebyshev(EX_HOME_SPAWN, x, y) < dist || chebyshev({EX_HOME_CASTLE.x, EX_HOME_CASTLE.y + 1}, x, y) < dist))
+    if (k == EX_HOME_CASTLE_ZONE && (chebyshev(EX_HOME_SPAWN, x, y) < dist ||
+                                     chebyshev({EX_HOME_CASTLE.x, EX_HOME_CASTLE.y + 1}, x, y) < dist))
         return false;
     return true;
 }
@@ -336,6 +350,20 @@ void place_objects(Zone &z, SynthRng &rng, Role role, int count, int keep_away) 
         }
         ++placed;
     }
+}
+
+// Turns land-terrain cells that stick out on three or four sides back into grass, so patches
+// have shapes the edge tiles can draw. Adding walkable cells never cuts the region apart.
+void smooth_patches(Zone &z) {
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = 1; y < N - 1; ++y)
+            for (int x = 1; x < N - 1; ++x) {
+                uint8_t t = z.t[y][x];
+                if (t == ST_GRASS || t == ST_WATER || z.role[y][x] != R_NONE) continue;
+                int odd = (z.t[y - 1][x] != t) + (z.t[y + 1][x] != t) + (z.t[y][x - 1] != t) + (z.t[y][x + 1] != t);
+                bool pinch = (z.t[y - 1][x] != t && z.t[y + 1][x] != t) || (z.t[y][x - 1] != t && z.t[y][x + 1] != t);
+                if (odd >= 3 || pinch) z.t[y][x] = ST_GRASS;
+            }
 }
 
 // The LAND.ORG code of a terrain cell, with the edge shapes where it meets other terrain.
@@ -373,9 +401,12 @@ uint8_t cell_code(const Zone &z, int x, int y, SynthRng &rng) {
             static const int water_order[13] = {1, 2, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
             return uint8_t(20 + water_order[shape]);
         }
-        case ST_FOREST: return uint8_t(33 + shape);
-        case ST_DESERT: return uint8_t(46 + shape);
-        default: return uint8_t(59 + shape);
+        case ST_FOREST:
+            return uint8_t(33 + shape);
+        case ST_DESERT:
+            return uint8_t(46 + shape);
+        default:
+            return uint8_t(59 + shape);
     }
 }
 
@@ -403,7 +434,8 @@ std::vector<uint8_t> synth_land_org() {
         Zone z;
         z.index = k;
         for (int y = 0; y < N; ++y)
-            for (int x = 0; x < N; ++x) z.t[y][x] = ST_GRASS, z.role[y][x] = R_NONE;
+            for (int x = 0; x < N; ++x)
+                z.t[y][x] = ST_GRASS, z.role[y][x] = R_NONE;
         uint32_t seed = 0x6A11u + uint32_t(k) * 7919u;
         place_fixed(z);
         make_coast(z, seed);
@@ -415,6 +447,8 @@ std::vector<uint8_t> synth_land_org() {
         add_patches(z, rng, themes[k]);
         place_objects(z, rng, R_CHEST, SYNTH_CHESTS_PER_ZONE, 0);
         place_objects(z, rng, R_ARMY, SYNTH_ARMIES_PER_ZONE, 4);
+        smooth_patches(z);
+        region_ok(z, true);
         SynthRng grass_rng(seed + 17);
         for (int y = 0; y < N; ++y)
             for (int x = 0; x < N; ++x)
