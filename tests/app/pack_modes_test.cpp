@@ -7,6 +7,7 @@
 
 #include "app/pack_modes.h"
 #include "extract/emit_fixture.h"
+#include "support/complete_pack.h"
 #include "support/run_exe.h"
 #include "support/temp_dir.h"
 
@@ -66,6 +67,13 @@ TEST(ExtractMode, FirstRunZipsIntoTheUserDataFolderAndOutDirWritesALooseTree) {
         << first.out;
     EXPECT_TRUE(path_exists(data + "/garnovel.tallowmark"));
     EXPECT_FALSE(path_exists(data + "/.tmp-extract"));
+    {
+        // The pack file is a whole pack the program can load.
+        ScopedResources res;
+        PackLoad load = complete_pack_load(data + "/garnovel.tallowmark", res.get());
+        EXPECT_TRUE(load.ok) << load.out;
+        EXPECT_EQ(load.out, "");
+    }
     EXPECT_NE(first.err.find("extract: done -> " + data + "/.tmp-extract\n"), std::string::npos);
 
     // The classic files in the current folder serve when legacy/bin has none.
@@ -78,6 +86,14 @@ TEST(ExtractMode, FirstRunZipsIntoTheUserDataFolderAndOutDirWritesALooseTree) {
     EXPECT_TRUE(path_exists(here / "pack/art/troops/peasants_00.png"));
     EXPECT_FALSE(path_exists(here / "data/Tallowmark/garnovel.tallowmark"));
     EXPECT_EQ(loose.out.find("extract: wrote"), std::string::npos) << loose.out;
+
+    // --save-dir moves the user data folder, and with it the pack file.
+    ExeRun moved = run_tallowmark({"--save-dir", here / "saves", "--extract"}, here.path(),
+                                  {"XDG_DATA_HOME=" + (here / "data")});
+    EXPECT_EQ(moved.status, 0) << moved.out << moved.err;
+    EXPECT_TRUE(path_exists(here / "saves/garnovel.tallowmark"));
+    EXPECT_FALSE(path_exists(here / "saves/.tmp-extract"));
+    EXPECT_FALSE(path_exists(here / "data/Tallowmark/garnovel.tallowmark"));
 }
 
 TEST(ExtractMode, PackFileIdMustBeOneSafeName) {

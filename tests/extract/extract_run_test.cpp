@@ -172,10 +172,17 @@ TEST(ExtractRun, MissingOrBrokenInputsStopAtOnce) {
         EXPECT_TRUE(has(r.err, c.err)) << r.err;
         EXPECT_FALSE(path_exists(out / "game.json"));
     }
-    TempDir out;
     RunResult r = extract(good.path(), "");
     EXPECT_EQ(r.rc, 1);
     EXPECT_FALSE(path_exists("/game.json"));
+
+    // A folder whose paths would not fit is refused, never cut short to another place.
+    TempDir out;
+    const std::string deep = out / (std::string(250, 'a') + "/" + std::string(250, 'b'));
+    r = extract(good.path(), deep);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(has(r.err, "extract: path too long: " + deep + "/strings\n")) << r.err;
+    EXPECT_TRUE(fs::is_empty(out.path()));
 }
 
 }  // namespace
