@@ -333,7 +333,7 @@ bool GameAlloc(Game *game) {
         game->town_count = res->town_count;
         game->castle_count = res->castle_count;
         game->zone_count = res->zone_count;
-        game->contract_cycle_len = res->rules.cycle_length > 1 ? res->rules.cycle_length : 1;
+        game->contract_cycle_len = res->cycle_length > 1 ? res->cycle_length : 1;
     } else {
         game->contract_cycle_len = 5;
     }

@@ -36,10 +36,6 @@ enum InteractKind : int {
     INTERACT_FOE = 14,
 };
 
-// The largest zone side the loader accepts; larger sizes are refused before
-// anything is allocated.
-constexpr int MAP_MAX_SIDE = 4096;
-
 struct MapTile {
     uint16_t art;
     uint16_t ground;
