@@ -1,0 +1,272 @@
+// Opening packs from folders, zip files and zip images.
+#include "pack/pack_fs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "support/zip_writer.h"
+
+namespace {
+
+struct OpenedPack {
+    Pack *pack = nullptr;
+    std::string out;
+    ~OpenedPack() { pack_close(pack); }
+};
+
+void open_capturing(OpenedPack &p, const std::string &path) {
+    testing::internal::CaptureStdout();
+    p.pack = pack_open(path.c_str());
+    p.out = testing::internal::GetCapturedStdout();
+}
+
+std::string entry(const Pack *pack, const char *path) {
+    size_t size = 99;
+    const unsigned char *bytes = pack_read(pack, path, &size);
+    if (!bytes) {
+        EXPECT_EQ(size, 0u);
+        return "<none>";
+    }
+    return std::string(reinterpret_cast<const char *>(bytes), size);
+}
+
+}  // namespace
+
+TEST(PackHash, FnvVectors) {
+    // Published FNV-1a test vectors.
+    EXPECT_EQ(pack_fnv1a32(""), 0x811C9DC5u);
+    EXPECT_EQ(pack_fnv1a32("a"), 0xE40C292Cu);
+    EXPECT_EQ(pack_fnv1a32("foobar"), 0xBF9CF968u);
+    EXPECT_EQ(pack_fnv1a64(PACK_FNV64_BASIS, "", 0), 0xCBF29CE484222325ull);
+    EXPECT_EQ(pack_fnv1a64(PACK_FNV64_BASIS, "a", 1), 0xAF63DC4C8601EC8Cull);
+    EXPECT_EQ(pack_fnv1a64(PACK_FNV64_BASIS, "foobar", 6), 0x85944171F73967E8ull);
+    EXPECT_EQ(pack_bucket_of(""), 1477);
+    EXPECT_EQ(pack_bucket_of("game.json"), 1513);
+}
+
+TEST(PackIdentity, FallbacksAndGameJson) {
+    struct Case {
+        const char *file;  // relative path of the pack under the temp folder
+        bool zip;
+        const char *game_json;
+        const char *id, *name, *kind;
+    };
+    const Case cases[] = {
+        {"mypack", false, R"({"pack_id":"abc"})", "abc", "mypack", "base"},
+        {"packs/demo.tallowmark", true, R"({"title":"x"})", "demo", "demo", "base"},
+        {"demo.zip", true, "{}", "demo.zip", "demo.zip", "base"},
+        {"full.tallowmark", true, R"({"pack_id":"i","pack_name":"N","pack_kind":"mod"})", "i", "N", "mod"},
+        {"typed", false, R"({"pack_id":7,"pack_name":null,"pack_kind":true})", "typed", "typed", "base"},
+        {"broken", false, "{not json", "broken", "broken", "base"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir tmp;
+        std::string path = tmp / c.file;
+        if (c.zip) {
+            tmp.mkdir("packs");
+            zip_fixture_write(path, {{"game.json", c.game_json}});
+        } else {
+            tmp.write(std::string(c.file) + "/game.json", c.game_json);
+        }
+        OpenedPack p;
+        open_capturing(p, path);
+        ASSERT_NE(p.pack, nullptr) << p.out;
+        EXPECT_STREQ(pack_id(p.pack), c.id);
+        EXPECT_STREQ(pack_name(p.pack), c.name);
+        EXPECT_STREQ(pack_kind(p.pack), c.kind);
+        EXPECT_STREQ(pack_path(p.pack), path.c_str());
+        if (c.zip) {
+            std::string bytes = read_file_text(path);
+            char want[17];
+            snprintf(want, sizeof want, "%016llx",
+                     static_cast<unsigned long long>(pack_fnv1a64(PACK_FNV64_BASIS, bytes.data(), bytes.size())));
+            EXPECT_STREQ(pack_hash(p.pack), want);
+        } else {
+            EXPECT_STREQ(pack_hash(p.pack), "");
+        }
+    }
+}
+
+TEST(PackIdentity, MissingGameJsonIsOnlyAWarning) {
+    TempDir tmp;
+    tmp.write("p/a.txt", "x");
+    OpenedPack p;
+    open_capturing(p, tmp / "p");
+    ASSERT_NE(p.pack, nullptr);
+    EXPECT_EQ(p.out, "pack: missing game.json in " + (tmp / "p") + "\n");
+    EXPECT_STREQ(pack_id(p.pack), "p");
+}
+
+TEST(PackIdentity, NullAccessorsAreEmpty) {
+    EXPECT_STREQ(pack_id(nullptr), "");
+    EXPECT_STREQ(pack_name(nullptr), "");
+    EXPECT_STREQ(pack_kind(nullptr), "");
+    EXPECT_STREQ(pack_path(nullptr), "");
+    EXPECT_STREQ(pack_hash(nullptr), "");
+    EXPECT_EQ(pack_open(nullptr), nullptr);
+    EXPECT_EQ(pack_open(""), nullptr);
+    EXPECT_EQ(pack_open_mem(nullptr, 10, "x"), nullptr);
+    size_t size = 5;
+    EXPECT_EQ(pack_read(nullptr, "a", &size), nullptr);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST(PackDirectory, SkipRulesApplyToFilesOnly) {
+    TempDir tmp;
+    tmp.write("p/game.json", "{}");
+    tmp.write("p/art/x.psd", "psd");
+    tmp.write("p/notes.xcf", "xcf");
+    tmp.write("p/a.txt:Zone.Identifier", "zone");
+    tmp.write("p/a.txt", "A");
+    tmp.write("p/art/old.psd/inside.png", "kept");
+    tmp.write("p/PSD.PSD", "case matters");
+    tmp.write("p/empty.bin", "");
+    OpenedPack p;
+    open_capturing(p, tmp / "p");
+    ASSERT_NE(p.pack, nullptr) << p.out;
+    EXPECT_EQ(p.pack->entry_count, 5);
+    EXPECT_EQ(entry(p.pack, "art/x.psd"), "<none>");
+    EXPECT_EQ(entry(p.pack, "notes.xcf"), "<none>");
+    EXPECT_EQ(entry(p.pack, "a.txt:Zone.Identifier"), "<none>");
+    EXPECT_EQ(entry(p.pack, "a.txt"), "A");
+    EXPECT_EQ(entry(p.pack, "A.txt"), "<none>");
+    EXPECT_EQ(entry(p.pack, "art/old.psd/inside.png"), "kept");
+    EXPECT_EQ(entry(p.pack, "PSD.PSD"), "case matters");
+    size_t size = 7;
+    EXPECT_NE(pack_read(p.pack, "empty.bin", &size), nullptr);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST(PackDirectory, OnlySkippedContentIsRefused) {
+    TempDir tmp;
+    tmp.write("p/x.psd", "1");
+    OpenedPack p;
+    open_capturing(p, tmp / "p");
+    EXPECT_EQ(p.pack, nullptr);
+    EXPECT_EQ(p.out, "pack: failed to load " + (tmp / "p") + " (entries=0)\n");
+}
+
+TEST(PackDirectory, RelativePathLengthBoundary) {
+    for (int len : {255, 256}) {
+        SCOPED_TRACE(len);
+        TempDir tmp;
+        tmp.write("p/game.json", "{}");
+        // Folders of 100 characters keep each name short enough for the file system.
+        std::string rel = std::string(100, 'd') + "/" + std::string(100, 'e') + "/";
+        rel += std::string(len - rel.size(), 'f');
+        tmp.write("p/" + rel, "x");
+        OpenedPack p;
+        open_capturing(p, tmp / "p");
+        if (len == 255) {
+            ASSERT_NE(p.pack, nullptr) << p.out;
+            EXPECT_EQ(entry(p.pack, rel.c_str()), "x");
+        } else {
+            EXPECT_EQ(p.pack, nullptr);
+            EXPECT_NE(p.out.find("pack: rel path too long: " + rel.substr(0, 201) + "/" + rel.substr(202)),
+                      std::string::npos)
+                << p.out;
+            EXPECT_NE(p.out.find("pack: failed to load"), std::string::npos);
+        }
+    }
+}
+
+TEST(PackDirectory, FifoIsNotReadAndDoesNotBlock) {
+    TempDir tmp;
+    tmp.write("p/game.json", "{}");
+    ASSERT_EQ(mkfifo((tmp / "p/pipe").c_str(), 0600), 0);
+    OpenedPack p;
+    open_capturing(p, tmp / "p");
+    ASSERT_NE(p.pack, nullptr);
+    EXPECT_EQ(p.pack->entry_count, 1);
+}
+
+TEST(PackZip, EntriesBackslashesDuplicatesAndFolders) {
+    TempDir tmp;
+    std::string path = tmp / "z.tallowmark";
+    zip_fixture_write(path, {{"game.json", "{}"},
+                             {"art\\ui\\a.png", "png"},
+                             {"dup.txt", "first"},
+                             {"dup.txt", "second"},
+                             {"folder/", ""},
+                             {"empty", ""},
+                             {"x.psd", "zip entries are never skipped"}});
+    OpenedPack p;
+    open_capturing(p, path);
+    ASSERT_NE(p.pack, nullptr) << p.out;
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(entry(p.pack, "art/ui/a.png"), "png");
+    EXPECT_EQ(entry(p.pack, "dup.txt"), "second");
+    EXPECT_EQ(entry(p.pack, "x.psd"), "zip entries are never skipped");
+    EXPECT_EQ(p.pack->entry_count, 6);
+    size_t size = 3;
+    EXPECT_NE(pack_read(p.pack, "empty", &size), nullptr);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST(PackZip, MemoryImageMatchesFile) {
+    std::string bytes = zip_fixture_bytes({{"game.json", R"({"pack_id":"mem"})"}, {"a", "b"}});
+    testing::internal::CaptureStdout();
+    Pack *pack = pack_open_mem(bytes.data(), bytes.size(), nullptr);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(pack, nullptr) << out;
+    EXPECT_STREQ(pack_path(pack), "pack");
+    EXPECT_STREQ(pack_id(pack), "mem");
+    EXPECT_STREQ(pack_name(pack), "pack");
+    EXPECT_EQ(entry(pack, "a"), "b");
+    EXPECT_EQ(strlen(pack_hash(pack)), 16u);
+    pack_close(pack);
+}
+
+TEST(PackZip, BadInputIsRefusedWithItsLine) {
+    TempDir tmp;
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string expect;
+    };
+    std::string long_name(256, 'n');
+    const Case cases[] = {
+        {"junk.tallowmark", "this is not a zip", "pack: not a valid zip: %P\npack: failed to load %P (entries=0)\n"},
+        {"missing.tallowmark", "", "pack: not a valid zip: %P\npack: failed to load %P (entries=0)\n"},
+        {"long.tallowmark", zip_fixture_bytes({{"game.json", "{}"}, {long_name, "x"}}),
+         "pack: entry path too long: " + long_name + "\npack: failed to load %P (entries=1)\n"},
+        {"huge.tallowmark", zip_fixture_bytes({{"big", "tiny", 300u << 20}}),
+         "pack: entry too large: big (314572800 bytes)\npack: failed to load %P (entries=0)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = tmp / c.name;
+        if (c.name != "missing.tallowmark") tmp.write(c.name, c.bytes);
+        OpenedPack p;
+        open_capturing(p, path);
+        EXPECT_EQ(p.pack, nullptr);
+        std::string want = c.expect;
+        for (size_t at; (at = want.find("%P")) != std::string::npos;) want.replace(at, 2, path);
+        EXPECT_EQ(p.out, want);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pack_open_mem("junk", 4, "m"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "pack: not a valid zip in memory (4 bytes)\npack: failed to load m (entries=0)\n");
+}
+
+TEST(PackIdSafety, OnlyPlainNamesAreSafe) {
+    const std::string max_len(63, 'a'), too_long(64, 'a');
+    const struct {
+        const char *id;
+        bool safe;
+    } cases[] = {
+        {"garnovel", true}, {"My_Pack-2.1", true}, {"", false},      {nullptr, false}, {".hidden", false},
+        {"..", false},      {"../../x", false},    {"a/b", false},   {"a\\b", false},  {"a b", false},
+        {"ü", false},       {max_len.c_str(), true}, {too_long.c_str(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id ? c.id : "(null)");
+        EXPECT_EQ(pack_id_is_safe(c.id), c.safe);
+    }
+}
