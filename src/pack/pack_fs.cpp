@@ -3,14 +3,19 @@
 
 #include <cjson/cJSON.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 uint32_t pack_fnv1a32(const char *text) {
     uint32_t h = 0x811C9DC5u;
@@ -63,16 +68,24 @@ bool claim_bytes(Pack *pack, const char *what, uint64_t size) {
     return true;
 }
 
+bool in_arena(const Pack *pack, const unsigned char *bytes) {
+    return pack->arena && bytes >= pack->arena && bytes < pack->arena + pack->arena_size;
+}
+
+void release_bytes(Pack *pack, unsigned char *bytes) {
+    if (!in_arena(pack, bytes)) free(bytes);
+}
+
 // Takes ownership of bytes in every case.
 bool pack_insert(Pack *pack, const char *path, unsigned char *bytes, uint64_t size) {
     if (strlen(path) >= PACK_ENTRY_PATH_MAX) {
         printf("pack: entry path too long: %s\n", path);
-        free(bytes);
+        release_bytes(pack, bytes);
         return false;
     }
     PackEntry *e = static_cast<PackEntry *>(calloc(1, sizeof(PackEntry)));
     if (!e) {
-        free(bytes);
+        release_bytes(pack, bytes);
         return false;
     }
     memcpy(e->path, path, strlen(path) + 1);
@@ -123,7 +136,7 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel) {
             continue;
         }
         char full[PACK_PATH_MAX];
-        snprintf(full, sizeof full, "%s/%s", dir, name);
+        if (snprintf(full, sizeof full, "%s/%s", dir, name) >= PACK_PATH_MAX) continue;  // checked above
         char child_rel[PACK_ENTRY_PATH_MAX + 1];
         int n = rel[0] ? snprintf(child_rel, sizeof child_rel, "%s/%s", rel, name)
                        : snprintf(child_rel, sizeof child_rel, "%s", name);
@@ -156,9 +169,76 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel) {
     return ok;
 }
 
+// Reads one entry's stored bytes and, for deflate, inflates them with zlib
+// straight into the entry's block; the CRC is checked either way.
+bool read_zip_entry(zip_t *za, zip_uint64_t index, const zip_stat_t &st, unsigned char *out,
+                    std::vector<unsigned char> &scratch) {
+    const bool raw = st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE;
+    if (raw && !(st.valid & ZIP_STAT_COMP_SIZE)) return false;
+    zip_file_t *zf = zip_fopen_index(za, index, raw ? ZIP_FL_COMPRESSED : 0);
+    if (!zf) return false;
+    bool ok = false;
+    if (!raw) {
+        zip_int64_t got = st.size > 0 ? zip_fread(zf, out, st.size) : 0;
+        ok = got >= 0 && static_cast<zip_uint64_t>(got) == st.size;
+    } else if (st.comp_method == ZIP_CM_STORE) {
+        zip_int64_t got = st.size > 0 ? zip_fread(zf, out, st.size) : 0;
+        ok = got >= 0 && static_cast<zip_uint64_t>(got) == st.size;
+    } else if (st.comp_size <= PACK_ENTRY_MAX_BYTES) {
+        scratch.resize(st.comp_size);
+        zip_int64_t got = st.comp_size > 0 ? zip_fread(zf, scratch.data(), st.comp_size) : 0;
+        if (got >= 0 && static_cast<zip_uint64_t>(got) == st.comp_size) {
+            z_stream zs{};
+            if (inflateInit2(&zs, -MAX_WBITS) == Z_OK) {
+                zs.next_in = scratch.data();
+                zs.avail_in = static_cast<uInt>(st.comp_size);
+                zs.next_out = out;
+                zs.avail_out = static_cast<uInt>(st.size);
+                int rc = inflate(&zs, Z_FINISH);
+                ok = rc == Z_STREAM_END && zs.total_out == st.size;
+                inflateEnd(&zs);
+            }
+        }
+    }
+    zip_fclose(zf);
+    if (ok && raw && (st.valid & ZIP_STAT_CRC))
+        ok = crc32(0, out, static_cast<uInt>(st.size)) == st.crc;
+    return ok;
+}
+
+constexpr size_t kArenaAlign = 16;
+
+size_t arena_slot(uint64_t size) { return (static_cast<size_t>(size) + kArenaAlign) & ~(kArenaAlign - 1); }
+
+// One block for every entry the directory lists (within the pack's limits),
+// so that opening a pack is one allocation instead of thousands.
+void make_arena(Pack *pack, zip_t *za, zip_int64_t count) {
+    uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            continue;
+        if (st.size > PACK_ENTRY_MAX_BYTES) return;
+        total += arena_slot(st.size);
+        if (total > PACK_TOTAL_MAX_BYTES + static_cast<uint64_t>(count) * kArenaAlign) return;
+    }
+    if (total == 0) return;
+    void *block = mmap(nullptr, static_cast<size_t>(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return;
+#ifdef MADV_HUGEPAGE
+    madvise(block, static_cast<size_t>(total), MADV_HUGEPAGE);
+#endif
+    pack->arena = static_cast<unsigned char *>(block);
+    pack->arena_size = static_cast<size_t>(total);
+}
+
 bool load_zip_entries(Pack *pack, zip_t *za) {
     bool ok = true;
+    std::vector<unsigned char> scratch;
     zip_int64_t count = zip_get_num_entries(za, 0);
+    make_arena(pack, za, count);
+    size_t arena_used = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
@@ -173,16 +253,15 @@ bool load_zip_entries(Pack *pack, zip_t *za) {
             ok = false;
             continue;
         }
-        unsigned char *buf = static_cast<unsigned char *>(malloc(st.size > 0 ? st.size : 1));
-        zip_file_t *zf = buf ? zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0) : nullptr;
-        bool read_ok = false;
-        if (zf) {
-            zip_int64_t got = st.size > 0 ? zip_fread(zf, buf, st.size) : 0;
-            read_ok = got >= 0 && static_cast<zip_uint64_t>(got) == st.size;
-            zip_fclose(zf);
+        unsigned char *buf = nullptr;
+        if (pack->arena && arena_used + arena_slot(st.size) <= pack->arena_size) {
+            buf = pack->arena + arena_used;
+            arena_used += arena_slot(st.size);
+        } else {
+            buf = static_cast<unsigned char *>(malloc(st.size > 0 ? st.size : 1));
         }
-        if (!read_ok) {
-            free(buf);
+        if (!buf || !read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch)) {
+            release_bytes(pack, buf);
             ok = false;
             continue;
         }
@@ -195,11 +274,13 @@ void free_entries(Pack *pack) {
     for (PackEntry *&head : pack->buckets) {
         while (head) {
             PackEntry *next = head->next;
-            free(head->bytes);
+            release_bytes(pack, head->bytes);
             free(head);
             head = next;
         }
     }
+    if (pack->arena) munmap(pack->arena, pack->arena_size);
+    pack->arena = nullptr;
 }
 
 void read_identity(Pack *pack) {
@@ -247,7 +328,7 @@ Pack *new_pack(const char *path) {
 }
 
 // Opens a zip image held in memory (the caller keeps the bytes alive until
-// this returns) and loads every entry; the image's hash is the pack's hash.
+// this returns) and loads every entry.
 // *opened tells a bad archive apart from an entry that failed to read.
 bool load_zip_image(Pack *pack, const void *bytes, size_t size, bool *opened) {
     *opened = false;
@@ -263,26 +344,45 @@ bool load_zip_image(Pack *pack, const void *bytes, size_t size, bool *opened) {
     *opened = true;
     bool ok = load_zip_entries(pack, za);
     zip_discard(za);
-    if (ok) snprintf(pack->hash, sizeof pack->hash, "%016" PRIx64, pack_fnv1a64(PACK_FNV64_BASIS, bytes, size));
     return ok;
 }
 
-// Reads a zip file whole, so that the bytes hashed are the bytes loaded.
-unsigned char *read_zip_file(const char *path, size_t *size) {
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > PACK_TOTAL_MAX_BYTES)
-        return nullptr;
-    FILE *f = fopen(path, "rb");
-    if (!f) return nullptr;
-    size_t n = static_cast<size_t>(st.st_size);
-    unsigned char *buf = static_cast<unsigned char *>(malloc(n > 0 ? n : 1));
-    if (buf && fread(buf, 1, n, f) != n) {
-        free(buf);
-        buf = nullptr;
+void set_hash(Pack *pack, uint64_t h) { snprintf(pack->hash, sizeof pack->hash, "%016" PRIx64, h); }
+
+// A zip file mapped read-only for the time of loading it.
+struct MappedFile {
+    void *bytes = MAP_FAILED;
+    size_t size = 0;
+    explicit MappedFile(const char *path) {
+        int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            static_cast<uint64_t>(st.st_size) <= PACK_TOTAL_MAX_BYTES) {
+            size = static_cast<size_t>(st.st_size);
+            bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        close(fd);
     }
-    fclose(f);
-    *size = n;
-    return buf;
+    ~MappedFile() {
+        if (bytes != MAP_FAILED) munmap(bytes, size);
+    }
+    bool ok() const { return bytes != MAP_FAILED; }
+};
+
+// The hash of a zip file pack: FNV-1a over the file's bytes, taken when first
+// asked for (only saves and recordings need it, and it is a sequential pass
+// over the whole file). When the file no longer is what was loaded, the pack
+// has no hash.
+void compute_file_hash(Pack *pack) {
+    pack->hash_pending = false;
+    MappedFile file(pack->path);
+    if (!file.ok() || file.size != pack->hash_file_size) return;
+    struct stat st;
+    if (stat(pack->path, &st) != 0 || st.st_mtim.tv_sec != pack->hash_file_mtime.tv_sec ||
+        st.st_mtim.tv_nsec != pack->hash_file_mtime.tv_nsec)
+        return;
+    set_hash(pack, pack_fnv1a64(PACK_FNV64_BASIS, file.bytes, file.size));
 }
 
 }  // namespace
@@ -296,12 +396,16 @@ Pack *pack_open(const char *path) {
     if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
         ok = walk_dir(pack, path, "");
     } else {
-        size_t size = 0;
-        unsigned char *bytes = read_zip_file(path, &size);
+        MappedFile file(path);
         bool opened = false;
-        ok = bytes && size > 0 && load_zip_image(pack, bytes, size, &opened);
+        ok = file.ok() && load_zip_image(pack, file.bytes, file.size, &opened);
         if (!opened) printf("pack: not a valid zip: %s\n", path);
-        free(bytes);
+        struct stat now;
+        if (ok && stat(path, &now) == 0) {
+            pack->hash_pending = true;
+            pack->hash_file_size = file.size;
+            pack->hash_file_mtime = now.st_mtim;
+        }
     }
     return finish_open(pack, ok, path);
 }
@@ -314,6 +418,7 @@ Pack *pack_open_mem(const void *bytes, size_t size, const char *name) {
     bool opened = false;
     bool ok = load_zip_image(pack, bytes, size, &opened);
     if (!opened) printf("pack: not a valid zip in memory (%zu bytes)\n", size);
+    if (ok) set_hash(pack, pack_fnv1a64(PACK_FNV64_BASIS, bytes, size));
     return finish_open(pack, ok, path);
 }
 
@@ -339,7 +444,12 @@ const char *pack_id(const Pack *pack) { return pack ? pack->id : ""; }
 const char *pack_name(const Pack *pack) { return pack ? pack->name : ""; }
 const char *pack_kind(const Pack *pack) { return pack ? pack->kind : ""; }
 const char *pack_path(const Pack *pack) { return pack ? pack->path : ""; }
-const char *pack_hash(const Pack *pack) { return pack ? pack->hash : ""; }
+const char *pack_hash(const Pack *pack) {
+    if (!pack) return "";
+    // The cached hash is filled on first use; a pack is otherwise immutable.
+    if (pack->hash_pending) compute_file_hash(const_cast<Pack *>(pack));
+    return pack->hash;
+}
 
 bool pack_id_is_safe(const char *id) {
     if (!id || !id[0] || id[0] == '.') return false;

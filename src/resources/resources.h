@@ -847,24 +847,30 @@ char *res_slurp(const char *path);
 void res_copy_str(char *dst, size_t size, const char *src);
 
 // ---------------------------------------------------------------- section readers of resources_load
+// Each gives false only when memory ran out (a line on standard error says
+// which list), and resources_load then refuses the pack.
 
-void parse_towns(Resources *res, const cJSON *node);
-void parse_castles(Resources *res, const cJSON *node);
-void parse_zones(Resources *res, const cJSON *node);
-void resources_build_scene_names(Resources *res);
-void parse_tile_codes(Resources *res, const cJSON *node);
+// Makes `res` the published record; used by resources_load on success.
+void resources_publish(Resources *res);
+
+bool parse_towns(Resources *res, const cJSON *node);
+bool parse_castles(Resources *res, const cJSON *node);
+bool parse_zones(Resources *res, const cJSON *node);
+bool resources_build_scene_names(Resources *res);
+bool parse_tile_codes(Resources *res, const cJSON *node);
 void parse_map_art(Resources *res, const cJSON *node);
-// The map-object list and the tile-code clash check; false refuses the pack.
+// The map-object list (false: out of memory) and the tile-code clash check
+// (false: the pack is refused, with its line).
 bool resources_build_map_objects(Resources *res);
 bool resources_check_tile_codes(const Resources *res);
-void parse_sprites(Resources *res, const cJSON *node);
-void parse_anim_set(const cJSON *node, AnimPathSet *out);
+bool parse_sprites(Resources *res, const cJSON *node);
+bool parse_anim_set(const cJSON *node, AnimPathSet *out);
 void anim_set_free(AnimPathSet *set);
 void parse_audio(Resources *res, const cJSON *node);
-void parse_combat(Resources *res, const cJSON *node);
+bool parse_combat(Resources *res, const cJSON *node);
 void parse_controls(Resources *res, const cJSON *node);
 void parse_ending(Resources *res, const cJSON *node);
-void parse_credits(Resources *res, const cJSON *node);
+bool parse_credits(Resources *res, const cJSON *node);
 
 // Troop `abilities` text into TroopAbility bits.
 int resources_parse_abilities(const char *text);

@@ -270,3 +270,23 @@ TEST(PackIdSafety, OnlyPlainNamesAreSafe) {
         EXPECT_EQ(pack_id_is_safe(c.id), c.safe);
     }
 }
+
+TEST(PackZip, HashIsOfTheBytesThatWereLoaded) {
+    TempDir tmp;
+    std::string path = tmp / "h.tallowmark";
+    zip_fixture_write(path, {{"game.json", "{}"}});
+    OpenedPack unchanged, replaced, removed;
+    open_capturing(unchanged, path);
+    open_capturing(replaced, path);
+    open_capturing(removed, path);
+    ASSERT_NE(unchanged.pack, nullptr);
+    std::string bytes = read_file_text(path);
+    EXPECT_EQ(std::string(pack_hash(unchanged.pack)).size(), 16u);
+    // Once the file on disk is no longer what was loaded, the pack has no hash.
+    zip_fixture_write(path, {{"game.json", R"({"pack_id":"other"})"}});
+    EXPECT_STREQ(pack_hash(replaced.pack), "");
+    std::remove(path.c_str());
+    EXPECT_STREQ(pack_hash(removed.pack), "");
+    // The hash already taken stays.
+    EXPECT_EQ(std::string(pack_hash(unchanged.pack)).size(), 16u);
+}
