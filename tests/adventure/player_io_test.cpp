@@ -85,12 +85,12 @@ TEST(PlayerIo, RingGrowsInPostingOrder) {
     Game w{};
     for (int i = 0; i < 8; ++i) post(w, 'n', "x");
     for (int i = 0; i < 6; ++i) player_io_ack(&w);
-    post(w, 's', "s1");
-    post(w, 'n', "n2");
-    post(w, 'a', "a3");
-    post(w, 'n', "n4");
+    post(w, 's', "1");
+    post(w, 'n', "2");
+    post(w, 'a', "3");
+    post(w, 'n', "4");
     ASSERT_EQ(w.io_head, 6);
-    post(w, 's', "s5");
+    post(w, 's', "5");
     EXPECT_EQ(shape(w), "nxnxn2a3n4s5");
     GameFree(&g);
     GameFree(&w);

@@ -139,7 +139,7 @@ TEST(GameRecord, EditsChangeTheFingerprint) {
         {"spell charge", [](Game &g) { g.spell_charges[0] = 1; }, true},
         {"contract slot", [](Game &g) { g.contract_cycle[0][0] = 'x'; }, true},
         {"zone rite", [](Game &g) { g.zone_rites[0] = true; }, true},
-        {"fog cell", [](Game &g) { FogSet(&g.zone_fog[1], 0, 0, 1); }, true},
+        {"fog cell", [](Game &g) { FogSet(&g.zone_fog[0], 0, 0, 1); }, true},
         {"fog size", [](Game &g) { FogSize(&g.zone_fog[1], 6, 2); }, true},
         {"foe moves", [](Game &g) { g.foes.items[2].y = 1; }, true},
         {"foe killed", [](Game &g) { g.foes.items[0].alive = false; }, true},

@@ -20,6 +20,8 @@ class TestWorld {
   public:
     TestWorld() : res_(new Resources()) {
         res_->map_art = MAP_ART_STD;
+        // The record is filled by hand; the file only makes the folder a pack.
+        dir_.write("game.json", "{}\n");
         code('.', "grass", 0);
         code('~', "water", 3);
         code('F', "forest", 1, true);
