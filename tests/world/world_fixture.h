@@ -95,6 +95,14 @@ class TestWorld {
         return p;
     }
 
+    ResId *ids(std::initializer_list<const char *> names) {
+        auto &v = lists_.emplace_back(std::make_shared<std::vector<unsigned char>>(names.size() * sizeof(ResId)));
+        ResId *p = reinterpret_cast<ResId *>(v->data());
+        size_t i = 0;
+        for (const char *name : names) std::snprintf(p[i++], sizeof(ResId), "%s", name);
+        return p;
+    }
+
     void add_spell(const char *id, bool adventure) {
         spells_.emplace_back();
         SpellDef &s = spells_.back();
