@@ -12,7 +12,8 @@ void res_intro_free(IntroScript *intro) {
     if (!intro) return;
     for (int b = 0; b < intro->beat_count && intro->beats; ++b) {
         IntroBeat *beat = &intro->beats[b];
-        for (int a = 0; a < beat->actor_count && beat->actors; ++a) free(beat->actors[a].frames);
+        for (int a = 0; a < beat->actor_count && beat->actors; ++a)
+            free(beat->actors[a].frames);
         free(beat->actors);
         free(beat->say);
         free(beat->card);
@@ -30,7 +31,8 @@ bool resources_has_intro(const Resources *res) {
 }
 
 const IntroBeat *resources_intro_beat_at(const IntroScript *intro, double t) {
-    if (!intro || !intro->beats || intro->beat_count <= 0 || t < 0 || t >= intro->total_length) return nullptr;
+    if (!intro || !intro->beats || intro->beat_count <= 0 || t < 0 || t >= intro->total_length)
+        return nullptr;
     for (int i = 0; i < intro->beat_count; ++i)
         if (t < intro->beats[i].start + intro->beats[i].duration) return &intro->beats[i];
     return nullptr;

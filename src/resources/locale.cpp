@@ -4,6 +4,8 @@
 
 #include "resources/resources.h"
 
-cJSON *load_locale_strings(const char *, const char *) { return nullptr; }
+cJSON *load_locale_strings(const char *, const char *) {
+    return nullptr;
+}
 
 void res_parse_strings(Resources *, const cJSON *) {}

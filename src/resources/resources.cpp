@@ -11,9 +11,13 @@ static char s_locale_override[32];
 
 // ---------------------------------------------------------------- publication
 
-Resources *resources_current() { return s_resources; }
+Resources *resources_current() {
+    return s_resources;
+}
 
-int resources_generation() { return s_resources_generation; }
+int resources_generation() {
+    return s_resources_generation;
+}
 
 // Used by resources_load once a record is accepted.
 void resources_publish(Resources *res) {
@@ -21,15 +25,22 @@ void resources_publish(Resources *res) {
     ++s_resources_generation;
 }
 
-void resources_republish(Resources *res) { resources_publish(res); }
+void resources_republish(Resources *res) {
+    resources_publish(res);
+}
 
-void resources_set_locale(const char *code) { res_copy_str(s_locale_override, sizeof s_locale_override, code); }
+void resources_set_locale(const char *code) {
+    res_copy_str(s_locale_override, sizeof s_locale_override, code);
+}
 
-const char *resources_locale_override() { return s_locale_override; }
+const char *resources_locale_override() {
+    return s_locale_override;
+}
 
 void anim_set_free(AnimPathSet *set) {
     if (!set) return;
-    for (int i = 0; i < 4; ++i) free(set->frames[i]);
+    for (int i = 0; i < 4; ++i)
+        free(set->frames[i]);
     memset(set, 0, sizeof *set);
 }
 
@@ -62,7 +73,8 @@ static void free_zone(ZoneDef *z) {
 }
 
 void resources_free_zones(Resources *res) {
-    for (int i = 0; i < res->zone_count; ++i) free_zone(&res->zones[i]);
+    for (int i = 0; i < res->zone_count; ++i)
+        free_zone(&res->zones[i]);
     free_list(res->zones, res->zone_count);
 }
 
@@ -94,10 +106,12 @@ void resources_free(Resources *res) {
     resources_free_zones(res);
     free_list(res->scenes, res->scene_count);
 
-    for (int c = 0; c < 256; ++c) free_list(res->tile_codes[c].variants, res->tile_codes[c].variant_count);
+    for (int c = 0; c < 256; ++c)
+        free_list(res->tile_codes[c].variants, res->tile_codes[c].variant_count);
     free_list(res->map_objects, res->map_object_count);
 
-    for (int i = 0; i < res->troop_count; ++i) free_list(res->troops[i].anim, res->troops[i].anim_count);
+    for (int i = 0; i < res->troop_count; ++i)
+        free_list(res->troops[i].anim, res->troops[i].anim_count);
     free_list(res->troops, res->troop_count);
     free(res->troop_alias_names);
     free(res->troop_alias_ids);
@@ -122,7 +136,8 @@ void resources_free(Resources *res) {
         res->classes[i].starting_troop_count = 0;
     }
     free_list(res->classes, res->class_count);
-    for (int i = 0; i < res->villain_count; ++i) free_list(res->villains[i].anim, res->villains[i].anim_count);
+    for (int i = 0; i < res->villain_count; ++i)
+        free_list(res->villains[i].anim, res->villains[i].anim_count);
     free_list(res->villains, res->villain_count);
     free_list(res->artifacts, res->artifact_count);
 
@@ -140,7 +155,8 @@ void resources_free(Resources *res) {
     free_list(res->villain_descs, res->villain_desc_count);
     free_list(res->spell_lore, res->spell_lore_count);
     free_list(res->spell_brief, res->spell_brief_count);
-    for (int i = 0; i < res->portrait_count; ++i) free_list(res->portraits[i].anim, res->portraits[i].anim_count);
+    for (int i = 0; i < res->portrait_count; ++i)
+        free_list(res->portraits[i].anim, res->portraits[i].anim_count);
     free_list(res->portraits, res->portrait_count);
     free_list(res->town_docks, res->town_dock_count);
     free_list(res->town_invites, res->town_invite_count);
@@ -182,28 +198,56 @@ const TroopDef *troop_by_id(const char *id) {
     const char *current = resources_troop_alias(r, id);
     return current ? find_by_id(r->troops, r->troop_count, current) : nullptr;
 }
-const TroopDef *troop_by_index(int i) { return s_resources ? find_by_index(s_resources->troops, s_resources->troop_count, i) : nullptr; }
-int troops_count() { return s_resources ? s_resources->troop_count : 0; }
+const TroopDef *troop_by_index(int i) {
+    return s_resources ? find_by_index(s_resources->troops, s_resources->troop_count, i) : nullptr;
+}
+int troops_count() {
+    return s_resources ? s_resources->troop_count : 0;
+}
 
-const SpellDef *spell_by_id(const char *id) { return s_resources ? find_by_id(s_resources->spells, s_resources->spell_count, id) : nullptr; }
-const SpellDef *spell_by_index(int i) { return s_resources ? find_by_index(s_resources->spells, s_resources->spell_count, i) : nullptr; }
-int spells_count() { return s_resources ? s_resources->spell_count : 0; }
+const SpellDef *spell_by_id(const char *id) {
+    return s_resources ? find_by_id(s_resources->spells, s_resources->spell_count, id) : nullptr;
+}
+const SpellDef *spell_by_index(int i) {
+    return s_resources ? find_by_index(s_resources->spells, s_resources->spell_count, i) : nullptr;
+}
+int spells_count() {
+    return s_resources ? s_resources->spell_count : 0;
+}
 int spell_index_by_id(const char *id) {
     const SpellDef *s = spell_by_id(id);
     return s ? s->index : -1;
 }
 
-const ClassDef *class_by_id(const char *id) { return s_resources ? find_by_id(s_resources->classes, s_resources->class_count, id) : nullptr; }
-const ClassDef *class_by_index(int i) { return s_resources ? find_by_index(s_resources->classes, s_resources->class_count, i) : nullptr; }
-int classes_count() { return s_resources ? s_resources->class_count : 0; }
+const ClassDef *class_by_id(const char *id) {
+    return s_resources ? find_by_id(s_resources->classes, s_resources->class_count, id) : nullptr;
+}
+const ClassDef *class_by_index(int i) {
+    return s_resources ? find_by_index(s_resources->classes, s_resources->class_count, i) : nullptr;
+}
+int classes_count() {
+    return s_resources ? s_resources->class_count : 0;
+}
 
-const VillainDef *villain_by_id(const char *id) { return s_resources ? find_by_id(s_resources->villains, s_resources->villain_count, id) : nullptr; }
-const VillainDef *villain_by_index(int i) { return s_resources ? find_by_index(s_resources->villains, s_resources->villain_count, i) : nullptr; }
-int villains_count() { return s_resources ? s_resources->villain_count : 0; }
+const VillainDef *villain_by_id(const char *id) {
+    return s_resources ? find_by_id(s_resources->villains, s_resources->villain_count, id) : nullptr;
+}
+const VillainDef *villain_by_index(int i) {
+    return s_resources ? find_by_index(s_resources->villains, s_resources->villain_count, i) : nullptr;
+}
+int villains_count() {
+    return s_resources ? s_resources->villain_count : 0;
+}
 
-const ArtifactDef *artifact_by_id(const char *id) { return s_resources ? find_by_id(s_resources->artifacts, s_resources->artifact_count, id) : nullptr; }
-const ArtifactDef *artifact_by_index(int i) { return s_resources ? find_by_index(s_resources->artifacts, s_resources->artifact_count, i) : nullptr; }
-int artifacts_count() { return s_resources ? s_resources->artifact_count : 0; }
+const ArtifactDef *artifact_by_id(const char *id) {
+    return s_resources ? find_by_id(s_resources->artifacts, s_resources->artifact_count, id) : nullptr;
+}
+const ArtifactDef *artifact_by_index(int i) {
+    return s_resources ? find_by_index(s_resources->artifacts, s_resources->artifact_count, i) : nullptr;
+}
+int artifacts_count() {
+    return s_resources ? s_resources->artifact_count : 0;
+}
 
 int artifact_index_for_tile(const char *zone_id, int local_index) {
     const Resources *r = s_resources;
@@ -222,7 +266,8 @@ int troop_morale_groups(char *out, int cap) {
         char g = r->troops[i].morale_group;
         if (g == 0) continue;
         int pos = 0;
-        while (pos < n && out[pos] < g) ++pos;
+        while (pos < n && out[pos] < g)
+            ++pos;
         if (pos < n && out[pos] == g) continue;
         if (n >= cap) continue;
         memmove(out + pos + 1, out + pos, static_cast<size_t>(n - pos));
@@ -247,7 +292,9 @@ const CastleDef *resources_castle_by_id(const Resources *res, const char *id) {
     return res ? find_by_id(res->castles, res->castle_count, id) : nullptr;
 }
 
-bool resources_castle_is_home(const CastleDef *castle) { return castle && strcmp(castle->flow, "audience") == 0; }
+bool resources_castle_is_home(const CastleDef *castle) {
+    return castle && strcmp(castle->flow, "audience") == 0;
+}
 
 const CastleDef *resources_home_castle(const Resources *res) {
     if (!res || !res->castles) return nullptr;
@@ -308,7 +355,9 @@ int resources_portrait_index(const Resources *res, const char *id) {
     return -1;
 }
 
-const MapArtTable *resources_map_art(const Resources *res) { return res ? &res->map_art : &MAP_ART_STD; }
+const MapArtTable *resources_map_art(const Resources *res) {
+    return res ? &res->map_art : &MAP_ART_STD;
+}
 
 bool resources_art_is_object(const Resources *res, const char *art) {
     if (!res || !art || !art[0] || !res->map_objects) return false;
@@ -326,14 +375,16 @@ const char *resources_troop_alias(const Resources *res, const char *alias) {
 
 // ---------------------------------------------------------------- spawn draws
 
-static int curve_at(const SpawnCurve &c, int i) { return (c.values && i < c.count) ? c.values[i] : 0; }
+static int curve_at(const SpawnCurve &c, int i) {
+    return (c.values && i < c.count) ? c.values[i] : 0;
+}
 
 int resources_spawn_slot(const SpawnTables *spawn, int pool, int tier, int roll) {
     if (!spawn) return 0;
     pool &= 3;
     tier &= 3;
     const SpawnCurve &curve = spawn->kind_curve_present[pool] ? spawn->kind_chance_curve[pool][tier]
-                                                               : spawn->tier_chance_curve[tier];
+                                                              : spawn->tier_chance_curve[tier];
     int size = spawn->tier_troop_pool[pool].count;
     int slots = size < 6 ? 4 : size - 1;
     for (int i = 0; i < slots; ++i)
@@ -362,7 +413,8 @@ const char *resources_count_bucket_label(const CountBucket *buckets, int n, int 
     return buckets[n - 1].label;
 }
 
-void resources_format_template(char *out, int size, const char *templ, const TemplatePair *pairs, int npairs) {
+void resources_format_template(char *out, int size, const char *templ, const TemplatePair *pairs,
+                               int npairs) {
     if (!out || size <= 0) return;
     out[0] = '\0';
     if (!templ) return;

@@ -13,8 +13,9 @@ int resources_parse_abilities(const char *text) {
     static const struct {
         const char *name;
         int bit;
-    } tokens[] = {{"FLY", TROOP_FLY},       {"REGEN", TROOP_REGEN}, {"MAGIC", TROOP_MAGIC},   {"IMMUNE", TROOP_IMMUNE},
-                  {"ABSORB", TROOP_ABSORB}, {"LEECH", TROOP_LEECH}, {"SCYTHE", TROOP_SCYTHE}, {"UNDEAD", TROOP_UNDEAD}};
+    } tokens[] = {{"FLY", TROOP_FLY},       {"REGEN", TROOP_REGEN},   {"MAGIC", TROOP_MAGIC},
+                  {"IMMUNE", TROOP_IMMUNE}, {"ABSORB", TROOP_ABSORB}, {"LEECH", TROOP_LEECH},
+                  {"SCYTHE", TROOP_SCYTHE}, {"UNDEAD", TROOP_UNDEAD}};
     if (!text) return 0;
     int bits = 0;
     const char *p = text;
@@ -132,8 +133,10 @@ static bool parse_class_row(ClassDef *c, ClassHeroArt *art, const cJSON *el) {
         int n = cJSON_GetArraySize(st);
         if (n > 0) {
             bool failed = false;
-            c->starting_troop_ids = static_cast<ResId *>(res_calloc(n, sizeof(ResId), "starting troops", &failed));
-            c->starting_troop_counts = static_cast<int *>(res_calloc(n, sizeof(int), "starting troops", &failed));
+            c->starting_troop_ids =
+                static_cast<ResId *>(res_calloc(n, sizeof(ResId), "starting troops", &failed));
+            c->starting_troop_counts =
+                static_cast<int *>(res_calloc(n, sizeof(int), "starting troops", &failed));
             if (failed) return false;
             int k = 0;
             for (const cJSON *t = st->child; t && k < n; t = t->next, ++k) {
@@ -176,7 +179,8 @@ bool parse_classes(Resources *res, const cJSON *node) {
     if (n <= 0) return true;
     bool failed = false;
     res->classes = static_cast<ClassDef *>(res_calloc(n, sizeof(ClassDef), "classes", &failed));
-    res->class_hero_art = static_cast<ClassHeroArt *>(res_calloc(n, sizeof(ClassHeroArt), "class hero art", &failed));
+    res->class_hero_art =
+        static_cast<ClassHeroArt *>(res_calloc(n, sizeof(ClassHeroArt), "class hero art", &failed));
     if (failed) return false;
     int i = 0;
     for (const cJSON *el = node->child; el && i < n; el = el->next, ++i) {
@@ -239,8 +243,9 @@ bool parse_portraits(Resources *res, const cJSON *node) {
 }
 
 static int artifact_power(const char *t) {
-    static const char *const names[] = {"increased_damage",   "quarter_protection", "double_leadership",  "increase_commission",
-                                        "double_spell_power", "double_max_spells",  "cheaper_boat_rental"};
+    static const char *const names[] = {"increased_damage",    "quarter_protection", "double_leadership",
+                                        "increase_commission", "double_spell_power", "double_max_spells",
+                                        "cheaper_boat_rental"};
     for (int i = 0; i < 7; ++i)
         if (strcmp(t, names[i]) == 0) return i + 1;
     return 0;
@@ -278,8 +283,8 @@ bool resources_check_villain_indexes(const Resources *res) {
     for (int i = 0; i < n; ++i) {
         const VillainDef *v = &res->villains[i];
         if (v->index < 0 || v->index >= n || seen[static_cast<size_t>(v->index)]) {
-            printf("resources: villain '%s' has invalid or duplicate index %d (must be unique, 0..%d)\n", v->id,
-                   v->index, n - 1);
+            printf("resources: villain '%s' has invalid or duplicate index %d (must be unique, 0..%d)\n",
+                   v->id, v->index, n - 1);
             return false;
         }
         seen[static_cast<size_t>(v->index)] = 1;

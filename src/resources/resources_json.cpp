@@ -138,7 +138,8 @@ int res_parse_path_array(const cJSON *item, char *slots, int width, int max, int
     if (cJSON_IsArray(item) && slots && width > 0) {
         for (const cJSON *el = item->child; el && n < max; el = el->next)
             if (cJSON_IsString(el) && el->valuestring)
-                res_copy_str(slots + static_cast<size_t>(n++) * width, static_cast<size_t>(width), el->valuestring);
+                res_copy_str(slots + static_cast<size_t>(n++) * width, static_cast<size_t>(width),
+                             el->valuestring);
     }
     if (count) *count = n;
     return n;

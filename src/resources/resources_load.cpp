@@ -24,7 +24,8 @@ static const int def_max_spells_base[4] = {1, 1, 2, 2};
 static const int def_mult[5] = {0, 1, 2, 4, 8};
 static const int def_instant_army[4] = {3, 2, 1, 1};
 static const int default_options_fallback[7] = {4, 1, 1, 1, 1, 0, 5};
-static const Colour def_minimap[6] = {0xFF00AA00u, 0xFF55FF55u, 0xFFAA5500u, 0xFF5555FFu, 0xFFFFFF55u, 0xFF000000u};
+static const Colour def_minimap[6] = {0xFF00AA00u, 0xFF55FF55u, 0xFFAA5500u,
+                                      0xFF5555FFu, 0xFFFFFF55u, 0xFF000000u};
 static const Colour def_difficulty_bar[4] = {0xFF00AAAAu, 0xFFAA0000u, 0xFF5555FFu, 0xFFAA00AAu};
 
 // Upper bounds of the render settings, so that every size derived from them
@@ -49,7 +50,8 @@ static void read_root_rules(Resources *res, const cJSON *root) {
     res->week_days = res_json_int(time, "week_days", 5);
     const cJSON *days = res_json_get(time, "days_per_difficulty");
     static const char *const levels[4] = {"easy", "normal", "hard", "impossible"};
-    for (int i = 0; i < 4; ++i) res->days_per_difficulty[i] = res_json_int(days, levels[i], def_days[i]);
+    for (int i = 0; i < 4; ++i)
+        res->days_per_difficulty[i] = res_json_int(days, levels[i], def_days[i]);
 
     const cJSON *economy = res_json_get(root, "economy");
     res->alcove_cost = res_json_int(economy, "alcove_cost", 5000);
@@ -116,9 +118,11 @@ static void read_root_rules(Resources *res, const cJSON *root) {
     memcpy(res->difficulty_bar, def_difficulty_bar, sizeof def_difficulty_bar);
     static const char *const terrain[6] = {"grass", "forest", "mountain", "water", "desert", "fog"};
     const cJSON *mm = res_json_get(colors, "minimap_terrain");
-    for (int i = 0; i < 6; ++i) res_json_color(mm, terrain[i], &res->minimap_terrain[i]);
+    for (int i = 0; i < 6; ++i)
+        res_json_color(mm, terrain[i], &res->minimap_terrain[i]);
     const cJSON *bar = res_json_get(colors, "difficulty_bar");
-    for (int i = 0; i < 4; ++i) res_json_color(bar, levels[i], &res->difficulty_bar[i]);
+    for (int i = 0; i < 4; ++i)
+        res_json_color(bar, levels[i], &res->difficulty_bar[i]);
 
     const cJSON *contract = res_json_get(root, "contract");
     res->cycle_length = res_json_int(contract, "cycle_length", 5);
@@ -190,7 +194,8 @@ static bool read_font(Resources *res, const cJSON *font) {
     f->size = res_json_int(font, "size", 0);
     f->caps = res_json_bool(font, "caps", false) ? 1 : 0;
     if (!f->file[0] || f->size < 0 || (f->size != 0 && (f->size < 6 || f->size > 64))) {
-        printf("resources: font block needs a file and a size of 6..64 (or none) (got \"%s\", %d)\n", f->file, f->size);
+        printf("resources: font block needs a file and a size of 6..64 (or none) (got \"%s\", %d)\n", f->file,
+               f->size);
         return false;
     }
     return true;
@@ -219,16 +224,20 @@ static bool read_render(Resources *res, const cJSON *render) {
     }
     if (r->tiles_w % 2 == 0 || r->tiles_h % 2 == 0 || r->tiles_w < 3 || r->tiles_h < 3 || r->tile_w < 8 ||
         r->tile_h < 8 || r->ui_scale < 1 || r->ui_scale > 8) {
-        printf("resources: render viewport must be odd and at least 3x3 with tiles at least 8px and ui_scale 1..8 "
-               "(got %dx%d tiles of %dx%d, ui_scale %d)\n",
-               r->tiles_w, r->tiles_h, r->tile_w, r->tile_h, r->ui_scale);
+        printf(
+            "resources: render viewport must be odd and at least 3x3 with tiles at least 8px and ui_scale "
+            "1..8 "
+            "(got %dx%d tiles of %dx%d, ui_scale %d)\n",
+            r->tiles_w, r->tiles_h, r->tile_w, r->tile_h, r->ui_scale);
         return false;
     }
     if (r->tiles_w > RENDER_TILES_MAX || r->tiles_h > RENDER_TILES_MAX || r->tile_w > RENDER_TILE_PX_MAX ||
         r->tile_h > RENDER_TILE_PX_MAX) {
-        printf("resources: render viewport of %dx%d tiles of %dx%d is too large (at most %dx%d tiles of %dx%d)\n",
-               r->tiles_w, r->tiles_h, r->tile_w, r->tile_h, RENDER_TILES_MAX, RENDER_TILES_MAX, RENDER_TILE_PX_MAX,
-               RENDER_TILE_PX_MAX);
+        printf(
+            "resources: render viewport of %dx%d tiles of %dx%d is too large (at most %dx%d tiles of "
+            "%dx%d)\n",
+            r->tiles_w, r->tiles_h, r->tile_w, r->tile_h, RENDER_TILES_MAX, RENDER_TILES_MAX,
+            RENDER_TILE_PX_MAX, RENDER_TILE_PX_MAX);
         return false;
     }
     if (r->native_w != 0 || r->native_h != 0) {
@@ -237,9 +246,11 @@ static bool read_render(Resources *res, const cJSON *render) {
         int64_t need_w = static_cast<int64_t>(r->tile_w) * (cols + 2) + 32LL * r->ui_scale;
         int64_t need_h = static_cast<int64_t>(r->tile_h) * rows + 24LL * r->ui_scale;
         if (r->native_w < need_w || r->native_h < need_h) {
-            printf("resources: render.native_w/native_h %dx%d cannot hold the %dx%d viewport (needs at least %dx%d)\n",
-                   r->native_w, r->native_h, r->tiles_w, r->tiles_h, static_cast<int>(need_w),
-                   static_cast<int>(need_h));
+            printf(
+                "resources: render.native_w/native_h %dx%d cannot hold the %dx%d viewport (needs at least "
+                "%dx%d)\n",
+                r->native_w, r->native_h, r->tiles_w, r->tiles_h, static_cast<int>(need_w),
+                static_cast<int>(need_h));
             return false;
         }
         if (r->native_w > RENDER_NATIVE_MAX || r->native_h > RENDER_NATIVE_MAX) {
@@ -362,13 +373,15 @@ bool resources_load(Resources *res, const char *path) {
     if (!ok) return false;
 
     if (res->missing_string_count > 0) {
-        printf("resources: pack is missing %d required string key(s); refusing to load. Every UI/message string "
-               "must be supplied by the pack.\n",
-               res->missing_string_count);
+        printf(
+            "resources: pack is missing %d required string key(s); refusing to load. Every UI/message string "
+            "must be supplied by the pack.\n",
+            res->missing_string_count);
         return false;
     }
     if (res->intro_error_count > 0) {
-        printf("resources: the pack's intro script has %d error(s); refusing to load.\n", res->intro_error_count);
+        printf("resources: the pack's intro script has %d error(s); refusing to load.\n",
+               res->intro_error_count);
         return false;
     }
     resources_publish(res);

@@ -68,7 +68,7 @@ bool parse_combat(Resources *res, const cJSON *node) {
     if (n > 0) {
         bool failed = false;
         c->number_name_mins = static_cast<int *>(res_calloc(n, sizeof(int), "number names", &failed));
-        c->number_name_labels = static_cast<char (*)[24]>(res_calloc(n, 24, "number names", &failed));
+        c->number_name_labels = static_cast<char(*)[24]>(res_calloc(n, 24, "number names", &failed));
         if (failed) return false;
         for (const cJSON *el = names->child; el && c->number_name_count < n; el = el->next) {
             if (!cJSON_IsObject(el)) continue;
@@ -139,7 +139,7 @@ static bool read_lines64(const cJSON *arr, char (**list)[64], int *count, const 
     int n = cJSON_IsArray(arr) ? cJSON_GetArraySize(arr) : 0;
     if (n <= 0) return true;
     bool failed = false;
-    *list = static_cast<char (*)[64]>(res_calloc(n, 64, what, &failed));
+    *list = static_cast<char(*)[64]>(res_calloc(n, 64, what, &failed));
     if (failed) return false;
     for (const cJSON *el = arr->child; el && *count < n; el = el->next)
         if (cJSON_IsString(el)) res_copy_str((*list)[(*count)++], 64, el->valuestring);
@@ -148,7 +148,8 @@ static bool read_lines64(const cJSON *arr, char (**list)[64], int *count, const 
 
 bool parse_credits(Resources *res, const cJSON *node) {
     CreditsSection *c = &res->credits;
-    for (int i = 0; i < c->group_count; ++i) free(c->groups[i].names);
+    for (int i = 0; i < c->group_count; ++i)
+        free(c->groups[i].names);
     free(c->groups);
     free(c->copyright);
     memset(c, 0, sizeof *c);
@@ -164,8 +165,10 @@ bool parse_credits(Resources *res, const cJSON *node) {
             if (!cJSON_IsObject(g)) continue;
             CreditGroup *cg = &c->groups[c->group_count++];
             res_json_copy(cg->label, sizeof cg->label, g, "label");
-            if (!read_lines64(res_json_get(g, "names"), &cg->names, &cg->name_count, "credit names")) return false;
+            if (!read_lines64(res_json_get(g, "names"), &cg->names, &cg->name_count, "credit names"))
+                return false;
         }
     }
-    return read_lines64(res_json_get(node, "copyright"), &c->copyright, &c->copyright_count, "copyright lines");
+    return read_lines64(res_json_get(node, "copyright"), &c->copyright, &c->copyright_count,
+                        "copyright lines");
 }

@@ -27,7 +27,9 @@ bool parse_anim_set(const cJSON *node, AnimPathSet *out) {
     return true;
 }
 
-static void str128(char *slot, const cJSON *obj, const char *key) { res_json_copy(slot, 128, obj, key); }
+static void str128(char *slot, const cJSON *obj, const char *key) {
+    res_json_copy(slot, 128, obj, key);
+}
 
 static bool read_ui(SpritePaths *s, const cJSON *ui) {
     str128(s->puzzle_cover, ui, "puzzle_cover");
@@ -39,7 +41,8 @@ static bool read_ui(SpritePaths *s, const cJSON *ui) {
     str128(s->dungeon_backdrop, ui, "dungeon_backdrop");
     str128(s->ending_win, ui, "ending_win");
     str128(s->ending_lose, ui, "ending_lose");
-    if (!res_parse_path_list(res_json_get(ui, "view_icons_extra"), &s->view_icons_extra, &s->view_icons_extra_count))
+    if (!res_parse_path_list(res_json_get(ui, "view_icons_extra"), &s->view_icons_extra,
+                             &s->view_icons_extra_count))
         return false;
     str128(s->alcove_backdrop, ui, "alcove_backdrop");
     str128(s->sail_backdrop, ui, "sail_backdrop");
@@ -92,10 +95,12 @@ static bool read_hud(SpritePaths *s, const cJSON *hud) {
     str128(s->contract_silhouette, hud, "contract_silhouette");
     str128(s->boat_silhouette, hud, "boat_silhouette");
     str128(s->siege_silhouette, hud, "siege_silhouette");
-    if (!res_parse_path_list(res_json_get(hud, "siege_animation"), &s->siege_animation, &s->siege_animation_count))
+    if (!res_parse_path_list(res_json_get(hud, "siege_animation"), &s->siege_animation,
+                             &s->siege_animation_count))
         return false;
     str128(s->magic_silhouette, hud, "magic_silhouette");
-    if (!res_parse_path_list(res_json_get(hud, "magic_animation"), &s->magic_animation, &s->magic_animation_count))
+    if (!res_parse_path_list(res_json_get(hud, "magic_animation"), &s->magic_animation,
+                             &s->magic_animation_count))
         return false;
     str128(s->puzzle_grid, hud, "puzzle_grid");
     str128(s->gold_purse, hud, "gold_purse");
@@ -106,7 +111,8 @@ static bool read_hud(SpritePaths *s, const cJSON *hud) {
 
 bool parse_sprites(Resources *res, const cJSON *node) {
     SpritePaths *s = &res->sprites;
-    for (int i = 0; i < COMBAT_PICTURE_COUNT; ++i) res_copy_str(s->combat[i], sizeof s->combat[i], BUILTIN_COMBAT[i]);
+    for (int i = 0; i < COMBAT_PICTURE_COUNT; ++i)
+        res_copy_str(s->combat[i], sizeof s->combat[i], BUILTIN_COMBAT[i]);
     s->combat_count = COMBAT_PICTURE_COUNT;
     res_copy_str(s->combat_ground, sizeof s->combat_ground, "field");
     res_copy_str(s->font, sizeof s->font, "art/font/gv-font.png");
@@ -157,7 +163,8 @@ int res_villain_frame_paths(const VillainDef *villain, ResPath **out) {
     *out = nullptr;
     if (!villain) return 0;
     if (villain->anim && villain->anim_count > 0) {
-        ResPath *copy = static_cast<ResPath *>(malloc(sizeof(ResPath) * static_cast<size_t>(villain->anim_count)));
+        ResPath *copy =
+            static_cast<ResPath *>(malloc(sizeof(ResPath) * static_cast<size_t>(villain->anim_count)));
         if (!copy) return 0;
         memcpy(copy, villain->anim, sizeof(ResPath) * static_cast<size_t>(villain->anim_count));
         *out = copy;
@@ -186,7 +193,8 @@ const ClassHeroArt *resources_class_hero(const Resources *res, const char *class
         if (strcmp(res->classes[i].id, class_id) != 0) continue;
         const ClassHeroArt *art = &res->class_hero_art[i];
         int frames = 0;
-        for (int k = 0; k < 4; ++k) frames += art->walk.counts[k] + art->idle.counts[k] + art->boat.counts[k];
+        for (int k = 0; k < 4; ++k)
+            frames += art->walk.counts[k] + art->idle.counts[k] + art->boat.counts[k];
         return (art->tile[0] || frames > 0) ? art : nullptr;
     }
     return nullptr;
@@ -208,11 +216,13 @@ bool resources_siege_grid_path(const Resources *res, int column, int row, char *
     return grid_path(res ? res->sprites.siege_grid : nullptr, column, row, 6, 6, out, size);
 }
 
-bool resources_field_grid_path(const Resources *res, int zone_index, int column, int row, char *out, size_t size) {
+bool resources_field_grid_path(const Resources *res, int zone_index, int column, int row, char *out,
+                               size_t size) {
     const char *base = nullptr;
     if (res) {
         base = res->sprites.field_grid;
-        if (res->zones && zone_index >= 0 && zone_index < res->zone_count && res->zones[zone_index].field_grid[0])
+        if (res->zones && zone_index >= 0 && zone_index < res->zone_count &&
+            res->zones[zone_index].field_grid[0])
             base = res->zones[zone_index].field_grid;
     }
     return grid_path(base, column, row, 6, 5, out, size);

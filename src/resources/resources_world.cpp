@@ -225,18 +225,30 @@ void parse_map_art(Resources *res, const cJSON *node) {
     copy_if_string(m->cleared_water, node, "cleared_water");
     static const char *const terrain[] = {"grass", "forest", "mountain", "water", "desert", "river"};
     static const char *const bridges[] = {"ew", "ns", "river_ew", "river_ns"};
-    static const char *const objects[] = {"chest",           "artifact_chest",  "artifact_ring",  "sign",
-                                          "town",            "wandering_army",  "alcove",         "dwelling_plains",
-                                          "dwelling_forest", "dwelling_hills", "dwelling_dungeon"};
+    static const char *const objects[] = {"chest",
+                                          "artifact_chest",
+                                          "artifact_ring",
+                                          "sign",
+                                          "town",
+                                          "wandering_army",
+                                          "alcove",
+                                          "dwelling_plains",
+                                          "dwelling_forest",
+                                          "dwelling_hills",
+                                          "dwelling_dungeon"};
     static const char *const parts[] = {"tl", "tm", "tr", "ml", "gate", "mr"};
     const cJSON *o = res_json_get(node, "terrain_ground");
-    for (int i = 0; i < MAT_TERRAIN_COUNT; ++i) copy_if_string(m->terrain_ground[i], o, terrain[i]);
+    for (int i = 0; i < MAT_TERRAIN_COUNT; ++i)
+        copy_if_string(m->terrain_ground[i], o, terrain[i]);
     o = res_json_get(node, "bridges");
-    for (int i = 0; i < MAB_COUNT; ++i) copy_if_string(m->bridges[i], o, bridges[i]);
+    for (int i = 0; i < MAB_COUNT; ++i)
+        copy_if_string(m->bridges[i], o, bridges[i]);
     o = res_json_get(node, "objects");
-    for (int i = 0; i < MAO_COUNT; ++i) copy_if_string(m->objects[i], o, objects[i]);
+    for (int i = 0; i < MAO_COUNT; ++i)
+        copy_if_string(m->objects[i], o, objects[i]);
     o = res_json_get(node, "castle_3x2");
-    for (int i = 0; i < MAC_COUNT; ++i) copy_if_string(m->castle_3x2[i], o, parts[i]);
+    for (int i = 0; i < MAC_COUNT; ++i)
+        copy_if_string(m->castle_3x2[i], o, parts[i]);
     copy_if_string(m->castle_1x1, node, "castle_1x1");
     m->detail_count = fill_names(res_json_get(node, "details"), m->details, 8);
 
@@ -247,7 +259,8 @@ void parse_map_art(Resources *res, const cJSON *node) {
     const cJSON *fills = res_json_get(node, "fills");
     for (int w = 0; w < 2; ++w) {
         const cJSON *wood = res_json_get(aprons, woods[w]);
-        for (int s = 0; s < 4; ++s) m->apron_counts[w][s] = fill_names(res_json_get(wood, sides[s]), m->aprons[w][s], 4);
+        for (int s = 0; s < 4; ++s)
+            m->apron_counts[w][s] = fill_names(res_json_get(wood, sides[s]), m->aprons[w][s], 4);
         char sand_key[32];
         snprintf(sand_key, sizeof sand_key, "%s_sand", woods[w]);
         const cJSON *fw = res_json_get(fills, woods[w]);
@@ -274,21 +287,28 @@ bool resources_build_map_objects(Resources *res) {
     res->map_object_count = 0;
     long cap = static_cast<long>(res->town_count) + res->castle_count + 2L * res->zone_count + 26;
     for (int z = 0; z < res->zone_count; ++z)
-        for (int c = 0; c < res->zones[z].castle_count; ++c) cap += res->zones[z].castles[c].decoration_count;
+        for (int c = 0; c < res->zones[z].castle_count; ++c)
+            cap += res->zones[z].castles[c].decoration_count;
     for (int c = 0; c < 256; ++c)
         if (res->tile_codes[c].present && res->tile_codes[c].object) ++cap;
     if (cap > 0x7FFFFFFFL) return res_out_of_memory(0x7FFFFFFF, "map-object names");
     bool failed = false;
-    res->map_objects = static_cast<ResId *>(res_calloc(static_cast<int>(cap), sizeof(ResId), "map-object names", &failed));
+    res->map_objects =
+        static_cast<ResId *>(res_calloc(static_cast<int>(cap), sizeof(ResId), "map-object names", &failed));
     if (!res->map_objects) return false;
     const int icap = static_cast<int>(cap);
     const MapArtTable *m = &res->map_art;
-    for (int i = MAO_CHEST; i <= MAO_ALCOVE; ++i) add_object(res, icap, m->objects[i]);
+    for (int i = MAO_CHEST; i <= MAO_ALCOVE; ++i)
+        add_object(res, icap, m->objects[i]);
     add_object(res, icap, m->castle_1x1);
-    for (int i = MAO_DWELLING_PLAINS; i <= MAO_DWELLING_DUNGEON; ++i) add_object(res, icap, m->objects[i]);
-    for (int i = 0; i < MAC_COUNT; ++i) add_object(res, icap, m->castle_3x2[i]);
-    for (int i = 0; i < res->town_count; ++i) add_object(res, icap, res->towns[i].art);
-    for (int i = 0; i < res->castle_count; ++i) add_object(res, icap, res->castles[i].art);
+    for (int i = MAO_DWELLING_PLAINS; i <= MAO_DWELLING_DUNGEON; ++i)
+        add_object(res, icap, m->objects[i]);
+    for (int i = 0; i < MAC_COUNT; ++i)
+        add_object(res, icap, m->castle_3x2[i]);
+    for (int i = 0; i < res->town_count; ++i)
+        add_object(res, icap, res->towns[i].art);
+    for (int i = 0; i < res->castle_count; ++i)
+        add_object(res, icap, res->castles[i].art);
     for (int z = 0; z < res->zone_count; ++z) {
         add_object(res, icap, res->zones[z].army_art);
         add_object(res, icap, res->zones[z].alcove_art);
@@ -296,10 +316,12 @@ bool resources_build_map_objects(Resources *res) {
     for (int z = 0; z < res->zone_count; ++z)
         for (int c = 0; c < res->zones[z].castle_count; ++c) {
             const ZoneCastleSpot &spot = res->zones[z].castles[c];
-            for (int d = 0; d < spot.decoration_count; ++d) add_object(res, icap, spot.decorations[d].art);
+            for (int d = 0; d < spot.decoration_count; ++d)
+                add_object(res, icap, spot.decorations[d].art);
         }
     for (int c = 0; c < 256; ++c)
-        if (res->tile_codes[c].present && res->tile_codes[c].object) add_object(res, icap, res->tile_codes[c].art);
+        if (res->tile_codes[c].present && res->tile_codes[c].object)
+            add_object(res, icap, res->tile_codes[c].art);
     return true;
 }
 
@@ -313,9 +335,11 @@ bool resources_check_tile_codes(const Resources *res) {
         else if (t->ground[0] && resources_art_is_object(res, t->ground))
             clash = t->ground;
         if (clash) {
-            printf("resources: tile code 0x%02x names '%s', which is also a map object (mark the code \"object\": "
-                   "true, or rename one)\n",
-                   c, clash);
+            printf(
+                "resources: tile code 0x%02x names '%s', which is also a map object (mark the code "
+                "\"object\": "
+                "true, or rename one)\n",
+                c, clash);
             return false;
         }
     }

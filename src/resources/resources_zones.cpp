@@ -99,7 +99,8 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
     const cJSON *arr = res_json_get(el, "arrivals");
     if (cJSON_IsObject(arr)) {
         n = cJSON_GetArraySize(arr);
-        z->arrivals = static_cast<ZoneArrival *>(res_calloc(n, sizeof(ZoneArrival), "zone arrivals", &failed));
+        z->arrivals =
+            static_cast<ZoneArrival *>(res_calloc(n, sizeof(ZoneArrival), "zone arrivals", &failed));
         if (failed) return false;
         for (const cJSON *m = arr->child; m; m = m->next) {
             if (!cJSON_IsObject(m) || !m->string || !m->string[0]) continue;
@@ -155,16 +156,18 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
     z->castles = alloc_rows<ZoneCastleSpot>(castles, &z->castle_count, "zone castles", &failed);
     if (failed) return false;
     i = 0;
-    for (const cJSON *c = z->castle_count ? castles->child : nullptr; c && i < z->castle_count; c = c->next, ++i) {
+    for (const cJSON *c = z->castle_count ? castles->child : nullptr; c && i < z->castle_count;
+         c = c->next, ++i) {
         ZoneCastleSpot *spot = &z->castles[i];
         read_spot_xy(c, &spot->x, &spot->y);
         res_json_copy(spot->castle_id, sizeof spot->castle_id, c, "id");
         const cJSON *decos = res_json_get(c, "decorations");
-        spot->decorations = alloc_rows<CastleDecoration>(decos, &spot->decoration_count, "castle decorations", &failed);
+        spot->decorations =
+            alloc_rows<CastleDecoration>(decos, &spot->decoration_count, "castle decorations", &failed);
         if (failed) return false;
         int k = 0;
-        for (const cJSON *d = spot->decoration_count ? decos->child : nullptr; d && k < spot->decoration_count;
-             d = d->next, ++k) {
+        for (const cJSON *d = spot->decoration_count ? decos->child : nullptr;
+             d && k < spot->decoration_count; d = d->next, ++k) {
             spot->decorations[k].dx = res_json_int(d, "dx", 0);
             spot->decorations[k].dy = res_json_int(d, "dy", 0);
             res_json_copy(spot->decorations[k].art, sizeof spot->decorations[k].art, d, "art");
@@ -175,7 +178,8 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
     z->chests = alloc_rows<ChestSpot>(chests, &z->chest_count, "zone chests", &failed);
     if (failed) return false;
     i = 0;
-    for (const cJSON *c = z->chest_count ? chests->child : nullptr; c && i < z->chest_count; c = c->next, ++i) {
+    for (const cJSON *c = z->chest_count ? chests->child : nullptr; c && i < z->chest_count;
+         c = c->next, ++i) {
         ChestSpot *ch = &z->chests[i];
         read_spot_xy(c, &ch->x, &ch->y);
         res_json_copy(ch->id, sizeof ch->id, c, "id");
@@ -188,7 +192,8 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
     z->artifacts = alloc_rows<ArtifactSpot>(arts, &z->artifact_count, "zone artifacts", &failed);
     if (failed) return false;
     i = 0;
-    for (const cJSON *a = z->artifact_count ? arts->child : nullptr; a && i < z->artifact_count; a = a->next, ++i) {
+    for (const cJSON *a = z->artifact_count ? arts->child : nullptr; a && i < z->artifact_count;
+         a = a->next, ++i) {
         read_spot_xy(a, &z->artifacts[i].x, &z->artifacts[i].y);
         res_json_copy(z->artifacts[i].id, sizeof z->artifacts[i].id, a, "id");
     }
@@ -197,7 +202,8 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
     z->dwellings = alloc_rows<DwellingSpot>(dws, &z->dwelling_count, "zone dwellings", &failed);
     if (failed) return false;
     i = 0;
-    for (const cJSON *d = z->dwelling_count ? dws->child : nullptr; d && i < z->dwelling_count; d = d->next, ++i) {
+    for (const cJSON *d = z->dwelling_count ? dws->child : nullptr; d && i < z->dwelling_count;
+         d = d->next, ++i) {
         DwellingSpot *dw = &z->dwellings[i];
         read_spot_xy(d, &dw->x, &dw->y);
         res_json_copy(dw->id, sizeof dw->id, d, "id");
@@ -206,7 +212,8 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
     }
 
     const cJSON *armies = res_json_get(el, "wandering_armies");
-    z->wandering_armies = alloc_rows<WanderingArmyDef>(armies, &z->wandering_army_count, "wandering armies", &failed);
+    z->wandering_armies =
+        alloc_rows<WanderingArmyDef>(armies, &z->wandering_army_count, "wandering armies", &failed);
     if (failed) return false;
     i = 0;
     for (const cJSON *a = z->wandering_army_count ? armies->child : nullptr; a && i < z->wandering_army_count;
@@ -241,7 +248,8 @@ static bool read_zone(Resources *res, ZoneDef *z, const cJSON *el) {
     res_json_copy(z->town_backdrop, sizeof z->town_backdrop, el, "town_backdrop");
     res_json_copy(z->treasure_scene, sizeof z->treasure_scene, el, "treasure_scene");
     res_json_copy(z->tile_set, sizeof z->tile_set, el, "tile_set");
-    if (!read_string_list(res_json_get(el, "tile_set_arts"), &z->tile_set_arts, &z->tile_set_art_count, "tile set arts"))
+    if (!read_string_list(res_json_get(el, "tile_set_arts"), &z->tile_set_arts, &z->tile_set_art_count,
+                          "tile set arts"))
         return false;
     res_json_copy(z->army_art, sizeof z->army_art, el, "army_art");
     res_json_copy(z->field_grid, sizeof z->field_grid, el, "field_grid");
@@ -271,8 +279,8 @@ static bool read_zone(Resources *res, ZoneDef *z, const cJSON *el) {
     z->salt_dwellings = res_json_int(salt, "dwellings", 0);
     z->salt_friendly_foes = res_json_int(salt, "friendly_foes", 0);
     z->dwelling_range_lo = z->dwelling_range_hi = -1;
-    if (!read_string_list(res_json_get(salt, "preferred_troops"), &z->preferred_troops, &z->preferred_troop_count,
-                          "preferred troops"))
+    if (!read_string_list(res_json_get(salt, "preferred_troops"), &z->preferred_troops,
+                          &z->preferred_troop_count, "preferred troops"))
         return false;
     const cJSON *range = res_json_get(salt, "dwelling_range");
     if (cJSON_IsArray(range) && cJSON_GetArraySize(range) == 2) {
@@ -321,10 +329,12 @@ bool resources_build_scene_names(Resources *res) {
     res->scenes = nullptr;
     res->scene_count = 0;
     long cap = 0;
-    for (int z = 0; z < res->zone_count; ++z) cap += res->zones[z].event_count + res->zones[z].wandering_army_count;
+    for (int z = 0; z < res->zone_count; ++z)
+        cap += res->zones[z].event_count + res->zones[z].wandering_army_count;
     if (cap <= 0) return true;
     bool failed = false;
-    res->scenes = static_cast<ResPath *>(res_calloc(static_cast<int>(cap), sizeof(ResPath), "scene names", &failed));
+    res->scenes =
+        static_cast<ResPath *>(res_calloc(static_cast<int>(cap), sizeof(ResPath), "scene names", &failed));
     if (failed) return false;
     for (int z = 0; z < res->zone_count; ++z) {
         ZoneDef *zone = &res->zones[z];
