@@ -66,11 +66,16 @@ struct IntroScript {
 };
 
 struct Resources;
+struct TemplatePair;
 struct cJSON;
 
 // Reads the script named by `intro_member` (the `intro` member of game.json)
 // into res->intro, counting faults in res->intro_error_count.
 void res_parse_intro(Resources *res, const cJSON *intro_member, const cJSON *locale_doc);
+// An owned copy of caption `key` of the locale's `intro` group with the pairs
+// filled, or null after reporting it missing for beat `beat_number`.
+char *intro_text(Resources *res, const cJSON *intro_group, const char *key, const TemplatePair *pairs, int npairs,
+                 int beat_number);
 void res_intro_free(IntroScript *intro);
 bool resources_has_intro(const Resources *res);
 const IntroBeat *resources_intro_beat_at(const IntroScript *intro, double t);

@@ -2,6 +2,8 @@
 // the keyed text lists, loaded from strings/<code>.json.
 #pragma once
 
+#include <cstddef>
+
 // Every slot list below is an X-macro table so that the record's fields and
 // the loader's key tables come from one place. Banner and combat-log entries
 // are X(key, required); UI entries are X(key, width in bytes, required).
@@ -664,6 +666,34 @@ struct cJSON;
 // The parsed locale document for `code`, falling back to `base`; null when
 // none can be had. The caller deletes it.
 cJSON *load_locale_strings(const char *code, const char *base);
+
+// One text slot of a locale section: the group and key it is read from (a
+// dotted group names a nested object), its width in bytes, and its place as
+// a byte offset into its section (BannerTable, the combat-log table, UiStrings).
+struct LocaleSlotInfo {
+    const char *group;
+    const char *key;
+    int width;
+    bool optional;
+    size_t offset;
+};
+
+// The key tables in reading order; each sets *count when count is not null.
+const LocaleSlotInfo *locale_banner_slots(int *count);
+const LocaleSlotInfo *locale_combat_log_slots(int *count);
+// The keyed UI slots (the difficulty texts are not among them).
+const LocaleSlotInfo *locale_ui_slots(int *count);
+
+// Copies each slot's string from `group` into `section`; a required slot that
+// is absent or not a string is reported and counted as missing.
+void locale_copy_slots(void *section, const LocaleSlotInfo *slots, int n, const cJSON *group, Resources *res);
+
 // Fills the banner table, combat log, UI strings and keyed lists of `res`
 // from `doc` (may be null) and counts every required text that is missing.
-void res_parse_strings(Resources *res, const cJSON *doc);
+// False only when memory ran out for a list (a line on standard error says
+// which); the pack is then refused.
+bool res_parse_strings(Resources *res, const cJSON *doc);
+void parse_banners(BannerTable *table, const cJSON *banners, Resources *res);
+bool parse_ui(Resources *res, const cJSON *doc);
+void parse_end_text(EndText *slot, const cJSON *obj);
+bool parse_count_buckets(CountBucket **list, int *count, const cJSON *array);

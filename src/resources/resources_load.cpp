@@ -363,11 +363,11 @@ bool resources_load(Resources *res, const char *path) {
         if (!wanted[0]) wanted = base;
         cJSON *doc = load_locale_strings(wanted, base);
         if (!doc) ++res->missing_string_count;
-        res_parse_strings(res, doc);
+        bool strings_ok = res_parse_strings(res, doc);
         res_parse_intro(res, res_json_get(root, "intro"), doc);
         cJSON_Delete(doc);
         parse_ending(res, res_json_get(root, "ending"));
-        ok = parse_credits(res, res_json_get(root, "credits"));
+        ok = parse_credits(res, res_json_get(root, "credits")) && strings_ok;
     }
     cJSON_Delete(root);
     if (!ok) return false;
