@@ -41,7 +41,7 @@ char s_end_text[1024];
 
 void copy_text(char *dst, size_t size, const char *src) {
     std::memset(dst, 0, size);
-    if (src) std::strncpy(dst, src, size - 1);
+    if (src) std::memcpy(dst, src, strnlen(src, size - 1));
 }
 
 // The n-th troop, in catalog order, of those whose dwelling is the castle.

@@ -12,7 +12,7 @@ int s_cursor;
 
 void copy_text(char *dst, size_t size, const char *src) {
     std::memset(dst, 0, size);
-    if (src) std::strncpy(dst, src, size - 1);
+    if (src) std::memcpy(dst, src, strnlen(src, size - 1));
 }
 }  // namespace
 

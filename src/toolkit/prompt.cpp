@@ -28,7 +28,7 @@ int s_req_face_idx;
 
 void copy_text(char *dst, size_t size, const char *src) {
     std::memset(dst, 0, size);
-    if (src) std::strncpy(dst, src, size - 1);
+    if (src) std::memcpy(dst, src, strnlen(src, size - 1));
 }
 
 void open_common(int kind, const char *header, const char *body) {

@@ -73,25 +73,68 @@ bool array_copy(T *&dst, int dst_count, const T *src, int src_count) {
     return true;
 }
 
-// 32-bit FNV-1a over an explicit byte image.
+// FNV-1a constants, and what eight equal bytes do to the hash at once: a
+// zero byte only multiplies, and a 0x01 byte adds or takes one before the
+// multiply by the hash's parity, which then alternates.
+constexpr uint32_t FNV_PRIME = 16777619u;
+
+constexpr uint32_t fnv_bytes(uint32_t h, unsigned char b, int n) {
+    for (int i = 0; i < n; ++i) h = (h ^ b) * FNV_PRIME;
+    return h;
+}
+
+constexpr uint32_t FNV_P8 = fnv_bytes(1u, 0, 8);
+constexpr uint32_t FNV_ONES_EVEN = fnv_bytes(0u, 1, 8);
+constexpr uint32_t FNV_ONES_ODD = fnv_bytes(1u, 1, 8) - FNV_P8;
+constexpr uint64_t ONES_WORD = 0x0101010101010101ull;
+constexpr uint32_t FNV_POW[8] = {1u,
+                                 FNV_PRIME,
+                                 FNV_PRIME * FNV_PRIME,
+                                 fnv_bytes(1u, 0, 3),
+                                 fnv_bytes(1u, 0, 4),
+                                 fnv_bytes(1u, 0, 5),
+                                 fnv_bytes(1u, 0, 6),
+                                 fnv_bytes(1u, 0, 7)};
+
+static_assert(fnv_bytes(0x12345678u, 0, 8) == 0x12345678u * FNV_P8);
+static_assert(fnv_bytes(0x12345678u, 1, 8) == 0x12345678u * FNV_P8 + FNV_ONES_EVEN);
+static_assert(fnv_bytes(0x87654321u, 1, 8) == 0x87654321u * FNV_P8 + FNV_ONES_ODD);
+
+// 32-bit FNV-1a over an explicit byte image. Small fields are gathered in a
+// buffer first so that the image is hashed in long runs.
 struct Hasher {
     uint32_t h;
-    void bytes(const void *p, size_t n) {
-        const auto *b = static_cast<const unsigned char *>(p);
-        uint32_t v = h;
-        for (size_t i = 0; i < n; ++i) v = (v ^ b[i]) * 16777619u;
-        h = v;
+    size_t n = 0;
+    unsigned char buf[2048];
+
+    void flush() {
+        h = game_fnv1a(h, buf, n);
+        n = 0;
     }
-    void zeros(size_t n) {
-        uint32_t v = h;
-        for (size_t i = 0; i < n; ++i) v *= 16777619u;
-        h = v;
+    void bytes(const void *p, size_t len) {
+        if (len > 512) {
+            flush();
+            h = game_fnv1a(h, p, len);
+            return;
+        }
+        if (n + len > sizeof buf) flush();
+        std::memcpy(buf + n, p, len);
+        n += len;
+    }
+    void zeros(size_t len) {
+        if (n + len > sizeof buf) flush();
+        std::memset(buf + n, 0, len);
+        n += len;
     }
     template <typename T>
     void val(const T &x) {
         bytes(&x, sizeof x);
     }
     void ptr() { zeros(sizeof(void *)); }
+    uint32_t done() {
+        flush();
+        return h;
+    }
 };
 
 void hash_army(Hasher &hs, const ArmySlot *slots) {
@@ -289,6 +332,34 @@ void hash_record(Hasher &hs, const Game *g) {
 
 }  // namespace
 
+uint32_t game_fnv1a(uint32_t h, const void *bytes, size_t n) {
+    const auto *b = static_cast<const unsigned char *>(bytes);
+    size_t i = 0;
+    // Runs of zero bytes (text tails, unseen fog) only multiply, and runs of
+    // 0x01 bytes (seen fog) are hashed eight at a time; the result is the same
+    // as byte by byte.
+    while (i + 8 <= n) {
+        uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        if (w == 0) {
+            h *= FNV_P8;
+            i += 8;
+        } else if (w == ONES_WORD) {
+            h = h * FNV_P8 + ((h & 1u) ? FNV_ONES_ODD : FNV_ONES_EVEN);
+            i += 8;
+        } else if ((w & 0xFF) == 0) {
+            int z = __builtin_ctzll(w) / 8;  // leading zero bytes in memory order
+            h *= FNV_POW[z];
+            i += static_cast<size_t>(z);
+        } else {
+            h = (h ^ b[i]) * FNV_PRIME;
+            ++i;
+        }
+    }
+    for (; i < n; ++i) h = (h ^ b[i]) * FNV_PRIME;
+    return h;
+}
+
 void game_copy_id(char *dst, size_t size, const char *src) {
     if (!dst || size == 0) return;
     std::memset(dst, 0, size);
@@ -473,7 +544,7 @@ bool GameCopy(Game *dst, const Game *src) {
 
 uint32_t GameFingerprint(const Game *game, uint32_t basis) {
     if (!game) return basis;
-    Hasher hs{basis};
+    Hasher hs{basis, 0, {}};
     hash_record(hs, game);
     if (game->io_messages && game->io_capacity > 0)
         for (int i = 0; i < game->io_count; ++i)
@@ -512,5 +583,5 @@ uint32_t GameFingerprint(const Game *game, uint32_t basis) {
     hash_table(hs, game->placements);
     if (game->foes.items)
         for (int i = 0; i < game->foes.count; ++i) hash_foe(hs, game->foes.items[i]);
-    return hs.h;
+    return hs.done();
 }

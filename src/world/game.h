@@ -218,4 +218,6 @@ bool GameReserveDwellings(Game *game, int n);
 bool GameCopy(Game *dst, const Game *src);
 
 constexpr uint32_t GAME_FNV_BASIS = 0x811C9DC5u;
+// 32-bit FNV-1a of n bytes, continued from h.
+uint32_t game_fnv1a(uint32_t h, const void *bytes, size_t n);
 uint32_t GameFingerprint(const Game *game, uint32_t basis);

@@ -33,7 +33,7 @@ uint16_t intern_terrain(Map *map, const char *name) {
 uint16_t intern_object(Map *map, const char *name) {
     if (!name || !*name) return 0;
     char buf[ART_PATH_SIZE];
-    std::snprintf(buf, sizeof buf, "%s", name);
+    game_copy_id(buf, sizeof buf, name);
     return MapStrIntern(map, buf);
 }
 
@@ -424,10 +424,19 @@ const char *MapTerrainArt(const Map *map, const char *name, char *buf, int size)
     static const char empty[] = "";
     if (!buf || size <= 0) return empty;
     if (!name) name = "";
-    if (map && map->art_folder[0])
-        std::snprintf(buf, static_cast<size_t>(size), "%s/%s", map->art_folder, name);
-    else
-        std::snprintf(buf, static_cast<size_t>(size), "%s", name);
+    // Joined by hand: the result is cut to the buffer on purpose.
+    size_t cap = static_cast<size_t>(size) - 1, used = 0;
+    auto put = [&](const char *text) {
+        size_t n = strnlen(text, cap - used);
+        std::memcpy(buf + used, text, n);
+        used += n;
+    };
+    if (map && map->art_folder[0]) {
+        put(map->art_folder);
+        put("/");
+    }
+    put(name);
+    buf[used] = '\0';
     return buf;
 }
 

@@ -221,3 +221,42 @@ TEST(GameRecord, IdsLeaveNoTailBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t naive_fnv(uint32_t h, const std::vector<unsigned char> &b, size_t from) {
+    for (size_t i = from; i < b.size(); ++i) h = (h ^ b[i]) * 16777619u;
+    return h;
+}
+
+TEST(GameRecord, FingerprintHashMatchesBytewiseFnv) {
+    std::vector<std::vector<unsigned char>> buffers;
+    buffers.push_back({});
+    buffers.push_back(std::vector<unsigned char>(64, 0));
+    buffers.push_back(std::vector<unsigned char>(64, 1));
+    buffers.push_back(std::vector<unsigned char>(61, 1));
+    std::vector<unsigned char> fog(4096, 0);
+    for (size_t i = 0; i < fog.size(); ++i) fog[i] = (i % 64) < 29 ? 1 : 0;
+    buffers.push_back(fog);
+    std::vector<unsigned char> mixed;
+    uint32_t s = 7;
+    for (int i = 0; i < 3001; ++i) {
+        s = s * 1664525u + 1013904223u;
+        unsigned r = s >> 24;
+        mixed.push_back(r < 100 ? 0 : r < 160 ? 1 : static_cast<unsigned char>(s >> 8));
+    }
+    buffers.push_back(mixed);
+    std::vector<unsigned char> text(40, 0);
+    std::memcpy(text.data() + 3, "band_12", 7);
+    buffers.push_back(text);
+    for (size_t k = 0; k < buffers.size(); ++k)
+        for (uint32_t basis : {GAME_FNV_BASIS, 0u, 1u, 0xDEADBEEFu})
+            for (size_t from : {size_t{0}, size_t{1}, size_t{5}}) {
+                const auto &b = buffers[k];
+                if (from > b.size()) continue;
+                EXPECT_EQ(game_fnv1a(basis, b.data() + from, b.size() - from), naive_fnv(basis, b, from))
+                    << "buffer " << k << " basis " << basis << " from " << from;
+            }
+}
+
+}  // namespace
