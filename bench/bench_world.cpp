@@ -151,7 +151,8 @@ struct BenchWorld {
         pack_stack_clear();
         std::memset(static_cast<void *>(res.get()), 0, sizeof(Resources));
         resources_free(res.get());
-        for (const ZoneDef &z : zones) std::remove((dir + "/" + z.map).c_str());
+        for (const ZoneDef &z : zones)
+            std::remove((dir + "/" + z.map).c_str());
         std::remove((dir + "/game.json").c_str());
         rmdir((dir + "/maps").c_str());
         rmdir(dir.c_str());
@@ -178,7 +179,8 @@ void fill_mid_game(Game &g) {
     for (int z = 0; z < g.zone_count; ++z) {
         FogSize(&g.zone_fog[z], SIDE, SIDE);
         for (int y = 0; y < SIDE; ++y)
-            for (int x = 0; x < SIDE / 2; ++x) FogSet(&g.zone_fog[z], x, y, 1);
+            for (int x = 0; x < SIDE / 2; ++x)
+                FogSet(&g.zone_fog[z], x, y, 1);
         g.zones_discovered[z] = true;
     }
     GameReserveFoes(&g, 150);
@@ -219,7 +221,8 @@ void fill_mid_game(Game &g) {
         d.count = 25;
     }
     GameReserveBridges(&g, 10);
-    for (int i = 0; i < 10; ++i) g.bridges.items[g.bridges.count++].x = i;
+    for (int i = 0; i < 10; ++i)
+        g.bridges.items[g.bridges.count++].x = i;
     player_io_note(&g, "Week", "A new week begins.");
     player_io_screen(&g, 11, false, nullptr, nullptr);
 }
@@ -245,7 +248,8 @@ void BM_GameFingerprint(benchmark::State &state) {
     Game src{};
     src.resources = world.res.get();
     fill_mid_game(src);
-    for (auto _ : state) benchmark::DoNotOptimize(GameFingerprint(&src, GAME_FNV_BASIS));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameFingerprint(&src, GAME_FNV_BASIS));
     GameFree(&src);
 }
 BENCHMARK(BM_GameFingerprint)->Unit(benchmark::kMicrosecond);

@@ -18,9 +18,11 @@ PlayerIoMessage *enqueue(Game *game, int channel, const char *header, const char
     if (!game) return nullptr;
     if (game->io_count >= game->io_capacity) {
         int cap = game->io_capacity <= 0 ? 8 : game->io_capacity * 2;
-        auto *grown = static_cast<PlayerIoMessage *>(std::calloc(static_cast<size_t>(cap), sizeof(PlayerIoMessage)));
+        auto *grown =
+            static_cast<PlayerIoMessage *>(std::calloc(static_cast<size_t>(cap), sizeof(PlayerIoMessage)));
         if (!grown) return nullptr;
-        for (int i = 0; i < game->io_count; ++i) grown[i] = *at_place(game, i);
+        for (int i = 0; i < game->io_count; ++i)
+            grown[i] = *at_place(game, i);
         std::free(game->io_messages);
         game->io_messages = grown;
         game->io_capacity = cap;
@@ -45,7 +47,8 @@ void drop_channel(Game *game, int channel) {
         ++kept;
     }
     // Vacated places are zeroed so that stale texts never linger in the ring.
-    for (int i = kept; i < game->io_count; ++i) std::memset(at_place(game, i), 0, sizeof(PlayerIoMessage));
+    for (int i = kept; i < game->io_count; ++i)
+        std::memset(at_place(game, i), 0, sizeof(PlayerIoMessage));
     game->io_count = kept;
 }
 
@@ -157,8 +160,8 @@ PlayerIoMessage *player_io_ask_number(Game *game, int question, const char *head
     return ask_of(game, PIO_ASK_NUMBER, question, ASK_NUMBER, header, body, max_digits, max_value, true);
 }
 
-PlayerIoMessage *player_io_ask_number_in_place(Game *game, int question, const char *header,
-                                               const char *body, int max_digits, int max_value) {
+PlayerIoMessage *player_io_ask_number_in_place(Game *game, int question, const char *header, const char *body,
+                                               int max_digits, int max_value) {
     return ask_of(game, PIO_ASK_NUMBER_IN_PLACE, question, ASK_NUMBER, header, body, max_digits, max_value,
                   true);
 }
@@ -190,7 +193,9 @@ PlayerIoMessage *player_io_front(Game *game) {
     return at_place(game, 0);
 }
 
-bool player_io_idle(const Game *game) { return !game || game->io_count <= 0; }
+bool player_io_idle(const Game *game) {
+    return !game || game->io_count <= 0;
+}
 
 void player_io_pop_front(Game *game) {
     if (!game || game->io_count <= 0 || game->io_capacity <= 0) return;

@@ -89,8 +89,8 @@ PlayerIoMessage *player_io_ask_scene(Game *game, int question, int answer_type, 
                                      const char *body);
 PlayerIoMessage *player_io_ask_number(Game *game, int question, const char *header, const char *body,
                                       int max_digits, int max_value);
-PlayerIoMessage *player_io_ask_number_in_place(Game *game, int question, const char *header,
-                                               const char *body, int max_digits, int max_value);
+PlayerIoMessage *player_io_ask_number_in_place(Game *game, int question, const char *header, const char *body,
+                                               int max_digits, int max_value);
 PlayerIoMessage *player_io_ask_choice(Game *game, int question, const char *header, const char *body,
                                       int choice_count);
 PlayerIoMessage *player_io_ask_self(Game *game, int question, int answer_type);

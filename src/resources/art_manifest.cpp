@@ -15,7 +15,8 @@ namespace {
 
 void add_list(ArtList *list, int *count, const char (*paths)[128], int n) {
     if (!paths) return;
-    for (int i = 0; i < n; ++i) art_add(list, count, paths[i]);
+    for (int i = 0; i < n; ++i)
+        art_add(list, count, paths[i]);
 }
 
 void add_object(ArtList *list, int *count, const char *art) {
@@ -51,19 +52,23 @@ void add_sprites(const Resources *res, ArtList *list, int *n) {
     art_add(list, n, res->font.file);
     art_add(list, n, res->font.license);
 
-    for (const char *p : {s.puzzle_cover, s.town_backdrop, s.castle_backdrop, s.plains_backdrop, s.forest_backdrop,
-                          s.hillcave_backdrop, s.dungeon_backdrop, s.alcove_backdrop, s.sail_backdrop})
+    for (const char *p :
+         {s.puzzle_cover, s.town_backdrop, s.castle_backdrop, s.plains_backdrop, s.forest_backdrop,
+          s.hillcave_backdrop, s.dungeon_backdrop, s.alcove_backdrop, s.sail_backdrop})
         art_add(list, n, p);
-    for (int z = 0; z < res->zone_count; ++z) art_add(list, n, res->zones[z].town_backdrop);
-    for (int z = 0; z < res->zone_count; ++z) art_add(list, n, res->zones[z].treasure_scene);
-    for (int t = 0; t < res->town_count; ++t) art_add(list, n, res->towns[t].backdrop);
+    for (int z = 0; z < res->zone_count; ++z)
+        art_add(list, n, res->zones[z].town_backdrop);
+    for (int z = 0; z < res->zone_count; ++z)
+        art_add(list, n, res->zones[z].treasure_scene);
+    for (int t = 0; t < res->town_count; ++t)
+        art_add(list, n, res->towns[t].backdrop);
 
     for (const char *p : {s.palace_welcome, s.palace_barracks, s.palace_throne, s.scene_column_capital,
                           s.scene_column_shaft, s.scene_column_base, s.alcove_figure})
         art_add(list, n, p);
     add_list(list, n, s.alcove_figure_animation, s.alcove_figure_animation_count);
-    for (const char *p : {s.ending_win, s.ending_lose, s.siege_back_wall, s.siege_back_wall_left,
-                          s.siege_back_wall_right})
+    for (const char *p :
+         {s.ending_win, s.ending_lose, s.siege_back_wall, s.siege_back_wall_left, s.siege_back_wall_right})
         art_add(list, n, p);
 
     add_grid(list, n, s.siege_grid, 6, 6);
@@ -78,10 +83,12 @@ void add_sprites(const Resources *res, ArtList *list, int *n) {
     add_list(list, n, s.siege_animation, s.siege_animation_count);
     art_add(list, n, s.magic_silhouette);
     add_list(list, n, s.magic_animation, s.magic_animation_count);
-    for (const char *p : {s.puzzle_grid, s.gold_purse, s.days, s.rail_menu, s.rail_map, s.rail_army, s.rail_goto,
-                          s.rail_cast, s.panel_shoot, s.panel_wait, s.panel_fly, s.bar_strip, s.chrome_overworld,
-                          s.splash_logo, s.splash_title, s.alcove_portrait, s.title_battle, s.title_eagle,
-                          s.title_words, s.class_picker, s.class_highlight})
+    for (const char *p : {s.puzzle_grid,      s.gold_purse,  s.days,         s.rail_menu,
+                          s.rail_map,         s.rail_army,   s.rail_goto,    s.rail_cast,
+                          s.panel_shoot,      s.panel_wait,  s.panel_fly,    s.bar_strip,
+                          s.chrome_overworld, s.splash_logo, s.splash_title, s.alcove_portrait,
+                          s.title_battle,     s.title_eagle, s.title_words,  s.class_picker,
+                          s.class_highlight})
         art_add(list, n, p);
     add_list(list, n, s.class_picker_selected, s.class_picker_selected_count);
 }
@@ -107,7 +114,8 @@ void add_catalogs(const Resources *res, ArtList *list, int *n) {
         art_add(list, n, d.portrait);
         add_list(list, n, d.anim, d.anim_count);
     }
-    for (int p = 0; p < res->portrait_count; ++p) add_list(list, n, res->portraits[p].anim, res->portraits[p].anim_count);
+    for (int p = 0; p < res->portrait_count; ++p)
+        add_list(list, n, res->portraits[p].anim, res->portraits[p].anim_count);
     for (int v = 0; v < res->villain_count; ++v) {
         art_add(list, n, res->villains[v].portrait);
         ResPath *frames = nullptr;
@@ -118,10 +126,12 @@ void add_catalogs(const Resources *res, ArtList *list, int *n) {
     for (int b = 0; b < res->intro.beat_count; ++b) {
         const IntroBeat &beat = res->intro.beats[b];
         art_add(list, n, beat.backdrop);
-        for (int a = 0; a < beat.actor_count; ++a) add_list(list, n, beat.actors[a].frames, beat.actors[a].frame_count);
+        for (int a = 0; a < beat.actor_count; ++a)
+            add_list(list, n, beat.actors[a].frames, beat.actors[a].frame_count);
         add_list(list, n, beat.face_frames, beat.face_frame_count);
     }
-    for (int a = 0; a < res->artifact_count; ++a) art_add(list, n, res->artifacts[a].icon);
+    for (int a = 0; a < res->artifact_count; ++a)
+        art_add(list, n, res->artifacts[a].icon);
 }
 
 void add_map_objects(const Resources *res, ArtList *list, int *n) {
@@ -153,7 +163,8 @@ void add_map_objects(const Resources *res, ArtList *list, int *n) {
         if (castle.footprint == 1) {
             add_object(list, n, castle.art[0] ? castle.art : m.castle_1x1);
         } else {
-            for (int part = 0; part < MAC_COUNT; ++part) add_object(list, n, m.castle_3x2[part]);
+            for (int part = 0; part < MAC_COUNT; ++part)
+                add_object(list, n, m.castle_3x2[part]);
         }
     }
 }
@@ -171,18 +182,23 @@ void add_zone_tiles(const Resources *res, ArtList *list, int *n) {
             list_terrain(res, list, n, set, def.art, false);
             list_terrain(res, list, n, set, def.ground, false);
             if (def.variants)
-                for (int v = 0; v < def.variant_count; ++v) list_terrain(res, list, n, set, def.variants[v], false);
+                for (int v = 0; v < def.variant_count; ++v)
+                    list_terrain(res, list, n, set, def.variants[v], false);
         }
         list_terrain(res, list, n, set, m.default_ground, false);
         list_terrain(res, list, n, set, m.cleared_water, false);
-        for (int t = 0; t < MAT_TERRAIN_COUNT; ++t) list_terrain(res, list, n, set, m.terrain_ground[t], false);
-        for (int b = 0; b < MAB_COUNT; ++b) list_terrain(res, list, n, set, m.bridges[b], false);
+        for (int t = 0; t < MAT_TERRAIN_COUNT; ++t)
+            list_terrain(res, list, n, set, m.terrain_ground[t], false);
+        for (int b = 0; b < MAB_COUNT; ++b)
+            list_terrain(res, list, n, set, m.bridges[b], false);
         int details = m.detail_count < 8 ? m.detail_count : 8;
-        for (int d = 0; d < details; ++d) list_terrain(res, list, n, set, m.details[d], true);
+        for (int d = 0; d < details; ++d)
+            list_terrain(res, list, n, set, m.details[d], true);
         for (int wood = 0; wood < 2; ++wood)
             for (int side = 0; side < 4; ++side) {
                 int aprons = m.apron_counts[wood][side] < 4 ? m.apron_counts[wood][side] : 4;
-                for (int a = 0; a < aprons; ++a) list_terrain(res, list, n, set, m.aprons[wood][side][a], true);
+                for (int a = 0; a < aprons; ++a)
+                    list_terrain(res, list, n, set, m.aprons[wood][side][a], true);
                 list_terrain(res, list, n, set, m.fills[wood][side], true);
                 list_terrain(res, list, n, set, m.fills[wood][side + 4], true);
             }
@@ -213,7 +229,8 @@ void art_add_anim(ArtList *list, int *count, const AnimPathSet *set) {
         if (set->frames[slot]) add_list(list, count, set->frames[slot], set->counts[slot]);
 }
 
-void list_terrain(const Resources *res, ArtList *list, int *count, const char *set, const char *art, bool must_exist) {
+void list_terrain(const Resources *res, ArtList *list, int *count, const char *set, const char *art,
+                  bool must_exist) {
     if (!art || !*art) return;
     char path[200];
     if (resources_art_is_object(res, art))

@@ -15,4 +15,5 @@ int resources_art_manifest(const Resources *res, ArtList *list);
 void resources_art_list_free(ArtList *list);
 void art_add(ArtList *list, int *count, const char *path);
 void art_add_anim(ArtList *list, int *count, const AnimPathSet *set);
-void list_terrain(const Resources *res, ArtList *list, int *count, const char *set, const char *art, bool must_exist);
+void list_terrain(const Resources *res, ArtList *list, int *count, const char *set, const char *art,
+                  bool must_exist);

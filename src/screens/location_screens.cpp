@@ -74,14 +74,16 @@ void screen_own_castle_open(Game *game, const char *castle_id) {
     s_own.garrison_mode = false;
     s_own.cursor = 1;
     uint64_t h = game->seed ^ 0x0CA571E5ull;
-    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(s_own.castle_id); *c; ++c) h = h * 131u + *c;
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(s_own.castle_id); *c; ++c)
+        h = h * 131u + *c;
     s_own.troop = castle_troop(h);
     s_own.frame = 0;
     PlayerIoMessage *m = player_io_screen(game, VIEW_OWN_CASTLE, false, nullptr, nullptr);
     if (m) game_copy_id(m->castle_id, sizeof m->castle_id, castle_id);
 }
 
-void screen_dwelling_open(Game *game, int kind, const char *troop_id, int population, int cost, int gold, int cap) {
+void screen_dwelling_open(Game *game, int kind, const char *troop_id, int population, int cost, int gold,
+                          int cap) {
     if (!game) return;
     s_dwelling.kind = kind;
     const TroopDef *t = troop_by_id(troop_id);
@@ -115,13 +117,27 @@ void screen_end_game_open(int won, const char *text) {
     copy_text(s_end_text, sizeof s_end_text, text);
 }
 
-int screen_home_castle_cursor() { return s_home.cursor; }
-int screen_own_castle_cursor() { return s_own.cursor; }
-bool screen_own_castle_is_garrison_mode() { return s_own.garrison_mode; }
-const char *screen_own_castle_castle_id() { return s_own.castle_id; }
-int screen_home_castle_troop() { return s_home.troop; }
-int screen_own_castle_troop() { return s_own.troop; }
-int screen_alcove_troop() { return s_alcove.troop; }
+int screen_home_castle_cursor() {
+    return s_home.cursor;
+}
+int screen_own_castle_cursor() {
+    return s_own.cursor;
+}
+bool screen_own_castle_is_garrison_mode() {
+    return s_own.garrison_mode;
+}
+const char *screen_own_castle_castle_id() {
+    return s_own.castle_id;
+}
+int screen_home_castle_troop() {
+    return s_home.troop;
+}
+int screen_own_castle_troop() {
+    return s_own.troop;
+}
+int screen_alcove_troop() {
+    return s_alcove.troop;
+}
 
 int screen_dwelling_state(int *troop_index, int *population, int *cost, int *gold, int *cap) {
     if (troop_index) *troop_index = s_dwelling.troop;
@@ -132,5 +148,9 @@ int screen_dwelling_state(int *troop_index, int *population, int *cost, int *gol
     return s_dwelling.kind;
 }
 
-bool screen_end_game_won() { return s_end_won; }
-const char *screen_end_game_text() { return s_end_text; }
+bool screen_end_game_won() {
+    return s_end_won;
+}
+const char *screen_end_game_text() {
+    return s_end_text;
+}

@@ -7,7 +7,8 @@ struct PlayerIoMessage;
 
 void screen_home_castle_open(Game *game);
 void screen_own_castle_open(Game *game, const char *castle_id);
-void screen_dwelling_open(Game *game, int kind, const char *troop_id, int population, int cost, int gold, int cap);
+void screen_dwelling_open(Game *game, int kind, const char *troop_id, int population, int cost, int gold,
+                          int cap);
 PlayerIoMessage *screen_alcove_open(Game *game);
 void screen_end_game_open(int won, const char *text);
 

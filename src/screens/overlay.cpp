@@ -7,7 +7,9 @@ Game *s_game;
 }  // namespace
 
 // Until the dialog's body is laid out here, every dialog is one page.
-int overlay_dialog_page_count() { return 1; }
+int overlay_dialog_page_count() {
+    return 1;
+}
 
 int overlay_dim_alpha(int percent) {
     if (percent < 0) percent = 0;
@@ -15,5 +17,9 @@ int overlay_dim_alpha(int percent) {
     return percent * 255 / 100;
 }
 
-SpriteBank *modern_overlay_sprites() { return s_sprites; }
-Game *modern_overlay_game() { return s_game; }
+SpriteBank *modern_overlay_sprites() {
+    return s_sprites;
+}
+Game *modern_overlay_game() {
+    return s_game;
+}

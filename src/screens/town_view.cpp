@@ -24,12 +24,18 @@ void views_open_town(const char *display_name, const char *town_id, int boat_x, 
     s_cursor = 0;
 }
 
-const char *views_town_name() { return s_name; }
-const char *views_town_id() { return s_id; }
+const char *views_town_name() {
+    return s_name;
+}
+const char *views_town_id() {
+    return s_id;
+}
 
 void views_town_boat(int *x, int *y) {
     if (x) *x = s_boat_x;
     if (y) *y = s_boat_y;
 }
 
-int views_town_cursor() { return s_cursor; }
+int views_town_cursor() {
+    return s_cursor;
+}

@@ -29,9 +29,13 @@ void views_dismiss() {
     if (s_depth > 0) --s_depth;
 }
 
-int views_active() { return s_depth > 0 ? s_stack[s_depth - 1] : VIEW_NONE; }
+int views_active() {
+    return s_depth > 0 ? s_stack[s_depth - 1] : VIEW_NONE;
+}
 
-int views_depth() { return s_depth; }
+int views_depth() {
+    return s_depth;
+}
 
 bool shell_pump_player_io_view(Game *game) {
     PlayerIoMessage *m = player_io_front(game);

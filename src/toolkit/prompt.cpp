@@ -40,7 +40,9 @@ void open_common(int kind, const char *header, const char *body) {
     s_req_face_idx = 0;
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 }  // namespace
 
 void prompt_yes_no_open(const char *header, const char *body) {
@@ -82,8 +84,12 @@ void prompt_text_input_open(const char *header, const char *body, int max_digits
     s_yn_cursor = 0;
 }
 
-void prompt_set_req_kind(int kind) { s_req_kind = kind; }
-int prompt_req_kind() { return s_req_kind; }
+void prompt_set_req_kind(int kind) {
+    s_req_kind = kind;
+}
+int prompt_req_kind() {
+    return s_req_kind;
+}
 
 void prompt_set_req_face(int face_kind, int face_index) {
     s_req_face = face_kind;
@@ -107,25 +113,42 @@ int prompt_set_choices(const char *const *labels, const int *values, int n) {
     return n;
 }
 
-void prompt_set_lead(const char *text) { copy_text(s_lead, sizeof s_lead, text); }
+void prompt_set_lead(const char *text) {
+    copy_text(s_lead, sizeof s_lead, text);
+}
 
-bool prompt_is_active() { return s_kind != PROMPT_NONE; }
-int prompt_kind() { return s_kind; }
+bool prompt_is_active() {
+    return s_kind != PROMPT_NONE;
+}
+int prompt_kind() {
+    return s_kind;
+}
 
 const char *prompt_kind_str() {
     switch (s_kind) {
-        case PROMPT_YES_NO: return "yes_no";
-        case PROMPT_NUMERIC: return "numeric";
-        case PROMPT_AB: return "ab";
-        case PROMPT_TEXT: return "text";
-        default: return "none";
+        case PROMPT_YES_NO:
+            return "yes_no";
+        case PROMPT_NUMERIC:
+            return "numeric";
+        case PROMPT_AB:
+            return "ab";
+        case PROMPT_TEXT:
+            return "text";
+        default:
+            return "none";
     }
 }
 
-const char *prompt_header_text() { return s_header; }
-const char *prompt_body_text() { return s_body; }
+const char *prompt_header_text() {
+    return s_header;
+}
+const char *prompt_body_text() {
+    return s_body;
+}
 
-int prompt_text_input_value() { return s_text_len > 0 ? std::atoi(s_text_buf) : 0; }
+int prompt_text_input_value() {
+    return s_text_len > 0 ? std::atoi(s_text_buf) : 0;
+}
 
 void prompt_dismiss() {
     s_kind = PROMPT_NONE;

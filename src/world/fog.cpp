@@ -29,7 +29,9 @@ bool fit_to_map(Fog *fog, const Map *map) {
     return fog->cells != nullptr;
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 }  // namespace
 
@@ -87,7 +89,9 @@ bool FogCopy(Fog *dst, const Fog *src) {
     return true;
 }
 
-void FogReveal(Fog *fog, const Map *map, int x, int y) { FogRevealRect(fog, map, x, y, 2, 2); }
+void FogReveal(Fog *fog, const Map *map, int x, int y) {
+    FogRevealRect(fog, map, x, y, 2, 2);
+}
 
 void FogRevealRect(Fog *fog, const Map *map, int x, int y, int half_w, int half_h) {
     if (!fit_to_map(fog, map)) return;
@@ -101,7 +105,8 @@ void FogRevealRect(Fog *fog, const Map *map, int x, int y, int half_w, int half_
     if (x1 > fog->width - 1) x1 = fog->width - 1;
     if (y1 > fog->height - 1) y1 = fog->height - 1;
     for (long long cy = y0; cy <= y1; ++cy)
-        for (long long cx = x0; cx <= x1; ++cx) fog->cells[cell_index(fog, static_cast<int>(cx), static_cast<int>(cy))] = 1;
+        for (long long cx = x0; cx <= x1; ++cx)
+            fog->cells[cell_index(fog, static_cast<int>(cx), static_cast<int>(cy))] = 1;
 }
 
 void FogRevealFor(const Resources *res, Fog *fog, const Map *map, int x, int y) {

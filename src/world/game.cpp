@@ -25,7 +25,8 @@ template <typename T>
 bool reserve(GrowTable<T> &t, int n) {
     if (t.capacity >= n) return true;
     long long cap = t.capacity > 0 ? t.capacity : 16;
-    while (cap < n) cap *= 2;
+    while (cap < n)
+        cap *= 2;
     if (cap > (1LL << 30) / static_cast<long long>(sizeof(T))) return false;
     auto *items = static_cast<T *>(std::realloc(t.items, static_cast<size_t>(cap) * sizeof(T)));
     if (!items) return false;
@@ -79,7 +80,8 @@ bool array_copy(T *&dst, int dst_count, const T *src, int src_count) {
 constexpr uint32_t FNV_PRIME = 16777619u;
 
 constexpr uint32_t fnv_bytes(uint32_t h, unsigned char b, int n) {
-    for (int i = 0; i < n; ++i) h = (h ^ b) * FNV_PRIME;
+    for (int i = 0; i < n; ++i)
+        h = (h ^ b) * FNV_PRIME;
     return h;
 }
 
@@ -89,7 +91,7 @@ constexpr uint32_t FNV_ONES_ODD = fnv_bytes(1u, 1, 8) - FNV_P8;
 constexpr uint64_t ONES_WORD = 0x0101010101010101ull;
 constexpr uint32_t FNV_POW[8] = {1u,
                                  FNV_PRIME,
-                                 FNV_PRIME * FNV_PRIME,
+                                 FNV_PRIME *FNV_PRIME,
                                  fnv_bytes(1u, 0, 3),
                                  fnv_bytes(1u, 0, 4),
                                  fnv_bytes(1u, 0, 5),
@@ -356,7 +358,8 @@ uint32_t game_fnv1a(uint32_t h, const void *bytes, size_t n) {
             ++i;
         }
     }
-    for (; i < n; ++i) h = (h ^ b[i]) * FNV_PRIME;
+    for (; i < n; ++i)
+        h = (h ^ b[i]) * FNV_PRIME;
     return h;
 }
 
@@ -380,7 +383,8 @@ void GameFree(Game *game) {
     free_array(game->zone_rites);
     free_array(game->orbs_found);
     if (game->zone_fog)
-        for (int i = 0; i < game->zone_count; ++i) FogFree(&game->zone_fog[i]);
+        for (int i = 0; i < game->zone_count; ++i)
+            FogFree(&game->zone_fog[i]);
     free_array(game->zone_fog);
     free_array(game->towns);
     free_array(game->castles);
@@ -445,12 +449,24 @@ bool GameAlloc(Game *game) {
     return true;
 }
 
-bool GameReserveFoes(Game *game, int n) { return game && reserve(game->foes, n); }
-bool GameReservePlacements(Game *game, int n) { return game && reserve(game->placements, n); }
-bool GameReserveConsumed(Game *game, int n) { return game && reserve(game->consumed, n); }
-bool GameReserveBridges(Game *game, int n) { return game && reserve(game->bridges, n); }
-bool GameReserveEventsDone(Game *game, int n) { return game && reserve(game->events_done, n); }
-bool GameReserveDwellings(Game *game, int n) { return game && reserve(game->dwellings, n); }
+bool GameReserveFoes(Game *game, int n) {
+    return game && reserve(game->foes, n);
+}
+bool GameReservePlacements(Game *game, int n) {
+    return game && reserve(game->placements, n);
+}
+bool GameReserveConsumed(Game *game, int n) {
+    return game && reserve(game->consumed, n);
+}
+bool GameReserveBridges(Game *game, int n) {
+    return game && reserve(game->bridges, n);
+}
+bool GameReserveEventsDone(Game *game, int n) {
+    return game && reserve(game->events_done, n);
+}
+bool GameReserveDwellings(Game *game, int n) {
+    return game && reserve(game->dwellings, n);
+}
 
 bool GameCopy(Game *dst, const Game *src) {
     if (!dst) return false;
@@ -486,11 +502,15 @@ bool GameCopy(Game *dst, const Game *src) {
     ok = array_copy(dst->castles, own.castle_count, src->castles, src->castle_count) && ok;
     ok = array_copy(dst->spell_charges, own.spell_count, src->spell_charges, src->spell_count) && ok;
     ok = array_copy(dst->spells_learned, own.spell_count, src->spells_learned, src->spell_count) && ok;
-    ok = array_copy(dst->artifacts_found, own.artifact_count, src->artifacts_found, src->artifact_count) && ok;
-    ok = array_copy(dst->contract_cycle, own.contract_cycle_len, src->contract_cycle, src->contract_cycle_len) &&
+    ok =
+        array_copy(dst->artifacts_found, own.artifact_count, src->artifacts_found, src->artifact_count) && ok;
+    ok = array_copy(dst->contract_cycle, own.contract_cycle_len, src->contract_cycle,
+                    src->contract_cycle_len) &&
          ok;
     ok = array_copy(dst->villains_caught, own.villain_count, src->villains_caught, src->villain_count) && ok;
-    ok = array_copy(dst->villains_prefought, own.villain_count, src->villains_prefought, src->villain_count) && ok;
+    ok =
+        array_copy(dst->villains_prefought, own.villain_count, src->villains_prefought, src->villain_count) &&
+        ok;
     ok = array_copy(dst->zones_discovered, own.zone_count, src->zones_discovered, src->zone_count) && ok;
     ok = array_copy(dst->zone_rites, own.zone_count, src->zone_rites, src->zone_count) && ok;
     ok = array_copy(dst->orbs_found, own.zone_count, src->orbs_found, src->zone_count) && ok;
@@ -498,13 +518,15 @@ bool GameCopy(Game *dst, const Game *src) {
     int zones = src->zone_fog && src->zone_count > 0 ? src->zone_count : 0;
     if (own.zone_count != zones || !dst->zone_fog) {
         if (dst->zone_fog)
-            for (int i = 0; i < own.zone_count; ++i) FogFree(&dst->zone_fog[i]);
+            for (int i = 0; i < own.zone_count; ++i)
+                FogFree(&dst->zone_fog[i]);
         free_array(dst->zone_fog);
         dst->zone_fog = alloc_array<Fog>(zones);
         if (zones > 0 && !dst->zone_fog) ok = false;
     }
     dst->zone_count = dst->zone_fog ? zones : 0;
-    for (int i = 0; i < dst->zone_count; ++i) ok = FogCopy(&dst->zone_fog[i], &src->zone_fog[i]) && ok;
+    for (int i = 0; i < dst->zone_count; ++i)
+        ok = FogCopy(&dst->zone_fog[i], &src->zone_fog[i]) && ok;
 
     ok = table_copy(dst->consumed, src->consumed) && ok;
     ok = table_copy(dst->bridges, src->bridges) && ok;
@@ -519,7 +541,8 @@ bool GameCopy(Game *dst, const Game *src) {
     if (n > 0) {
         if (dst->io_capacity < n) {
             int cap = src->io_capacity;
-            auto *grown = static_cast<PlayerIoMessage *>(std::calloc(static_cast<size_t>(cap), sizeof(PlayerIoMessage)));
+            auto *grown = static_cast<PlayerIoMessage *>(
+                std::calloc(static_cast<size_t>(cap), sizeof(PlayerIoMessage)));
             if (grown) {
                 std::free(dst->io_messages);
                 dst->io_messages = grown;
@@ -550,12 +573,15 @@ uint32_t GameFingerprint(const Game *game, uint32_t basis) {
         for (int i = 0; i < game->io_count; ++i)
             hash_message(hs, game->io_messages[(game->io_head + i) % game->io_capacity]);
     if (game->towns)
-        for (int i = 0; i < game->town_count; ++i) hash_town(hs, game->towns[i]);
+        for (int i = 0; i < game->town_count; ++i)
+            hash_town(hs, game->towns[i]);
     if (game->castles)
-        for (int i = 0; i < game->castle_count; ++i) hash_castle(hs, game->castles[i]);
+        for (int i = 0; i < game->castle_count; ++i)
+            hash_castle(hs, game->castles[i]);
     if (game->spell_charges && game->spell_count > 0)
         hs.bytes(game->spell_charges, static_cast<size_t>(game->spell_count) * sizeof(int));
-    if (game->spells_learned && game->spell_count > 0) hs.bytes(game->spells_learned, static_cast<size_t>(game->spell_count));
+    if (game->spells_learned && game->spell_count > 0)
+        hs.bytes(game->spells_learned, static_cast<size_t>(game->spell_count));
     if (game->artifacts_found && game->artifact_count > 0)
         hs.bytes(game->artifacts_found, static_cast<size_t>(game->artifact_count));
     if (game->contract_cycle && game->contract_cycle_len > 0)
@@ -582,6 +608,7 @@ uint32_t GameFingerprint(const Game *game, uint32_t basis) {
     hash_table(hs, game->dwellings);
     hash_table(hs, game->placements);
     if (game->foes.items)
-        for (int i = 0; i < game->foes.count; ++i) hash_foe(hs, game->foes.items[i]);
+        for (int i = 0; i < game->foes.count; ++i)
+            hash_foe(hs, game->foes.items[i]);
     return hs.done();
 }

@@ -10,7 +10,12 @@
 
 struct Resources;
 
-enum Difficulty : int { DIFFICULTY_EASY = 0, DIFFICULTY_NORMAL = 1, DIFFICULTY_HARD = 2, DIFFICULTY_IMPOSSIBLE = 3 };
+enum Difficulty : int {
+    DIFFICULTY_EASY = 0,
+    DIFFICULTY_NORMAL = 1,
+    DIFFICULTY_HARD = 2,
+    DIFFICULTY_IMPOSSIBLE = 3
+};
 enum Mount : int { MOUNT_RIDE = 0, MOUNT_SAIL = 1, MOUNT_FLY = 2 };
 enum TravelMode : int { TRAVEL_FOOT = 0, TRAVEL_BOAT = 1 };
 enum Facing : int { FACING_DOWN = 0, FACING_RIGHT = 1, FACING_LEFT = 2, FACING_UP = 3 };

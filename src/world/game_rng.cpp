@@ -6,7 +6,9 @@ constexpr uint64_t RNG_MULT = 0x5DEECE66Dull;
 uint64_t s_state = RNG_MULT;
 }  // namespace
 
-void game_rng_seed(uint64_t seed) { s_state = seed ^ RNG_MULT; }
+void game_rng_seed(uint64_t seed) {
+    s_state = seed ^ RNG_MULT;
+}
 
 int game_rng_next(int lo, int hi) {
     // The span is taken in 64 bits so that extreme ranges cannot overflow.
@@ -19,9 +21,13 @@ int game_rng_next(int lo, int hi) {
     return static_cast<int>(static_cast<int64_t>(lo) + m);
 }
 
-uint64_t GameRngSnapshot() { return s_state; }
+uint64_t GameRngSnapshot() {
+    return s_state;
+}
 
-void GameRngRestore(uint64_t state) { s_state = state; }
+void GameRngRestore(uint64_t state) {
+    s_state = state;
+}
 
 uint64_t GameSeedFromIndex(int index) {
     uint64_t z = static_cast<uint64_t>(static_cast<int64_t>(index)) + 0x9E3779B97F4A7C15ull;

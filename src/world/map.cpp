@@ -16,7 +16,9 @@ namespace {
 
 constexpr int ART_PATH_SIZE = 48;
 
-const MapArtTable *art_of(const Map *map) { return map && map->art_table ? map->art_table : &MAP_ART_STD; }
+const MapArtTable *art_of(const Map *map) {
+    return map && map->art_table ? map->art_table : &MAP_ART_STD;
+}
 
 size_t tile_index(const Map *map, int x, int y) {
     return static_cast<size_t>(y) * static_cast<size_t>(map->width) + static_cast<size_t>(x);
@@ -47,7 +49,8 @@ bool walk_rows(const unsigned char *bytes, size_t size, int width, int height, F
         if (b == '\n' || b == '\r') {
             ++pos;
         } else if (b == '#') {
-            while (pos < size && bytes[pos] != '\n') ++pos;
+            while (pos < size && bytes[pos] != '\n')
+                ++pos;
             if (pos < size) ++pos;
         } else {
             break;
@@ -60,7 +63,8 @@ bool walk_rows(const unsigned char *bytes, size_t size, int width, int height, F
             ++col;
             ++pos;
         }
-        while (pos < size && bytes[pos] != '\n') ++pos;
+        while (pos < size && bytes[pos] != '\n')
+            ++pos;
         if (pos < size) ++pos;
     }
     return true;
@@ -124,7 +128,8 @@ void stamp_castles(Map *map, const Resources *res, const ZoneDef *zone) {
         for (int c = 0; c < n; ++c) {
             MapTile *t = MapGetTile(map, spot.x + cells[c].dx, spot.y + cells[c].dy);
             if (!t) continue;
-            const char *name = one ? (def->art[0] ? def->art : art->castle_1x1) : art->castle_3x2[cells[c].slot];
+            const char *name =
+                one ? (def->art[0] ? def->art : art->castle_1x1) : art->castle_3x2[cells[c].slot];
             t->art = intern_object(map, name);
             if (cells[c].gate) {
                 t->interaction = INTERACT_CASTLE_GATE;
@@ -147,15 +152,21 @@ void stamp_castles(Map *map, const Resources *res, const ZoneDef *zone) {
 
 const char *dwelling_art(const MapArtTable *art, int interaction) {
     switch (interaction) {
-        case INTERACT_DWELLING_PLAINS: return art->objects[MAO_DWELLING_PLAINS];
-        case INTERACT_DWELLING_FOREST: return art->objects[MAO_DWELLING_FOREST];
-        case INTERACT_DWELLING_HILLS: return art->objects[MAO_DWELLING_HILLS];
-        case INTERACT_DWELLING_DUNGEON: return art->objects[MAO_DWELLING_DUNGEON];
-        default: return nullptr;
+        case INTERACT_DWELLING_PLAINS:
+            return art->objects[MAO_DWELLING_PLAINS];
+        case INTERACT_DWELLING_FOREST:
+            return art->objects[MAO_DWELLING_FOREST];
+        case INTERACT_DWELLING_HILLS:
+            return art->objects[MAO_DWELLING_HILLS];
+        case INTERACT_DWELLING_DUNGEON:
+            return art->objects[MAO_DWELLING_DUNGEON];
+        default:
+            return nullptr;
     }
 }
 
-void stamp_objects(Map *map, const Resources *res, const ZoneDef *zone, const char *zone_id, const Game *game) {
+void stamp_objects(Map *map, const Resources *res, const ZoneDef *zone, const char *zone_id,
+                   const Game *game) {
     const MapArtTable *art = art_of(map);
     for (int i = 0; i < zone->sign_count; ++i) {
         const ZoneSign &s = zone->signs[i];
@@ -226,11 +237,19 @@ void stamp_objects(Map *map, const Resources *res, const ZoneDef *zone, const ch
         t->object = intern_object(map, p.id);
         const char *name = nullptr;
         switch (p.kind) {
-            case INTERACT_ARTIFACT: name = art->objects[MAO_ARTIFACT_CHEST]; break;
+            case INTERACT_ARTIFACT:
+                name = art->objects[MAO_ARTIFACT_CHEST];
+                break;
             case INTERACT_ORB:
-            case INTERACT_NAVMAP: name = art->objects[MAO_CHEST]; break;
-            case INTERACT_TELECAVE: name = art->objects[MAO_DWELLING_DUNGEON]; break;
-            default: name = dwelling_art(art, p.kind); break;
+            case INTERACT_NAVMAP:
+                name = art->objects[MAO_CHEST];
+                break;
+            case INTERACT_TELECAVE:
+                name = art->objects[MAO_DWELLING_DUNGEON];
+                break;
+            default:
+                name = dwelling_art(art, p.kind);
+                break;
         }
         if (name) t->art = intern_object(map, name);
     }
@@ -244,7 +263,8 @@ void stamp_objects(Map *map, const Resources *res, const ZoneDef *zone, const ch
 bool grow_pool(Map *map, size_t need) {
     if (map->str_count >= map->str_capacity) {
         long long cap = map->str_capacity > 0 ? static_cast<long long>(map->str_capacity) * 2 : 64;
-        auto *offs = static_cast<uint32_t *>(std::realloc(map->str_offsets, static_cast<size_t>(cap) * sizeof(uint32_t)));
+        auto *offs = static_cast<uint32_t *>(
+            std::realloc(map->str_offsets, static_cast<size_t>(cap) * sizeof(uint32_t)));
         if (!offs) {
             std::printf("map: out of memory growing the %s\n", "string table");
             std::exit(EXIT_FAILURE);
@@ -254,7 +274,8 @@ bool grow_pool(Map *map, size_t need) {
     }
     if (static_cast<size_t>(map->str_used) + need > static_cast<size_t>(map->str_size)) {
         size_t size = map->str_size > 0 ? static_cast<size_t>(map->str_size) : 1024;
-        while (static_cast<size_t>(map->str_used) + need > size) size *= 2;
+        while (static_cast<size_t>(map->str_used) + need > size)
+            size *= 2;
         auto *chars = static_cast<char *>(std::realloc(map->str_chars, size));
         if (!chars) {
             std::printf("map: out of memory growing the %s\n", "string pool");
@@ -341,8 +362,8 @@ bool MapLoadZoneWithPlacements(Map *map, const Resources *res, const char *zone_
     bool ok = walk_rows(bytes, size, fresh.width, fresh.height, [&](int r, int c, unsigned char code) {
         const TileCodeDef &def = res->tile_codes[code];
         if (!def.present) {
-            std::printf("MapLoadZone: %s:%d:%d unknown tile code 0x%02x '%c'\n", zone->map, r + 1, c + 1, code,
-                        code >= 32 && code <= 126 ? code : '?');
+            std::printf("MapLoadZone: %s:%d:%d unknown tile code 0x%02x '%c'\n", zone->map, r + 1, c + 1,
+                        code, code >= 32 && code <= 126 ? code : '?');
             return false;
         }
         fill_from_code(&fresh, &fresh.tiles[tile_index(&fresh, c, r)], def, code, &cache);
@@ -368,7 +389,9 @@ MapTile *MapGetTile(Map *map, int x, int y) {
     return &map->tiles[tile_index(map, x, y)];
 }
 
-const MapTile *MapGetTile(const Map *map, int x, int y) { return MapGetTile(const_cast<Map *>(map), x, y); }
+const MapTile *MapGetTile(const Map *map, int x, int y) {
+    return MapGetTile(const_cast<Map *>(map), x, y);
+}
 
 bool MapInBounds(const Map *map, int x, int y) {
     return map && x >= 0 && y >= 0 && x < map->width && y < map->height;
@@ -388,7 +411,8 @@ uint16_t MapStrIntern(Map *map, const char *text) {
             map->str_offsets = static_cast<uint32_t *>(std::calloc(64, sizeof(uint32_t)));
             map->str_chars = static_cast<char *>(std::calloc(1024, 1));
             if (!map->str_offsets || !map->str_chars) {
-                std::printf("map: out of memory growing the %s\n", map->str_offsets ? "string pool" : "string table");
+                std::printf("map: out of memory growing the %s\n",
+                            map->str_offsets ? "string pool" : "string table");
                 std::exit(EXIT_FAILURE);
             }
             map->str_capacity = 64;
@@ -452,7 +476,8 @@ bool MapLayBridge(Map *map, int x, int y, bool vertical) {
     MapTile *t = MapGetTile(map, x, y);
     if (!t || (t->terrain != TERRAIN_WATER && t->terrain != TERRAIN_RIVER)) return false;
     const MapArtTable *art = art_of(map);
-    int slot = t->terrain == TERRAIN_WATER ? (vertical ? MAB_NS : MAB_EW) : (vertical ? MAB_RIVER_NS : MAB_RIVER_EW);
+    int slot =
+        t->terrain == TERRAIN_WATER ? (vertical ? MAB_NS : MAB_EW) : (vertical ? MAB_RIVER_NS : MAB_RIVER_EW);
     t->terrain = TERRAIN_GRASS;
     t->interaction = INTERACT_NONE;
     t->blocked = 0;
@@ -464,7 +489,8 @@ bool MapLayBridge(Map *map, int x, int y, bool vertical) {
 void MapStampFoe(Map *map, int x, int y, const char *foe_id) {
     MapTile *t = MapGetTile(map, x, y);
     if (!t) return;
-    if (t->interaction != INTERACT_NONE && t->interaction != INTERACT_CHEST && t->interaction != INTERACT_FOE) return;
+    if (t->interaction != INTERACT_NONE && t->interaction != INTERACT_CHEST && t->interaction != INTERACT_FOE)
+        return;
     t->interaction = INTERACT_FOE;
     t->object = intern_object(map, foe_id);
     t->art = intern_object(map, map->foe_art[0] ? map->foe_art : art_of(map)->objects[MAO_WANDERING_ARMY]);
@@ -533,7 +559,9 @@ TerrainKind TerrainFromArt(const char *name) {
     return TERRAIN_GRASS;
 }
 
-bool TerrainWalkable(int kind) { return kind == TERRAIN_GRASS || kind == TERRAIN_DESERT; }
+bool TerrainWalkable(int kind) {
+    return kind == TERRAIN_GRASS || kind == TERRAIN_DESERT;
+}
 
 const char *TerrainName(int kind) {
     static const char *const names[] = {"grass", "forest", "mountain", "water", "desert", "river"};
@@ -541,10 +569,21 @@ const char *TerrainName(int kind) {
 }
 
 namespace {
-const char *const INTERACT_NAMES[] = {"none",           "castle_gate",     "town",          "treasure_chest",
-                                      "sign",           "artifact",        "dwelling_plains", "dwelling_forest",
-                                      "dwelling_hills", "dwelling_dungeon", "none",          "orb",
-                                      "telecave",       "navmap",          "foe"};
+const char *const INTERACT_NAMES[] = {"none",
+                                      "castle_gate",
+                                      "town",
+                                      "treasure_chest",
+                                      "sign",
+                                      "artifact",
+                                      "dwelling_plains",
+                                      "dwelling_forest",
+                                      "dwelling_hills",
+                                      "dwelling_dungeon",
+                                      "none",
+                                      "orb",
+                                      "telecave",
+                                      "navmap",
+                                      "foe"};
 }
 
 int InteractFromString(const char *name) {
@@ -555,7 +594,9 @@ int InteractFromString(const char *name) {
     return INTERACT_NONE;
 }
 
-const char *InteractToString(int kind) { return kind >= 1 && kind <= 14 ? INTERACT_NAMES[kind] : "none"; }
+const char *InteractToString(int kind) {
+    return kind >= 1 && kind <= 14 ? INTERACT_NAMES[kind] : "none";
+}
 
 int DwellingInteractFromKind(const char *kind) {
     if (!kind) return INTERACT_NONE;
@@ -568,10 +609,15 @@ int DwellingInteractFromKind(const char *kind) {
 
 const char *DwellingCatalogKind(int interaction) {
     switch (interaction) {
-        case INTERACT_DWELLING_PLAINS: return "plains";
-        case INTERACT_DWELLING_FOREST: return "forest";
-        case INTERACT_DWELLING_HILLS: return "hill";
-        case INTERACT_DWELLING_DUNGEON: return "dungeon";
-        default: return nullptr;
+        case INTERACT_DWELLING_PLAINS:
+            return "plains";
+        case INTERACT_DWELLING_FOREST:
+            return "forest";
+        case INTERACT_DWELLING_HILLS:
+            return "hill";
+        case INTERACT_DWELLING_DUNGEON:
+            return "dungeon";
+        default:
+            return nullptr;
     }
 }

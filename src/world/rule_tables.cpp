@@ -23,9 +23,12 @@ struct EffectName {
 };
 
 constexpr EffectName EFFECT_NAMES[] = {
-    {"bridge", ADV_EFFECT_BRIDGE},           {"time_stop", ADV_EFFECT_TIME_STOP},
-    {"find_villain", ADV_EFFECT_FIND_VILLAIN}, {"castle_gate", ADV_EFFECT_CASTLE_GATE},
-    {"town_gate", ADV_EFFECT_TOWN_GATE},     {"instant_army", ADV_EFFECT_INSTANT_ARMY},
+    {"bridge", ADV_EFFECT_BRIDGE},
+    {"time_stop", ADV_EFFECT_TIME_STOP},
+    {"find_villain", ADV_EFFECT_FIND_VILLAIN},
+    {"castle_gate", ADV_EFFECT_CASTLE_GATE},
+    {"town_gate", ADV_EFFECT_TOWN_GATE},
+    {"instant_army", ADV_EFFECT_INSTANT_ARMY},
     {"raise_control", ADV_EFFECT_RAISE_CONTROL},
 };
 
@@ -45,7 +48,9 @@ bool adventure_walkable_in_boat(const MapTile *t) {
     return TerrainWalkable(t->terrain);
 }
 
-bool adventure_walkable_in_flight(const MapTile *t) { return t != nullptr; }
+bool adventure_walkable_in_flight(const MapTile *t) {
+    return t != nullptr;
+}
 
 void class_stats_at_rank(const ClassDef *c, int rank, int *leadership, int *max_spells, int *spell_power,
                          int *commission) {
@@ -77,7 +82,8 @@ int spell_adventure_effect(int spell_index) {
 int spell_index_by_adventure_effect(int effect) {
     if (effect == ADV_EFFECT_NONE) return -1;
     if (!s_effect_built || s_effect_generation != resources_generation()) {
-        for (int &v : s_effect_index) v = -1;
+        for (int &v : s_effect_index)
+            v = -1;
         int n = spells_count();
         for (int i = 0; i < n; ++i) {
             int e = spell_adventure_effect(i);

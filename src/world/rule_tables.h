@@ -20,8 +20,8 @@ bool adventure_walkable_on_foot(const MapTile *tile);
 bool adventure_walkable_in_boat(const MapTile *tile);
 bool adventure_walkable_in_flight(const MapTile *tile);
 
-void class_stats_at_rank(const ClassDef *class_def, int rank, int *leadership, int *max_spells, int *spell_power,
-                         int *commission);
+void class_stats_at_rank(const ClassDef *class_def, int rank, int *leadership, int *max_spells,
+                         int *spell_power, int *commission);
 
 int spell_adventure_effect(int spell_index);
 int spell_index_by_adventure_effect(int effect);

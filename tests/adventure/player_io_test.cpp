@@ -23,9 +23,15 @@ std::string shape(const Game &g) {
 
 void post(Game &g, char what, const char *body) {
     switch (what) {
-        case 'n': player_io_note(&g, "h", body); break;
-        case 's': player_io_screen(&g, 12, false, "h", body); break;
-        case 'a': player_io_ask(&g, 5, ASK_YES_NO, "h", body); break;
+        case 'n':
+            player_io_note(&g, "h", body);
+            break;
+        case 's':
+            player_io_screen(&g, 12, false, "h", body);
+            break;
+        case 'a':
+            player_io_ask(&g, 5, ASK_YES_NO, "h", body);
+            break;
     }
 }
 
@@ -42,7 +48,9 @@ TEST(PlayerIo, QueueCases) {
     };
     const Case cases[] = {
         {"drain stops at an ask", {{"n1"}, {"s2"}, {"a3"}, {"n4"}, {"d", 2}, {"d", 0}}, "a3n4"},
-        {"a new ask replaces the old and keeps the order", {{"n1"}, {"a2"}, {"s3"}, {"n4"}, {"a5"}}, "n1s3n4a5"},
+        {"a new ask replaces the old and keeps the order",
+         {{"n1"}, {"a2"}, {"s3"}, {"n4"}, {"a5"}},
+         "n1s3n4a5"},
         {"a new screen request replaces the old", {{"s1"}, {"n2"}, {"s3"}}, "n2s3"},
         {"ack leaves an ask at the head", {{"a1"}, {"n2"}, {"k"}, {"k"}}, "a1n2"},
         {"ack removes notes and screens", {{"n1"}, {"s2"}, {"n3"}, {"k"}, {"k"}}, "n3"},
@@ -68,23 +76,31 @@ TEST(PlayerIo, QueueCases) {
 
 TEST(PlayerIo, RingGrowsInPostingOrder) {
     Game g{};
-    for (int i = 0; i < 6; ++i) player_io_note(&g, "h", std::to_string(i).c_str());
+    for (int i = 0; i < 6; ++i)
+        player_io_note(&g, "h", std::to_string(i).c_str());
     EXPECT_EQ(g.io_capacity, 8);
-    for (int i = 0; i < 6; ++i) player_io_ack(&g);
+    for (int i = 0; i < 6; ++i)
+        player_io_ack(&g);
     EXPECT_EQ(g.io_head, 0);  // an emptied queue starts again at place 0
-    for (int i = 0; i < 6; ++i) player_io_note(&g, "h", std::to_string(i).c_str());
-    for (int i = 0; i < 4; ++i) player_io_ack(&g);
+    for (int i = 0; i < 6; ++i)
+        player_io_note(&g, "h", std::to_string(i).c_str());
+    for (int i = 0; i < 4; ++i)
+        player_io_ack(&g);
     ASSERT_EQ(g.io_head, 4);
-    for (int i = 6; i < 13; ++i) player_io_note(&g, "h", std::to_string(i).c_str());
+    for (int i = 6; i < 13; ++i)
+        player_io_note(&g, "h", std::to_string(i).c_str());
     EXPECT_EQ(g.io_capacity, 16);
     EXPECT_EQ(g.io_head, 0);
     EXPECT_EQ(g.io_count, 9);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(std::string(g.io_messages[i].body), std::to_string(i + 4));
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(std::string(g.io_messages[i].body), std::to_string(i + 4));
 
     // A wrapped ring keeps its order through a channel drop.
     Game w{};
-    for (int i = 0; i < 8; ++i) post(w, 'n', "x");
-    for (int i = 0; i < 6; ++i) player_io_ack(&w);
+    for (int i = 0; i < 8; ++i)
+        post(w, 'n', "x");
+    for (int i = 0; i < 6; ++i)
+        player_io_ack(&w);
     post(w, 's', "1");
     post(w, 'n', "2");
     post(w, 'a', "3");
@@ -142,15 +158,16 @@ TEST(PlayerIo, AsksOpenThePrompt) {
         int kind, answer_type, prompt_kind, req_kind, max_value, max_digits;
     };
     const Case cases[] = {
-        {"yes/no", [](Game *g) { return player_io_ask(g, 3, ASK_YES_NO, "Head", "Body"); }, PIO_ASK, ASK_YES_NO,
-         PROMPT_YES_NO, PIO_ASK, 0, 0},
+        {"yes/no", [](Game *g) { return player_io_ask(g, 3, ASK_YES_NO, "Head", "Body"); }, PIO_ASK,
+         ASK_YES_NO, PROMPT_YES_NO, PIO_ASK, 0, 0},
         {"a/b in place", [](Game *g) { return player_io_ask_in_place(g, 3, ASK_AB, "Head", "Body"); },
          PIO_ASK_IN_PLACE, ASK_AB, PROMPT_AB, PIO_ASK_IN_PLACE, 0, 0},
-        {"scene", [](Game *g) { return player_io_ask_scene(g, 3, ASK_YES_NO, "Head", "Body"); }, PIO_ASK_SCENE,
-         ASK_YES_NO, PROMPT_YES_NO, PIO_ASK_SCENE, 0, 0},
+        {"scene", [](Game *g) { return player_io_ask_scene(g, 3, ASK_YES_NO, "Head", "Body"); },
+         PIO_ASK_SCENE, ASK_YES_NO, PROMPT_YES_NO, PIO_ASK_SCENE, 0, 0},
         {"number", [](Game *g) { return player_io_ask_number(g, 3, "Head", "Body", 3, 250); }, PIO_ASK_NUMBER,
          ASK_NUMBER, PROMPT_TEXT, PIO_ASK_NUMBER, 250, 3},
-        {"number in place", [](Game *g) { return player_io_ask_number_in_place(g, 3, "Head", "Body", 2, 26); },
+        {"number in place",
+         [](Game *g) { return player_io_ask_number_in_place(g, 3, "Head", "Body", 2, 26); },
          PIO_ASK_NUMBER_IN_PLACE, ASK_NUMBER, PROMPT_TEXT, PIO_ASK_NUMBER_IN_PLACE, 26, 2},
         {"choice opens nothing", [](Game *g) { return player_io_ask_choice(g, 3, "Head", "Body", 4); },
          PIO_ASK_CHOICE, ASK_CHOICE, PROMPT_NONE, PIO_ASK_CHOICE, 4, 0},

@@ -14,7 +14,8 @@ struct ManifestWorld : TestWorld {
     ManifestWorld() {
         SpritePaths &s = res()->sprites;
         s.combat_count = COMBAT_PICTURE_COUNT;
-        for (int i = 0; i < COMBAT_PICTURE_COUNT; ++i) std::snprintf(s.combat[i], sizeof s.combat[i], "art/combat/c%d.png", i);
+        for (int i = 0; i < COMBAT_PICTURE_COUNT; ++i)
+            std::snprintf(s.combat[i], sizeof s.combat[i], "art/combat/c%d.png", i);
         std::snprintf(s.font, sizeof s.font, "%s", "art/font/strip.png");
         std::snprintf(s.combat_ground, sizeof s.combat_ground, "%s", "field");
         res()->map_art.detail_count = 2;
@@ -65,20 +66,21 @@ TEST(ArtManifest, ListsEachPathOnceInOrder) {
         {"art/combat/c0.png", true},
         {"art/combat/c7.png", true},
         {"art/font/strip.png", true},
-        {"art/tiles/deep/water.png", true},   // the set's folder provides water
-        {"art/tiles/grass.png", true},        // but not grass
-        {"art/tiles/water.png", true},        // the zone without a set uses the common folder
-        {"art/tiles/forest.png", true},       // the unreadable map lists every code
+        {"art/tiles/deep/water.png", true},  // the set's folder provides water
+        {"art/tiles/grass.png", true},       // but not grass
+        {"art/tiles/water.png", true},       // the zone without a set uses the common folder
+        {"art/tiles/forest.png", true},      // the unreadable map lists every code
         {"art/tiles/river_ns.png", true},
         {"art/objects/stone_tower.png", true},
-        {"art/tiles/speck.png", true},        // a detail whose file exists
-        {"art/tiles/ghost.png", false},       // and one whose file does not
+        {"art/tiles/speck.png", true},   // a detail whose file exists
+        {"art/tiles/ghost.png", false},  // and one whose file does not
         {"art/objects/raiders.png", true},
         {"art/objects/wandering_army.png", true},  // the first zone has no army art
         {"art/objects/town.png", true},            // no towns at all
         {"", false},
     };
-    for (const Where &p : where) EXPECT_EQ(position(paths, p.path) >= 0, p.present) << p.path;
+    for (const Where &p : where)
+        EXPECT_EQ(position(paths, p.path) >= 0, p.present) << p.path;
     EXPECT_LT(position(paths, "art/combat/c0.png"), position(paths, "art/font/strip.png"));
     EXPECT_LT(position(paths, "art/font/strip.png"), position(paths, "art/backdrop.png"));
     EXPECT_LT(position(paths, "art/objects/raiders.png"), position(paths, "art/tiles/deep/water.png"));
@@ -106,7 +108,8 @@ TEST(ArtManifest, TerrainGroundAndSiegeGrid) {
     int pieces = 0;
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c)
-            pieces += position(paths, "art/siege/grid_" + std::to_string(c) + "_" + std::to_string(r) + ".png") >= 0;
+            pieces += position(paths,
+                               "art/siege/grid_" + std::to_string(c) + "_" + std::to_string(r) + ".png") >= 0;
     EXPECT_EQ(pieces, 36);
     resources_art_list_free(&list);
 }
@@ -121,7 +124,8 @@ TEST(ArtManifest, AddingPaths) {
     art_add(&list, &count, "");
     art_add(&list, &count, nullptr);
     EXPECT_EQ(list.count, 1);
-    for (int i = 0; i < 300; ++i) art_add(&list, &count, ("p" + std::to_string(i)).c_str());
+    for (int i = 0; i < 300; ++i)
+        art_add(&list, &count, ("p" + std::to_string(i)).c_str());
     EXPECT_EQ(count, 301);
     EXPECT_EQ(list.capacity, 512);
     std::string longer(200, 'x');

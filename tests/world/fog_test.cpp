@@ -11,7 +11,8 @@ namespace {
 std::string seen_rows(const Fog &fog) {
     std::string out;
     for (int y = 0; y < fog.height; ++y) {
-        for (int x = 0; x < fog.width; ++x) out += FogSeen(&fog, x, y) ? '#' : '.';
+        for (int x = 0; x < fog.width; ++x)
+            out += FogSeen(&fog, x, y) ? '#' : '.';
         out += '\n';
     }
     return out;
@@ -20,7 +21,8 @@ std::string seen_rows(const Fog &fog) {
 int seen_count(const Fog &fog) {
     int n = 0;
     for (int y = 0; y < fog.height; ++y)
-        for (int x = 0; x < fog.width; ++x) n += FogSeen(&fog, x, y) ? 1 : 0;
+        for (int x = 0; x < fog.width; ++x)
+            n += FogSeen(&fog, x, y) ? 1 : 0;
     return n;
 }
 
@@ -35,8 +37,7 @@ TEST(Fog, RevealShapes) {
         {"centre", 3, 2, 2, 2, ".#####.\n.#####.\n.#####.\n.#####.\n.#####.\n"},
         {"far corner", 6, 4, 2, 2, ".......\n.......\n....###\n....###\n....###\n"},
         {"negative halves mark one cell", 2, 1, -3, -1, ".......\n..#....\n.......\n.......\n.......\n"},
-        {"halves beyond the map mark all", 0, 0, 99, 99,
-         "#######\n#######\n#######\n#######\n#######\n"},
+        {"halves beyond the map mark all", 0, 0, 99, 99, "#######\n#######\n#######\n#######\n#######\n"},
         {"centre outside the map", -5, -5, 2, 2, ".......\n.......\n.......\n.......\n.......\n"},
         {"centre far outside", 2000000000, 2000000000, 7, 5, ".......\n.......\n.......\n.......\n.......\n"},
     };

@@ -23,7 +23,8 @@ TEST(GameRng, PinnedSequences) {
         SCOPED_TRACE(c.seed);
         game_rng_seed(c.seed);
         EXPECT_EQ(GameRngSnapshot(), c.seed ^ 0x5DEECE66Dull);
-        for (const Draw &d : c.draws) EXPECT_EQ(game_rng_next(d.lo, d.hi), d.want) << d.lo << ".." << d.hi;
+        for (const Draw &d : c.draws)
+            EXPECT_EQ(game_rng_next(d.lo, d.hi), d.want) << d.lo << ".." << d.hi;
         EXPECT_EQ(GameRngSnapshot(), c.final_state);
     }
 }
@@ -56,7 +57,8 @@ TEST(GameRng, WorldSeeds) {
         {2, 0x975835DE1C9756CEull},
         {255, 0x338C507146283FB4ull},
     };
-    for (const auto &[index, seed] : seeds) EXPECT_EQ(GameSeedFromIndex(index), seed) << index;
+    for (const auto &[index, seed] : seeds)
+        EXPECT_EQ(GameSeedFromIndex(index), seed) << index;
 }
 
 }  // namespace

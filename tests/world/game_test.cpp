@@ -51,7 +51,9 @@ struct GameWorld : TestWorld {
     ~GameWorld() { GameFree(&game); }
 };
 
-uint32_t print(const Game *g) { return GameFingerprint(g, GAME_FNV_BASIS); }
+uint32_t print(const Game *g) {
+    return GameFingerprint(g, GAME_FNV_BASIS);
+}
 
 TEST(GameRecord, AllocSizesFromThePack) {
     GameWorld w;
@@ -88,7 +90,8 @@ TEST(GameRecord, TablesGrowByDoubling) {
         Game g{};
         EXPECT_TRUE(GameReserveBridges(&g, n));
         EXPECT_EQ(g.bridges.capacity, cap) << n;
-        for (int i = 0; i < cap; ++i) EXPECT_EQ(g.bridges.items[i].x, 0);
+        for (int i = 0; i < cap; ++i)
+            EXPECT_EQ(g.bridges.items[i].x, 0);
         GameFree(&g);
     }
     Game g{};
@@ -181,9 +184,12 @@ TEST(GameRecord, RingIsCopiedFromPlaceZero) {
     GameWorld w;
     Game &g = w.game;
     player_io_reset(&g);
-    for (int i = 0; i < 8; ++i) player_io_note(&g, "n", std::to_string(i).c_str());
-    for (int i = 0; i < 5; ++i) player_io_ack(&g);
-    for (int i = 8; i < 13; ++i) player_io_note(&g, "n", std::to_string(i).c_str());
+    for (int i = 0; i < 8; ++i)
+        player_io_note(&g, "n", std::to_string(i).c_str());
+    for (int i = 0; i < 5; ++i)
+        player_io_ack(&g);
+    for (int i = 8; i < 13; ++i)
+        player_io_note(&g, "n", std::to_string(i).c_str());
     ASSERT_EQ(g.io_head, 5);
     ASSERT_EQ(g.io_capacity, 8);
     ASSERT_EQ(g.io_count, 8);
@@ -191,7 +197,8 @@ TEST(GameRecord, RingIsCopiedFromPlaceZero) {
     ASSERT_TRUE(GameCopy(&copy, &g));
     EXPECT_EQ(copy.io_head, 0);
     EXPECT_EQ(copy.io_count, 8);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(std::string(copy.io_messages[i].body), std::to_string(5 + i));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(std::string(copy.io_messages[i].body), std::to_string(5 + i));
     EXPECT_EQ(print(&copy), print(&g));
     GameFree(&copy);
 }
@@ -225,7 +232,8 @@ TEST(GameRecord, IdsLeaveNoTailBehind) {
 namespace {
 
 uint32_t naive_fnv(uint32_t h, const std::vector<unsigned char> &b, size_t from) {
-    for (size_t i = from; i < b.size(); ++i) h = (h ^ b[i]) * 16777619u;
+    for (size_t i = from; i < b.size(); ++i)
+        h = (h ^ b[i]) * 16777619u;
     return h;
 }
 
@@ -236,7 +244,8 @@ TEST(GameRecord, FingerprintHashMatchesBytewiseFnv) {
     buffers.push_back(std::vector<unsigned char>(64, 1));
     buffers.push_back(std::vector<unsigned char>(61, 1));
     std::vector<unsigned char> fog(4096, 0);
-    for (size_t i = 0; i < fog.size(); ++i) fog[i] = (i % 64) < 29 ? 1 : 0;
+    for (size_t i = 0; i < fog.size(); ++i)
+        fog[i] = (i % 64) < 29 ? 1 : 0;
     buffers.push_back(fog);
     std::vector<unsigned char> mixed;
     uint32_t s = 7;

@@ -34,7 +34,8 @@ TEST(MapPack, ZoneFromGameJson) {
     add_json(game, "towns", R"([{"id": "harbour", "name": "Harbour", "zone": "zone_a", "x": 2, "y": 1,
                                  "boat": {"x": 3, "y": 1}}])");
     add_json(game, "castles", R"([{"id": "keep", "zone": "zone_a", "x": 5, "y": 2}])");
-    add_json(game, "zones", R"([{"id": "zone_a", "map": "assets/garnovel/maps/zone_a.dat", "width": 8, "height": 4,
+    add_json(game, "zones",
+             R"([{"id": "zone_a", "map": "assets/garnovel/maps/zone_a.dat", "width": 8, "height": 4,
         "tile_set": "isle", "tile_set_arts": ["sea"],
         "hero_spawn": {"x": 1, "y": 3},
         "towns": [{"id": "harbour"}],

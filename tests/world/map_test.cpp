@@ -16,7 +16,8 @@ std::string row_codes(const Map &map, const Resources *res, int y) {
         const char *art = MapStrGet(&map, MapGetTile(&map, x, y)->art);
         char c = '?';
         for (int code = 0; code < 256; ++code)
-            if (res->tile_codes[code].present && std::strcmp(res->tile_codes[code].art, art) == 0) c = static_cast<char>(code);
+            if (res->tile_codes[code].present && std::strcmp(res->tile_codes[code].art, art) == 0)
+                c = static_cast<char>(code);
         out += c;
     }
     return out;
@@ -42,13 +43,25 @@ TEST(MapGrammar, ReadsRowsCommentsAndLineEnds) {
         {"only comments", "# one\n# two\n", true, {"....", "....", "...."}, ""},
         {"blank lines before the rows", "\n\r\n~\n", true, {"~...", "....", "...."}, ""},
         {"empty line inside the rows", "~\n\n~\n", true, {"~...", "....", "~..."}, ""},
-        {"unknown code names row and column", "....\n....\n.X..\n", false, {},
+        {"unknown code names row and column",
+         "....\n....\n.X..\n",
+         false,
+         {},
          "MapLoadZone: maps/z.dat:3:2 unknown tile code 0x58 'X'\n"},
-        {"comment line counts no row", "# head\n~X\n", false, {},
+        {"comment line counts no row",
+         "# head\n~X\n",
+         false,
+         {},
          "MapLoadZone: maps/z.dat:1:2 unknown tile code 0x58 'X'\n"},
-        {"hash in a later row is a code", "~...\n#...\n", false, {},
+        {"hash in a later row is a code",
+         "~...\n#...\n",
+         false,
+         {},
          "MapLoadZone: maps/z.dat:2:1 unknown tile code 0x23 '#'\n"},
-        {"unprintable code", std::string("..\x01.\n"), false, {},
+        {"unprintable code",
+         std::string("..\x01.\n"),
+         false,
+         {},
          "MapLoadZone: maps/z.dat:1:3 unknown tile code 0x01 '?'\n"},
         {"unknown code past the width is ignored", "....X\n", true, {"....", "....", "...."}, ""},
     };
@@ -66,7 +79,8 @@ TEST(MapGrammar, ReadsRowsCommentsAndLineEnds) {
         if (ok) {
             ASSERT_EQ(map.width, 4);
             ASSERT_EQ(map.height, 3);
-            for (int y = 0; y < 3; ++y) EXPECT_EQ(row_codes(map, w.res(), y), c.rows[static_cast<size_t>(y)]) << y;
+            for (int y = 0; y < 3; ++y)
+                EXPECT_EQ(row_codes(map, w.res(), y), c.rows[static_cast<size_t>(y)]) << y;
         }
         MapFree(&map);
     }
@@ -117,14 +131,17 @@ struct StampWorld : TestWorld {
         ZoneDef &z = zone("z", 6, 4, "......\n......\n......\n......\n");
         z.town_count = 1;
         z.towns = list<int>({0});
-        z.signs = list<ZoneSign>({ZoneSign{0, 0, "s1", "Title", "Body"}, ZoneSign{4, 1, "s2", "Under", "Castle"}});
+        z.signs =
+            list<ZoneSign>({ZoneSign{0, 0, "s1", "Title", "Body"}, ZoneSign{4, 1, "s2", "Under", "Castle"}});
         z.sign_count = 2;
         CastleDecoration *dec = list<CastleDecoration>({CastleDecoration{-1, 1, "banner"}});
-        z.castles = list<ZoneCastleSpot>({ZoneCastleSpot{4, 1, "c1", 1, dec}, ZoneCastleSpot{0, 3, "c2", 0, nullptr}});
+        z.castles = list<ZoneCastleSpot>(
+            {ZoneCastleSpot{4, 1, "c1", 1, dec}, ZoneCastleSpot{0, 3, "c2", 0, nullptr}});
         z.castle_count = 2;
         z.chests = list<ChestSpot>({ChestSpot{2, 2, "ch1", 0, 0, ""}, ChestSpot{5, 3, "ch2", 0, 0, ""}});
         z.chest_count = 2;
-        z.dwellings = list<DwellingSpot>({DwellingSpot{1, 3, "d1", "hill", "ogre"}, DwellingSpot{2, 3, "d2", "moon", ""}});
+        z.dwellings = list<DwellingSpot>(
+            {DwellingSpot{1, 3, "d1", "hill", "ogre"}, DwellingSpot{2, 3, "d2", "moon", ""}});
         z.dwelling_count = 2;
         z.magic_alcove_x = 2;
         z.magic_alcove_y = 0;
@@ -286,7 +303,8 @@ struct HandMap {
         std::snprintf(map.foe_art, sizeof map.foe_art, "%s", "band_art");
     }
     ~HandMap() { MapFree(&map); }
-    MapTile *set(int x, int y, int terrain, const char *ground, int interaction, int blocked = 0, int bridge = 0) {
+    MapTile *set(int x, int y, int terrain, const char *ground, int interaction, int blocked = 0,
+                 int bridge = 0) {
         MapTile *t = MapGetTile(&map, x, y);
         t->terrain = static_cast<uint8_t>(terrain);
         t->ground = MapStrIntern(&map, ground);
@@ -317,7 +335,8 @@ TEST(MapMutations, ClearingAnObject) {
         {"desert ground with keep", 0, "desert", true, "desert", "desert", 4, 0, 0},
         {"desert ground without keep", 0, "desert", false, "grass", "grass", 0, 0, 0},
         {"forest ground with keep", 0, "forest", true, "grass", "grass", 0, 0, 0},
-        {"file name part decides", 0, "deep/desert_dune", true, "deep/desert_dune", "deep/desert_dune", 4, 0, 0},
+        {"file name part decides", 0, "deep/desert_dune", true, "deep/desert_dune", "deep/desert_dune", 4, 0,
+         0},
         {"empty ground", 0, "", false, "grass", "grass", 0, 0, 0},
     };
     for (const Case &c : cases) {
@@ -395,8 +414,10 @@ TEST(MapPool, InternsDenseStableIds) {
     EXPECT_EQ(MapStrIntern(&map, nullptr), 0);
     EXPECT_EQ(MapStrIntern(nullptr, "x"), 0);
     std::vector<std::string> texts;
-    for (int i = 0; i < 300; ++i) texts.push_back("art_name_number_" + std::to_string(i) + "_with_padding");
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(MapStrIntern(&map, texts[i].c_str()), i + 1);
+    for (int i = 0; i < 300; ++i)
+        texts.push_back("art_name_number_" + std::to_string(i) + "_with_padding");
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(MapStrIntern(&map, texts[i].c_str()), i + 1);
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(MapStrIntern(&map, texts[i].c_str()), i + 1);
         EXPECT_EQ(MapStrGet(&map, static_cast<uint16_t>(i + 1)), texts[i]);
@@ -433,11 +454,12 @@ TEST(MapAlloc, SizesAndWalkability) {
 
 TEST(MapNames, TerrainInteractAndDwellingWords) {
     const std::pair<const char *, int> terrain[] = {
-        {"water", 3},  {"water_deep", 3}, {"waterfall", 0}, {"forest", 1},   {"forest_edge_n", 1},
-        {"mountain", 2}, {"mountain_x", 2}, {"desert", 4},  {"desert_dune", 4}, {"river", 0},
-        {"river_ns", 5}, {"grass", 0},    {"", 0},          {nullptr, 0},
+        {"water", 3},    {"water_deep", 3}, {"waterfall", 0}, {"forest", 1},      {"forest_edge_n", 1},
+        {"mountain", 2}, {"mountain_x", 2}, {"desert", 4},    {"desert_dune", 4}, {"river", 0},
+        {"river_ns", 5}, {"grass", 0},      {"", 0},          {nullptr, 0},
     };
-    for (const auto &[name, kind] : terrain) EXPECT_EQ(TerrainFromArt(name), kind) << (name ? name : "null");
+    for (const auto &[name, kind] : terrain)
+        EXPECT_EQ(TerrainFromArt(name), kind) << (name ? name : "null");
     EXPECT_STREQ(TerrainName(5), "river");
     EXPECT_STREQ(TerrainName(6), "?");
     EXPECT_STREQ(TerrainName(-1), "?");
@@ -456,9 +478,10 @@ TEST(MapNames, TerrainInteractAndDwellingWords) {
     EXPECT_EQ(InteractFromString("none"), 0);
     EXPECT_EQ(InteractFromString("alcove"), 0);
     EXPECT_EQ(InteractFromString(nullptr), 0);
-    const std::pair<const char *, int> kinds[] = {{"plains", 6}, {"forest", 7}, {"hills", 8}, {"hill", 8},
+    const std::pair<const char *, int> kinds[] = {{"plains", 6},  {"forest", 7}, {"hills", 8}, {"hill", 8},
                                                   {"dungeon", 9}, {"castle", 0}, {nullptr, 0}};
-    for (const auto &[word, kind] : kinds) EXPECT_EQ(DwellingInteractFromKind(word), kind);
+    for (const auto &[word, kind] : kinds)
+        EXPECT_EQ(DwellingInteractFromKind(word), kind);
     EXPECT_STREQ(DwellingCatalogKind(8), "hill");
     EXPECT_STREQ(DwellingCatalogKind(9), "dungeon");
     EXPECT_EQ(DwellingCatalogKind(5), nullptr);

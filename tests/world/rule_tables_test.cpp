@@ -52,7 +52,8 @@ TEST(RuleTables, ClassRankSums) {
     struct Case {
         int rank, leadership, max_spells, spell_power, commission;
     };
-    const Case cases[] = {{0, 100, 1, 10, 1000}, {2, 600, 6, 60, 6000}, {7, 1000, 10, 100, 10000}, {-3, 100, 1, 10, 1000}};
+    const Case cases[] = {
+        {0, 100, 1, 10, 1000}, {2, 600, 6, 60, 6000}, {7, 1000, 10, 100, 10000}, {-3, 100, 1, 10, 1000}};
     for (const Case &k : cases) {
         int l = -1, m = -1, p = -1, cm = -1;
         class_stats_at_rank(&c, k.rank, &l, &m, &p, &cm);
@@ -99,12 +100,14 @@ TEST(RuleTables, SpellEffectsFollowThePublishedPack) {
 }
 
 TEST(RuleTables, PuzzleGridAndMorale) {
-    const int cells[][3] = {{0, 0, -1}, {0, 1, 7}, {2, 2, 16}, {4, 4, -8}, {3, 4, 2}, {4, 3, 0},
-                            {5, 0, 0},  {0, 5, 0}, {-1, 2, 0}};
-    for (const auto &c : cells) EXPECT_EQ(puzzle_grid_entity(c[0], c[1]), c[2]) << c[0] << "," << c[1];
+    const int cells[][3] = {{0, 0, -1}, {0, 1, 7}, {2, 2, 16}, {4, 4, -8}, {3, 4, 2},
+                            {4, 3, 0},  {5, 0, 0}, {0, 5, 0},  {-1, 2, 0}};
+    for (const auto &c : cells)
+        EXPECT_EQ(puzzle_grid_entity(c[0], c[1]), c[2]) << c[0] << "," << c[1];
     int villains = 0, artifacts = 0;
     for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) (puzzle_grid_entity(r, c) >= 0 ? villains : artifacts)++;
+        for (int c = 0; c < 5; ++c)
+            (puzzle_grid_entity(r, c) >= 0 ? villains : artifacts)++;
     EXPECT_EQ(villains, 17);
     EXPECT_EQ(artifacts, 8);
 

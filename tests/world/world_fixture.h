@@ -17,7 +17,7 @@
 #include "support/temp_dir.h"
 
 class TestWorld {
-  public:
+   public:
     TestWorld() : res_(new Resources()) {
         res_->map_art = MAP_ART_STD;
         // The record is filled by hand; the file only makes the folder a pack.
@@ -40,7 +40,8 @@ class TestWorld {
         }
     }
 
-    TileCodeDef &code(unsigned char c, const char *art, int terrain, bool blocks = false, bool bridge = false) {
+    TileCodeDef &code(unsigned char c, const char *art, int terrain, bool blocks = false,
+                      bool bridge = false) {
         TileCodeDef &d = res_->tile_codes[c];
         d = TileCodeDef{};
         d.present = 1;
@@ -91,15 +92,18 @@ class TestWorld {
         auto &v = lists_.emplace_back(std::make_shared<std::vector<unsigned char>>(items.size() * sizeof(T)));
         T *p = reinterpret_cast<T *>(v->data());
         size_t i = 0;
-        for (const T &item : items) p[i++] = item;
+        for (const T &item : items)
+            p[i++] = item;
         return p;
     }
 
     ResId *ids(std::initializer_list<const char *> names) {
-        auto &v = lists_.emplace_back(std::make_shared<std::vector<unsigned char>>(names.size() * sizeof(ResId)));
+        auto &v =
+            lists_.emplace_back(std::make_shared<std::vector<unsigned char>>(names.size() * sizeof(ResId)));
         ResId *p = reinterpret_cast<ResId *>(v->data());
         size_t i = 0;
-        for (const char *name : names) std::snprintf(p[i++], sizeof(ResId), "%s", name);
+        for (const char *name : names)
+            std::snprintf(p[i++], sizeof(ResId), "%s", name);
         return p;
     }
 
@@ -125,7 +129,7 @@ class TestWorld {
     Resources *res() { return res_.get(); }
     ZoneDef &zone_at(int i) { return zones_[static_cast<size_t>(i)]; }
 
-  private:
+   private:
     void relink() {
         res_->zone_count = static_cast<int>(zones_.size());
         res_->zones = zones_.empty() ? nullptr : zones_.data();
