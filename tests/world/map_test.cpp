@@ -244,6 +244,18 @@ TEST(MapLoad, GamePlacementsAndFoes) {
     GameFree(&game);
 }
 
+TEST(MapLoad, ReloadByTheMapsOwnZoneId) {
+    StampWorld w;
+    w.open();
+    Map map{};
+    ASSERT_TRUE(MapLoadZone(&map, w.res(), "z"));
+    MapClearInteractive(&map, 2, 2);
+    ASSERT_TRUE(MapLoadZone(&map, w.res(), map.zone_id));
+    EXPECT_STREQ(map.zone_id, "z");
+    EXPECT_EQ(MapGetTile(&map, 2, 2)->interaction, INTERACT_CHEST);
+    MapFree(&map);
+}
+
 TEST(MapLoad, FriendlyFoeOrigin) {
     Game game{};
     ASSERT_TRUE(GameReserveFoes(&game, 2));
