@@ -332,6 +332,7 @@ bool resources_build_scene_names(Resources *res) {
     for (int z = 0; z < res->zone_count; ++z)
         cap += res->zones[z].event_count + res->zones[z].wandering_army_count;
     if (cap <= 0) return true;
+    if (cap > 0x7FFFFFFFL) return res_out_of_memory(0x7FFFFFFF, "scene names");
     bool failed = false;
     res->scenes =
         static_cast<ResPath *>(res_calloc(static_cast<int>(cap), sizeof(ResPath), "scene names", &failed));
