@@ -51,16 +51,11 @@ cJSON *read_locale(const char *path, bool *read) {
     return doc;
 }
 
-// Counts the members of an object that will be considered for a keyed list.
-int member_count(const cJSON *obj) {
-    return cJSON_GetArraySize(obj);
-}
-
 // Rows for every member of `obj`; null for none, or after reporting that
 // memory ran out (then *failed is set and the pack is refused).
 template <typename Row>
 Row *alloc_rows(const cJSON *obj, int *n, const char *what, bool *failed) {
-    *n = member_count(obj);
+    *n = cJSON_GetArraySize(obj);
     return static_cast<Row *>(res_calloc(*n, sizeof(Row), what, failed));
 }
 

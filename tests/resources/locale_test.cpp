@@ -163,11 +163,20 @@ TEST(LocaleLoad, CompletePackLoadsSilently) {
         PackLoad load = complete_pack_load(dir.path(), res.get());
         EXPECT_TRUE(load.ok);
         EXPECT_EQ(load.out, "");
-        EXPECT_STREQ(res->banners.chest_gold, "banners.chest_gold");
+        // Every slot holds its own text; optional ones stay empty when left out.
+        const LocaleSlotInfo *(*const tables[])(int *) = {locale_banner_slots, locale_combat_log_slots,
+                                                          locale_ui_slots};
+        for (auto table : tables) {
+            int count = 0;
+            const LocaleSlotInfo *slots = table(&count);
+            for (int i = 0; i < count; i++) {
+                std::string want = std::string(slots[i].group) + "." + slots[i].key;
+                if (slots[i].optional && !with_optional) want = "";
+                EXPECT_EQ(slot_text(res.get(), slots[i]), want);
+            }
+        }
         EXPECT_STREQ(res->banners.goto_title, with_optional ? "banners.goto_title" : "");
-        EXPECT_STREQ(res->combat_log[CLOG_melee_no_kill], with_optional ? "combat_log.melee_no_kill" : "");
         EXPECT_STREQ(res->ui.menu_items.gm_save, "menu.items.gm_save");
-        EXPECT_STREQ(res->ui.ui2.gate_footer_hint, "ui.gate_footer_hint");
     }
 }
 
