@@ -107,6 +107,16 @@ class TestWorld {
         return p;
     }
 
+    void add_troop(const char *id, const char *dwelling) {
+        troops_.emplace_back();
+        TroopDef &t = troops_.back();
+        t.index = static_cast<int>(troops_.size()) - 1;
+        std::snprintf(t.id, sizeof t.id, "%s", id);
+        std::snprintf(t.name, sizeof t.name, "The %s", id);
+        std::snprintf(t.dwelling, sizeof t.dwelling, "%s", dwelling);
+        relink();
+    }
+
     void add_spell(const char *id, bool adventure) {
         spells_.emplace_back();
         SpellDef &s = spells_.back();
@@ -137,6 +147,8 @@ class TestWorld {
         res_->towns = towns_.empty() ? nullptr : towns_.data();
         res_->castle_count = static_cast<int>(castles_.size());
         res_->castles = castles_.empty() ? nullptr : castles_.data();
+        res_->troop_count = static_cast<int>(troops_.size());
+        res_->troops = troops_.empty() ? nullptr : troops_.data();
         res_->spell_count = static_cast<int>(spells_.size());
         res_->spells = spells_.empty() ? nullptr : spells_.data();
     }
@@ -147,5 +159,6 @@ class TestWorld {
     std::vector<TownDef> towns_;
     std::vector<CastleDef> castles_;
     std::vector<SpellDef> spells_;
+    std::vector<TroopDef> troops_;
     std::deque<std::shared_ptr<std::vector<unsigned char>>> lists_;
 };
