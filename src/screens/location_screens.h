@@ -1,0 +1,26 @@
+// The location screens the hero walks into: the king's castle, his own
+// castles, dwellings, the magic alcove and the end of the game.
+#pragma once
+
+struct Game;
+struct PlayerIoMessage;
+
+void screen_home_castle_open(Game *game);
+void screen_own_castle_open(Game *game, const char *castle_id);
+void screen_dwelling_open(Game *game, int kind, const char *troop_id, int population, int cost, int gold,
+                          int cap);
+PlayerIoMessage *screen_alcove_open(Game *game);
+void screen_end_game_open(int won, const char *text);
+
+int screen_home_castle_cursor();
+int screen_own_castle_cursor();
+bool screen_own_castle_is_garrison_mode();
+const char *screen_own_castle_castle_id();
+// The troop animated on the castle backdrops (catalog index, -1 none).
+int screen_home_castle_troop();
+int screen_own_castle_troop();
+int screen_alcove_troop();
+// The dwelling screen's values as given at opening; returns the kind.
+int screen_dwelling_state(int *troop_index, int *population, int *cost, int *gold, int *cap);
+bool screen_end_game_won();
+const char *screen_end_game_text();
