@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "toolkit/prompt.h"
+#include "uikit/prompt.h"
 #include "world/game.h"
 
 namespace {

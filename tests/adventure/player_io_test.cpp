@@ -5,7 +5,7 @@
 
 #include "adventure/player_io.h"
 #include "screens/views.h"
-#include "toolkit/prompt.h"
+#include "uikit/prompt.h"
 #include "world/game.h"
 
 namespace {

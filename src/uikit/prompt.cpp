@@ -1,5 +1,5 @@
 // The modal prompt's state and openers; the keys and drawing join them later.
-#include "toolkit/prompt.h"
+#include "uikit/prompt.h"
 
 #include <cstdio>
 #include <cstdlib>
