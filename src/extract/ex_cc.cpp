@@ -1,22 +1,20 @@
 // Reader of the classic .CC archives: directory of name hashes, LZW-compressed entries.
 #include "extract/ex_cc.h"
 
+#include "extract/ex_lzw.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr int kReset = 256;
-constexpr int kEnd = 257;
-constexpr int kFirstFree = 258;
-constexpr int kDictSize = 4096;
 // The most bytes `bits` of stream can decode to: every code is at least 9 bits, the
 // k-th code since a reset stands for at most k bytes, and none for more than 4,096.
 uint64_t most_bytes_from_bits(uint64_t bits) {
     const uint64_t codes = bits / 9;
     const uint64_t triangle = codes * (codes + 1) / 2;
-    const uint64_t flat = codes * kDictSize;
+    const uint64_t flat = codes * LZW_DICT_SIZE;
     return triangle < flat ? triangle : flat;
 }
 
@@ -60,13 +58,6 @@ bool ascii_equal_nocase(const char *a, const char *b) {
     }
 }
 
-struct ArcDict {
-    uint16_t prefix[kDictSize];
-    uint8_t suffix[kDictSize];
-    uint8_t first[kDictSize];
-    uint16_t length[kDictSize];
-};
-
 }  // namespace
 
 uint16_t ex_cc_name_hash(const char *name) {
@@ -92,18 +83,13 @@ void ex_cc_known_names(CcKnownNames *out) {
 int lzw_decode(const unsigned char *src, size_t bits, unsigned char *dst, size_t dst_len) {
     if (dst_len == 0) return 0;
     if (!src || !dst) return -1;
-    auto *d = static_cast<ArcDict *>(std::malloc(sizeof(ArcDict)));
+    auto *d = static_cast<LzwDict *>(std::malloc(sizeof(LzwDict)));
     if (!d) return -1;
-    for (int c = 0; c < 256; ++c) {
-        d->prefix[c] = 0;
-        d->suffix[c] = static_cast<uint8_t>(c);
-        d->first[c] = static_cast<uint8_t>(c);
-        d->length[c] = 1;
-    }
+    lzw_dict_init(d);
     const size_t nbytes = (bits + 7) / 8;
     size_t bitpos = 0;
     int width = 9;
-    int next = kFirstFree;
+    int next = LZW_FIRST_FREE;
     int prev = -1;
     size_t out = 0;
     int rc = 0;
@@ -121,18 +107,18 @@ int lzw_decode(const unsigned char *src, size_t bits, unsigned char *dst, size_t
         const int code = static_cast<int>((window >> (bitpos & 7)) & ((1u << width) - 1));
         bitpos += static_cast<size_t>(width);
 
-        if (code == kReset) {
-            next = kFirstFree;
+        if (code == LZW_RESET) {
+            next = LZW_FIRST_FREE;
             width = 9;
             prev = -1;
             continue;
         }
-        if (code == kEnd) {
+        if (code == LZW_END) {
             std::fprintf(stderr, "extract_lzw: short decode (%zu of %zu)\n", out, dst_len);
             rc = -1;
             break;
         }
-        if (code > next || (code == next && prev < 0) || code >= kDictSize) {
+        if (code > next || (code == next && prev < 0) || code >= LZW_DICT_SIZE) {
             std::fprintf(stderr, "extract_lzw: invalid code 0x%X at dict_size %d\n",
                          static_cast<unsigned>(code), next);
             rc = -1;
@@ -140,33 +126,10 @@ int lzw_decode(const unsigned char *src, size_t bits, unsigned char *dst, size_t
         }
         // Strings are written back to front straight into the output; bytes past
         // its end are dropped because decoding stops once it is full.
-        const bool kwk = code == next;
-        const int base = kwk ? prev : code;
-        const size_t len = static_cast<size_t>(d->length[base]) + (kwk ? 1 : 0);
-        size_t pos = out + len;
-        if (kwk) {
-            --pos;
-            if (pos < dst_len) dst[pos] = d->first[prev];
-        }
-        int c = base;
-        while (c >= 256) {
-            --pos;
-            if (pos < dst_len) dst[pos] = d->suffix[c];
-            c = d->prefix[c];
-        }
-        --pos;
-        if (pos < dst_len) dst[pos] = static_cast<uint8_t>(c);
-        const uint8_t first = static_cast<uint8_t>(c);
+        uint8_t first = 0;
+        const size_t len = lzw_emit(d, code, prev, code == next, dst, dst_len, out, &first);
         out = out + len < dst_len ? out + len : dst_len;
-
-        if (prev >= 0 && next < kDictSize) {
-            d->prefix[next] = static_cast<uint16_t>(prev);
-            d->suffix[next] = first;
-            d->first[next] = d->first[prev];
-            d->length[next] = static_cast<uint16_t>(d->length[prev] + 1);
-            ++next;
-            if (next == (1 << width) && width < 12) ++width;
-        }
+        if (prev >= 0 && next < LZW_DICT_SIZE) lzw_dict_add(d, &next, &width, prev, first);
         prev = code;
     }
     std::free(d);

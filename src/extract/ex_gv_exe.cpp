@@ -1,6 +1,8 @@
 // Unpacking the classic executable: its MZ headers and the LZW stream of its packed image.
 #include "extract/ex_gv_exe.h"
 
+#include "extract/ex_lzw.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,39 +10,21 @@
 
 namespace {
 
-constexpr int kReset = 256;
-constexpr int kEnd = 257;
-constexpr int kFirstFree = 258;
-constexpr int kDictSize = 4096;
-
 uint16_t rd16(const unsigned char *p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-
-// Dictionary of one decoder run: entry c is the string of `prefix[c]` plus `suffix[c]`.
-struct ExeDict {
-    uint16_t prefix[kDictSize];
-    uint8_t suffix[kDictSize];
-    uint8_t first[kDictSize];
-    uint16_t length[kDictSize];
-};
 
 }  // namespace
 
 size_t comp_unpack_stream(const unsigned char *src, size_t src_len, unsigned char *dst, size_t dst_len) {
     if (!src || (!dst && dst_len > 0)) return 0;
-    auto *d = static_cast<ExeDict *>(std::malloc(sizeof(ExeDict)));
+    auto *d = static_cast<LzwDict *>(std::malloc(sizeof(LzwDict)));
     if (!d) return 0;
-    for (int c = 0; c < 256; ++c) {
-        d->prefix[c] = 0;
-        d->suffix[c] = static_cast<uint8_t>(c);
-        d->first[c] = static_cast<uint8_t>(c);
-        d->length[c] = 1;
-    }
+    lzw_dict_init(d);
     const uint64_t total_bits = static_cast<uint64_t>(src_len) * 8;
     uint64_t bitpos = 0;
     int width = 9;
-    int next = kFirstFree;
+    int next = LZW_FIRST_FREE;
     int prev = 0;
     bool after_reset = false;
     size_t out = 0;  // bytes produced, kept or not
@@ -53,9 +37,9 @@ size_t comp_unpack_stream(const unsigned char *src, size_t src_len, unsigned cha
         if (byte + 2 < src_len) window |= static_cast<uint32_t>(src[byte + 2]) << 16;
         const uint32_t code = (window >> (bitpos & 7)) & ((1u << width) - 1);
         bitpos += static_cast<uint64_t>(width);
-        if (code == kEnd) break;
-        if (code == kReset) {
-            next = kFirstFree;
+        if (code == LZW_END) break;
+        if (code == LZW_RESET) {
+            next = LZW_FIRST_FREE;
             width = 9;
             after_reset = true;
             continue;
@@ -73,32 +57,10 @@ size_t comp_unpack_stream(const unsigned char *src, size_t src_len, unsigned cha
         // The string of `code`, written back to front straight into the output; a code
         // equal to the next free one is the previous string followed by its own first byte.
         const bool kwk = static_cast<int>(code) == next;
-        if (kwk && next >= kDictSize) break;
-        const int base = kwk ? prev : static_cast<int>(code);
-        const size_t len = static_cast<size_t>(d->length[base]) + (kwk ? 1 : 0);
-        size_t pos = out + len;
-        if (kwk) {
-            --pos;
-            if (pos < dst_len) dst[pos] = d->first[prev];
-        }
-        int c = base;
-        while (c >= 256) {
-            --pos;
-            if (pos < dst_len) dst[pos] = d->suffix[c];
-            c = d->prefix[c];
-        }
-        --pos;
-        if (pos < dst_len) dst[pos] = static_cast<uint8_t>(c);
-        const uint8_t first = static_cast<uint8_t>(c);
-        out += len;
-        if (next < kDictSize) {
-            d->prefix[next] = static_cast<uint16_t>(prev);
-            d->suffix[next] = first;
-            d->first[next] = d->first[prev];
-            d->length[next] = static_cast<uint16_t>(d->length[prev] + 1);
-            ++next;
-            if (next == (1 << width) && width < 12) ++width;
-        }
+        if (kwk && next >= LZW_DICT_SIZE) break;
+        uint8_t first = 0;
+        out += lzw_emit(d, static_cast<int>(code), prev, kwk, dst, dst_len, out, &first);
+        if (next < LZW_DICT_SIZE) lzw_dict_add(d, &next, &width, prev, first);
         prev = static_cast<int>(code);
     }
     std::free(d);
