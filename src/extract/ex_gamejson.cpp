@@ -489,7 +489,12 @@ bool try_load_towngate_from_gv(const unsigned char *exe, size_t exe_size, unsign
     if (exe && exe_size > 51) {
         for (size_t i = 0; i + 2 * GATE_BLOCK <= exe_size; ++i) {
             if (std::memcmp(exe + i, EX_TOWN_GATE_SIGNATURE, GATE_BLOCK) != 0) continue;
-            std::memcpy(out, exe + i + GATE_BLOCK, GATE_BLOCK);
+            // A y outside the map cannot be a gate row: this is not the array.
+            const unsigned char *ys = exe + i + GATE_BLOCK;
+            bool in_map = true;
+            for (size_t k = 0; k < GATE_BLOCK; ++k) in_map = in_map && ys[k] < EX_MAP_SIZE;
+            if (!in_map) continue;
+            std::memcpy(out, ys, GATE_BLOCK);
             std::fprintf(stderr, "extract: located towngate Y array in GV.EXE @ 0x%zx\n", i + GATE_BLOCK);
             return true;
         }

@@ -277,6 +277,19 @@ TEST(ExGameJson, TownGatesComeFromTheExecutableWhenFound) {
     }
 }
 
+TEST(ExGameJson, GateRowsOutsideTheMapAreNotTheArray) {
+    unsigned char classic[26];
+    for (int i = 0; i < 26; ++i)
+        classic[i] = static_cast<unsigned char>(ex_flip_y(EX_TOWNS[i].gate.y));
+    classic[3] = 200;
+    std::vector<unsigned char> exe = exe_with_gates(40000, 20000, classic);
+    std::string err;
+    Json doc = build_quiet(nullptr, 0, exe.data(), exe.size(), &err);
+    const cJSON *town = cJSON_GetArrayItem(at(doc.get(), "towns"), 3);
+    EXPECT_EQ(num(at(town, "gate"), "y"), EX_TOWNS[3].gate.y);
+    EXPECT_NE(err.find("extract: warning: towngate Y signature not found in GV.EXE"), std::string::npos);
+}
+
 TEST(ExGameJson, NoExecutableFallsBackToTheTable) {
     std::string err;
     Json doc = build_quiet(nullptr, 0, nullptr, 0, &err);
