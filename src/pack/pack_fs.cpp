@@ -37,21 +37,15 @@ uint64_t pack_fnv1a64(uint64_t hash, const void *bytes, size_t size) {
     return hash;
 }
 
+bool pack_skipped_name(const char *name) {
+    const size_t n = strlen(name);
+    return (n >= 4 && (strcmp(name + n - 4, ".xcf") == 0 || strcmp(name + n - 4, ".psd") == 0)) ||
+           strstr(name, "Zone.Identifier") != nullptr;
+}
+
 namespace {
 
 void copy_cut(char *dst, size_t cap, const char *src) { snprintf(dst, cap, "%s", src ? src : ""); }
-
-bool ends_with(const char *name, const char *suffix) {
-    size_t n = strlen(name), m = strlen(suffix);
-    return n >= m && memcmp(name + n - m, suffix, m) == 0;
-}
-
-// Files a pack folder may hold that are never game data: image-editor sources
-// and the download markers some systems put beside files.
-bool skipped_name(const char *name) {
-    return (strlen(name) >= 4 && (ends_with(name, ".xcf") || ends_with(name, ".psd"))) ||
-           strstr(name, "Zone.Identifier") != nullptr;
-}
 
 // Claims a share of the pack's memory budget; false (with a message) when an
 // entry or the pack as a whole would grow past what any real pack needs.
@@ -154,7 +148,7 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel) {
             ok = walk_dir(pack, full, child_rel) && ok;
             continue;
         }
-        if (skipped_name(name)) continue;
+        if (pack_skipped_name(name)) continue;
         // FIFOs, sockets and devices are no game files; opening one could block.
         if (!S_ISREG(st.st_mode)) continue;
         unsigned char *bytes = nullptr;

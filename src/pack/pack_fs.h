@@ -58,6 +58,10 @@ const char *pack_kind(const Pack *pack);
 const char *pack_path(const Pack *pack);
 const char *pack_hash(const Pack *pack);
 
+// Files a pack folder may hold that are never game data: image-editor sources
+// and the download markers some systems put beside files.
+bool pack_skipped_name(const char *name);
+
 // A pack id that may be used as one component of a file path: 1 to 63 of
 // [A-Za-z0-9._-], not starting with '.'.
 bool pack_id_is_safe(const char *id);

@@ -35,12 +35,6 @@ bool is_dir(const char *path) {
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool skipped_name(const char *name) {
-    size_t n = strlen(name);
-    return (n >= 4 && (strcmp(name + n - 4, ".xcf") == 0 || strcmp(name + n - 4, ".psd") == 0)) ||
-           strstr(name, "Zone.Identifier") != nullptr;
-}
-
 struct PackList {
     PackListEntry *rows = nullptr;
     int count = 0;
@@ -108,7 +102,7 @@ bool zip_walk(zip_t *za, const char *dir, const char *rel, int *added) {
     while (struct dirent *de = readdir(d)) {
         const char *name = de->d_name;
         if (!strcmp(name, ".") || !strcmp(name, "..")) continue;
-        if (skipped_name(name)) continue;
+        if (pack_skipped_name(name)) continue;
         char entry[300];
         int n = rel[0] ? snprintf(entry, sizeof entry, "%s/%s", rel, name)
                        : snprintf(entry, sizeof entry, "%s", name);
