@@ -107,7 +107,8 @@ class TestWorld {
         return p;
     }
 
-    void add_troop(const char *id, const char *dwelling) {
+    // The reference stays valid until the next troop is added.
+    TroopDef &add_troop(const char *id, const char *dwelling) {
         troops_.emplace_back();
         TroopDef &t = troops_.back();
         t.index = static_cast<int>(troops_.size()) - 1;
@@ -115,6 +116,7 @@ class TestWorld {
         std::snprintf(t.name, sizeof t.name, "The %s", id);
         std::snprintf(t.dwelling, sizeof t.dwelling, "%s", dwelling);
         relink();
+        return t;
     }
 
     void add_spell(const char *id, bool adventure) {
@@ -124,6 +126,16 @@ class TestWorld {
         std::snprintf(s.id, sizeof s.id, "%s", id);
         s.is_adventure = adventure ? 1 : 0;
         relink();
+    }
+
+    ArtifactDef &add_artifact(const char *id, int power) {
+        artifacts_.emplace_back();
+        ArtifactDef &a = artifacts_.back();
+        a.index = static_cast<int>(artifacts_.size()) - 1;
+        std::snprintf(a.id, sizeof a.id, "%s", id);
+        a.power = power;
+        relink();
+        return a;
     }
 
     // Opens the pack folder on the pack stack and publishes the record.
@@ -151,6 +163,8 @@ class TestWorld {
         res_->troops = troops_.empty() ? nullptr : troops_.data();
         res_->spell_count = static_cast<int>(spells_.size());
         res_->spells = spells_.empty() ? nullptr : spells_.data();
+        res_->artifact_count = static_cast<int>(artifacts_.size());
+        res_->artifacts = artifacts_.empty() ? nullptr : artifacts_.data();
     }
 
     std::unique_ptr<Resources> res_;
@@ -160,5 +174,6 @@ class TestWorld {
     std::vector<CastleDef> castles_;
     std::vector<SpellDef> spells_;
     std::vector<TroopDef> troops_;
+    std::vector<ArtifactDef> artifacts_;
     std::deque<std::shared_ptr<std::vector<unsigned char>>> lists_;
 };
