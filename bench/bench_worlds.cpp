@@ -1,7 +1,6 @@
 // Speed on the default pack: all 256 worlds generated and fingerprinted, and a
 // zone switch that replays 200 used-up tiles and 10 bridges.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -16,16 +15,9 @@
 #include "world/new_game.h"
 #include "world/zone_travel.h"
 
-namespace {
+#include "bench_support.h"
 
-std::string build_dir() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/'));  // .../bench
-    return path.substr(0, path.rfind('/'));
-}
+namespace {
 
 // The default pack of this build tree, loaded and published once.
 Resources *default_pack() {
@@ -33,7 +25,7 @@ Resources *default_pack() {
     static bool tried = false;
     if (tried) return res.get();
     tried = true;
-    std::string dir = build_dir() + "/assets/garnovel";
+    std::string dir = bench_build_dir() + "/assets/garnovel";
     Pack *pack = pack_open(dir.c_str());
     if (!pack || !pack_stack_push(pack)) return nullptr;
     res.reset(new Resources());

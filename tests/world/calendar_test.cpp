@@ -36,13 +36,8 @@ struct ClockWorld : TestWorld {
         add_artifact("blade", ARTIFACT_INCREASED_DAMAGE);
         castle("keep");
         castle("tower");
+        usual_calendar();
         Resources &r = *res();
-        r.day_steps = 40;
-        r.week_days = 5;
-        r.days_per_difficulty[0] = 900;
-        r.days_per_difficulty[1] = 600;
-        r.days_per_difficulty[2] = 400;
-        r.days_per_difficulty[3] = 200;
         r.boat_cost_normal = 100;
         r.boat_cost_cheap = 40;
     }

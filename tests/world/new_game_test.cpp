@@ -87,13 +87,8 @@ struct GenWorld : TestWorld {
         TownDef &t1 = town("t1", 4, 1);
         std::snprintf(t1.zone, sizeof t1.zone, "far");
 
+        usual_calendar();
         Resources &r = *res();
-        r.day_steps = 40;
-        r.week_days = 5;
-        r.days_per_difficulty[0] = 900;
-        r.days_per_difficulty[1] = 600;
-        r.days_per_difficulty[2] = 400;
-        r.days_per_difficulty[3] = 200;
         r.cycle_length = 5;
         r.initial_last_contract = 4;
         std::snprintf(r.default_name, sizeof r.default_name, "Wanderer");

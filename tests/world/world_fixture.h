@@ -158,6 +158,16 @@ class TestWorld {
         return v;
     }
 
+    // The pack's usual calendar: 40 steps a day, 5-day weeks, and 900, 600,
+    // 400 and 200 days from easy to impossible.
+    void usual_calendar() {
+        res_->day_steps = 40;
+        res_->week_days = 5;
+        const int days[4] = {900, 600, 400, 200};
+        for (int i = 0; i < 4; ++i)
+            res_->days_per_difficulty[i] = days[i];
+    }
+
     // Opens the pack folder on the pack stack and publishes the record.
     void open() {
         pack_stack_clear();
