@@ -1,9 +1,11 @@
 // The layout of the design screen: map cells, viewport, margins, rails and the
 // UI unit, set from the pack's render settings and read by every drawing
-// function.
+// function; and the arithmetic that sizes it and regrows it for the window.
 #pragma once
 
 #include <cstdint>
+
+struct Resources;
 
 // 24 signed 32-bit fields in this order; read directly across the program.
 struct Layout {
@@ -24,3 +26,18 @@ struct Layout {
 };
 
 extern Layout g_layout;
+
+// The odd number of cells (5 to 63) that fits an available length.
+int layout_odd_cells(int available, int cell);
+
+// Status band height: 0 when rails replace it, else a text line and 6 units.
+int layout_status_h();
+
+// Fills the record from the pack's render block; needs the text metrics, so
+// it runs after bfont_preload_metrics. Nothing for a null record.
+void layout_init(const Resources *res);
+// Smallest sensible window; either pointer may be null.
+void layout_min_window(int *w, int *h);
+// Regrow the viewport for a window; true when anything changed.
+bool layout_grow_native(int win_w, int win_h, int zoom);
+bool layout_fit_window(int win_w, int win_h, int scale);
