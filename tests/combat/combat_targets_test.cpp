@@ -50,8 +50,8 @@ TEST(CombatTarget, WanderingBands) {
 TEST(CombatTarget, CastlesAndWhoHoldsThem) {
     struct Case {
         const char *name;
-        const char *villain;    // the castle's garrisoning villain
-        const char *def_name;   // the pack's name of the castle
+        const char *villain;   // the castle's garrisoning villain
+        const char *def_name;  // the pack's name of the castle
         bool in_game;
         const char *expected;
     };
