@@ -1,7 +1,6 @@
 // Speed of whole headless battles: five stacks of the default pack's troops
 // against a full band of five, the built-in opponent on both sides.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "combat/combat_headless.h"
 #include "pack/pack_fs.h"
 #include "pack/pack_stack.h"
@@ -18,15 +18,6 @@
 namespace {
 
 constexpr int kSetups = 1024;
-
-std::string build_dir() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/'));  // .../bench
-    return path.substr(0, path.rfind('/'));
-}
 
 struct Setup {
     ArmySlot army[GAME_ARMY_SLOTS];
@@ -42,7 +33,7 @@ struct Battles {
     bool ok = false;
 
     Battles() {
-        const std::string dir = build_dir() + "/assets/garnovel";
+        const std::string dir = bench_build_dir() + "/assets/garnovel";
         Pack *pack = pack_open(dir.c_str());
         if (!pack || !pack_stack_push(pack)) return;
         if (!resources_load(&res, "game.json") || res.troop_count <= 0) return;

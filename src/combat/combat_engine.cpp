@@ -10,6 +10,7 @@
 #include "recorder/recorder.h"
 #include "resources/resources.h"
 #include "world/rule_tables.h"
+#include "world/towns.h"
 
 namespace {
 
@@ -177,14 +178,8 @@ bool units_are_friendly(const CombatState *state, int side_a, int slot_a, int si
 
 uint8_t combat_player_powers(const Game *game) {
     uint8_t bits = 0;
-    if (!game || !game->artifacts_found) return 0;
-    for (int i = 0; i < game->artifact_count; ++i) {
-        if (!game->artifacts_found[i]) continue;
-        const ArtifactDef *a = artifact_by_index(i);
-        if (!a) continue;
-        if (a->power == ARTIFACT_INCREASED_DAMAGE) bits |= COMBAT_POWER_INCREASED_DAMAGE;
-        if (a->power == ARTIFACT_QUARTER_PROTECTION) bits |= COMBAT_POWER_QUARTER_PROTECTION;
-    }
+    if (GameArtifactPowerFound(game, ARTIFACT_INCREASED_DAMAGE)) bits |= COMBAT_POWER_INCREASED_DAMAGE;
+    if (GameArtifactPowerFound(game, ARTIFACT_QUARTER_PROTECTION)) bits |= COMBAT_POWER_QUARTER_PROTECTION;
     return bits;
 }
 

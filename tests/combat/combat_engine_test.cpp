@@ -606,9 +606,9 @@ TEST(CombatLog, NoPackNoTemplates) {
 
 TEST(CombatRecord, ArtifactPowersAndFriends) {
     CombatWorld w;
-    w.artifact("sword", ARTIFACT_INCREASED_DAMAGE);
-    w.artifact("shield", ARTIFACT_QUARTER_PROTECTION);
-    w.artifact("crown", ARTIFACT_DOUBLE_LEADERSHIP);
+    w.add_artifact("sword", ARTIFACT_INCREASED_DAMAGE);
+    w.add_artifact("shield", ARTIFACT_QUARTER_PROTECTION);
+    w.add_artifact("crown", ARTIFACT_DOUBLE_LEADERSHIP);
     int imp = w.troops({{.id = "imp"}});
     w.start();
     EXPECT_EQ(combat_player_powers(&w.game), 0);
