@@ -1,6 +1,5 @@
-// Battles between the default pack's troops: the damage digest pinned for a
-// few pairs, whole battles that repeat exactly, and random policies throwing
-// random and invalid commands at the engine.
+// Battles of the default pack's troops: pinned damage digests, a battle that
+// repeats exactly, and random policies throwing invalid commands at the engine.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -212,7 +211,7 @@ TEST_F(PackBattles, RandomPoliciesNeverBreakTheRecord) {
     const int troops = res_->troop_count;
     ASSERT_GT(troops, 0);
     std::vector<CombatRecordingEntry> entries(256);
-    for (uint32_t seed = 1; seed <= 400; ++seed) {
+    for (uint32_t seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE(seed);
         Chaos chaos;
         chaos.rng.seed(seed);

@@ -1,6 +1,5 @@
-// The battle record: its random numbers, the fielding of both sides,
-// obstacles and siege walls, the turn order, morale, movement, compaction,
-// cell filters and the battle log.
+// The battle record: random numbers, fielding, obstacles and siege walls, turn
+// order, morale, movement, compaction, cell filters and the battle log.
 #include <gtest/gtest.h>
 
 #include <climits>
