@@ -229,6 +229,9 @@ class WindowEventsTest : public PlatformInputTest {
         SDL_PushEvent(&e);
     }
     ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    // The dummy window never has the focus, and SDL drops controller input of
+    // programs in the background unless told otherwise.
+    ScopedEnv background{"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"};
 };
 
 TEST_F(WindowEventsTest, SystemKeyAndTextEventsArriveTranslated) {
@@ -254,6 +257,43 @@ TEST_F(WindowEventsTest, SystemKeyAndTextEventsArriveTranslated) {
     push_key(SDL_KEYUP, SDLK_q, SDL_SCANCODE_A);
     platform_poll_events();
     EXPECT_FALSE(platform_key_down(KEY_Q));
+}
+
+TEST_F(WindowEventsTest, FirstGameControllerIsPadZeroAndTheNextTakesItsPlace) {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    EXPECT_FALSE(platform_pad_available());
+    int first = SDL_JoystickAttachVirtualEx(&desc);
+    if (first < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+    platform_poll_events();
+    ASSERT_TRUE(platform_pad_available());
+
+    SDL_Joystick *joystick = SDL_JoystickOpen(first);
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    platform_poll_events();
+    EXPECT_TRUE(platform_pad_pressed(PAD_FACE_DOWN));
+    EXPECT_TRUE(platform_pad_down(PAD_RIGHT_TRIGGER));
+    EXPECT_FLOAT_EQ(platform_pad_axis(PAD_AXIS_LEFT_Y), 1.0f);
+    SDL_JoystickClose(joystick);
+
+    // A second controller waits; when the first is unplugged it becomes pad 0.
+    ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0);
+    platform_poll_events();
+    ASSERT_EQ(SDL_JoystickDetachVirtual(first), 0);
+    platform_poll_events();
+    EXPECT_TRUE(platform_pad_available());
+    EXPECT_FALSE(platform_pad_down(PAD_FACE_DOWN));  // the new pad's own state
+    EXPECT_EQ(platform_pad_axis(PAD_AXIS_LEFT_Y), 0.0f);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0);
+    platform_poll_events();
+    EXPECT_FALSE(platform_pad_available());
 }
 
 TEST_F(WindowEventsTest, OnlyTheCloseButtonOrQuitClosesTheWindow) {
