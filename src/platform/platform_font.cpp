@@ -25,6 +25,10 @@ namespace {
 constexpr size_t READ_PADDING = size_t(1) << 20;
 // Deepest nesting of composite glyphs accepted.
 constexpr int COMPOSITE_DEPTH = 8;
+// Most components one composite glyph may have, and most simple glyphs one
+// glyph may expand to.
+constexpr int MAX_PARTS = 256;
+constexpr long MAX_PIECES = 4096;
 
 uint16_t u16(const unsigned char *p) {
     return static_cast<uint16_t>((p[0] << 8) | p[1]);
@@ -183,34 +187,64 @@ bool read_layout(const unsigned char *bytes, size_t size, FontLayout *f, char *w
     return check_cmap(bytes, f->cmap, why, why_size) && check_locations(bytes, *f, why, why_size);
 }
 
+// What the rasteriser would draw for each glyph, worked out once per glyph.
+struct GlyphWalk {
+    const unsigned char *bytes;
+    const FontLayout *font;
+    std::vector<long> pieces;  // simple glyphs drawn for it; 0 not worked out yet
+    const char *problem = nullptr;
+};
+
 // Walks the components of a composite glyph (whose records stay within the
-// padded copy). Null when the rasteriser can draw it; otherwise what is wrong:
-// parts that nest in a cycle or too deep would make it recurse without end, and
-// parts placed by matching points it does not read.
-const char *composite_problem(const unsigned char *bytes, const FontLayout &f, int glyph, int depth) {
-    if (glyph < 0 || glyph >= f.glyph_count) return nullptr;  // drawn as nothing
-    if (depth > COMPOSITE_DEPTH) return "nests its parts in a loop or too deep";
-    const unsigned char *loca = bytes + f.loca.offset;
+// padded copy) and counts the simple glyphs it expands to. -1 with a problem:
+// parts that nest in a cycle or too deep would make the rasteriser recurse
+// without end, a huge expansion would flood it, and parts placed by matching
+// points are not read by it.
+long glyph_pieces(GlyphWalk &walk, int glyph, int depth) {
+    const FontLayout &f = *walk.font;
+    if (glyph < 0 || glyph >= f.glyph_count) return 1;  // drawn as nothing
+    if (walk.pieces[size_t(glyph)] != 0) return walk.pieces[size_t(glyph)];
+    if (depth > COMPOSITE_DEPTH) {
+        walk.problem = "nests its parts in a loop or too deep";
+        return -1;
+    }
+    const unsigned char *loca = walk.bytes + f.loca.offset;
     uint64_t start = f.long_locations ? u32(loca + 4 * glyph) : uint64_t(u16(loca + 2 * glyph)) * 2;
     uint64_t end = f.long_locations ? u32(loca + 4 * glyph + 4) : uint64_t(u16(loca + 2 * glyph + 2)) * 2;
-    if (end <= start) return nullptr;  // empty or backwards: drawn as nothing
-    const unsigned char *g = bytes + f.glyf.offset + start;
-    if (s16(g) >= 0) return nullptr;  // a simple glyph
-    const unsigned char *p = g + 10;
-    for (int components = 0; components < 256; ++components) {
-        uint16_t flags = u16(p);
-        int part = u16(p + 2);
-        if (!(flags & 2)) return "places its parts by matching points";
-        if (const char *problem = composite_problem(bytes, f, part, depth + 1)) return problem;
-        p += 4;
-        p += (flags & 1) ? 4 : 2;  // offsets as words or bytes
-        if (flags & (1 << 3)) p += 2;
-        else if (flags & (1 << 6)) p += 4;
-        else if (flags & (1 << 7)) p += 8;
-        if (!(flags & (1 << 5))) return nullptr;
-        if (p > g + (end - start) + 16) return "has parts past its own data";
+    const unsigned char *g = walk.bytes + f.glyf.offset + start;
+    long pieces = 0;
+    if (end <= start || s16(g) >= 0) {
+        pieces = 1;  // empty, backwards (drawn as nothing) or a simple glyph
+    } else {
+        const unsigned char *p = g + 10;
+        bool more = true;
+        for (int components = 0; more; ++components) {
+            if (components == MAX_PARTS || p > g + (end - start) + 16) {
+                walk.problem = "has more parts than its own data holds";
+                return -1;
+            }
+            uint16_t flags = u16(p);
+            if (!(flags & 2)) {
+                walk.problem = "places its parts by matching points";
+                return -1;
+            }
+            long part = glyph_pieces(walk, u16(p + 2), depth + 1);
+            if (part < 0) return -1;
+            pieces += part;
+            if (pieces > MAX_PIECES) {
+                walk.problem = "expands into too many parts";
+                return -1;
+            }
+            p += 4;
+            p += (flags & 1) ? 4 : 2;  // offsets as words or bytes
+            if (flags & (1 << 3)) p += 2;
+            else if (flags & (1 << 6)) p += 4;
+            else if (flags & (1 << 7)) p += 8;
+            more = (flags & (1 << 5)) != 0;
+        }
     }
-    return "has too many parts";
+    walk.pieces[size_t(glyph)] = pieces;
+    return pieces;
 }
 
 }  // namespace
@@ -257,12 +291,13 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
         return false;
     }
     FontGlyphSet set{glyphs, count, pixel_size, ascent_px};
+    GlyphWalk walk{copy.data(), &layout, std::vector<long>(size_t(layout.glyph_count) + 1, 0)};
     for (int i = 0; i < count; ++i) {
         FontGlyph &glyph = glyphs[i];
         glyph.codepoint = codepoints[i];
         int index = stbtt_FindGlyphIndex(&info, codepoints[i]);
-        if (const char *problem = composite_problem(copy.data(), layout, index, 0)) {
-            platform_reason(why, why_size, "glyph %d of the font %s", index, problem);
+        if (glyph_pieces(walk, index, 0) < 0) {
+            platform_reason(why, why_size, "glyph %d of the font %s", index, walk.problem);
             platform_font_glyphs_free(&set);
             return false;
         }

@@ -29,6 +29,7 @@ void be32(Bytes &b, uint32_t v) {
 // whatever the test puts there (a composite by default that names glyph 1).
 struct FontBuilder {
     Bytes glyph_b;
+    std::vector<Bytes> extra;  // glyphs 3 and up
     int ascent = 800;
     int descent = -200;
     int units = 1000;
@@ -45,6 +46,20 @@ struct FontBuilder {
         glyph_b = g;
     }
 
+    // A composite of count copies of one glyph, side by side.
+    static Bytes composite_of(int glyph, int count) {
+        Bytes g;
+        be16(g, -1);
+        for (int v : {0, 0, 600, 700}) be16(g, v);
+        for (int i = 0; i < count; ++i) {
+            be16(g, 0x0003 | (i + 1 < count ? 0x0020 : 0));  // more parts follow
+            be16(g, glyph);
+            be16(g, i);
+            be16(g, 0);
+        }
+        return g;
+    }
+
     static Bytes square(int x0, int y0, int x1, int y1) {
         Bytes g;
         be16(g, 1);  // one contour
@@ -59,6 +74,8 @@ struct FontBuilder {
 
     Bytes build() const {
         std::vector<Bytes> glyphs = {Bytes{}, square(100, 0, 500, 700), glyph_b};
+        glyphs.insert(glyphs.end(), extra.begin(), extra.end());
+        const int count = static_cast<int>(glyphs.size());
         Bytes glyf;
         Bytes loca;
         for (const Bytes &g : glyphs) {
@@ -76,12 +93,12 @@ struct FontBuilder {
         hhea[5] = static_cast<unsigned char>(ascent & 0xff);
         hhea[6] = static_cast<unsigned char>((descent >> 8) & 0xff);
         hhea[7] = static_cast<unsigned char>(descent & 0xff);
-        hhea[35] = 3;
+        hhea[35] = static_cast<unsigned char>(count);
         Bytes maxp;
         be32(maxp, 0x00005000);
-        be16(maxp, 3);
+        be16(maxp, count);
         Bytes hmtx;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < count; ++i) {
             be16(hmtx, 600);
             be16(hmtx, 0);
         }
@@ -282,6 +299,12 @@ TEST(PlatformFont, GlyphsThatWouldHangOrFloodTheRasteriserAreRefused) {
     self_loop.glyph_b[13] = 2;
     FontBuilder matched;
     matched.glyph_b[11] = 0x01;  // parts placed by matching points
+    FontBuilder flood;  // 'B' is 100 copies of glyph 3, itself 100 copies of glyph 1
+    flood.glyph_b = FontBuilder::composite_of(3, 100);
+    flood.extra = {FontBuilder::composite_of(1, 100)};
+    FontBuilder few;  // the same with 10 and 10: drawn
+    few.glyph_b = FontBuilder::composite_of(3, 10);
+    few.extra = {FontBuilder::composite_of(1, 10)};
     FontBuilder huge;
     huge.ascent = 1;
     huge.descent = 0;  // one font unit becomes the whole pixel size
@@ -293,6 +316,7 @@ TEST(PlatformFont, GlyphsThatWouldHangOrFloodTheRasteriserAreRefused) {
     } cases[] = {
         {"composite naming itself", self_loop.build(), 'B', "in a loop or too deep"},
         {"composite placed by points", matched.build(), 'B', "matching points"},
+        {"composite expanding into ten thousand parts", flood.build(), 'B', "too many parts"},
         {"glyph far larger than the pixel size", huge.build(), 'A', "far larger"},
     };
     for (const Case &c : cases) {
@@ -301,6 +325,11 @@ TEST(PlatformFont, GlyphsThatWouldHangOrFloodTheRasteriserAreRefused) {
         EXPECT_FALSE(glyphs_of(c.font, 32, {c.codepoint}, &set, &reason)) << c.name;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
     }
+    FontGlyphSet set;
+    std::string reason;
+    ASSERT_TRUE(glyphs_of(few.build(), 32, {'B'}, &set, &reason)) << reason;
+    EXPECT_NE(set.glyphs[0].coverage, nullptr);
+    platform_font_glyphs_free(&set);
 }
 
 TEST(PlatformFont, PixelSizeIsCapped) {
