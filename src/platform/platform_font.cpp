@@ -56,7 +56,8 @@ struct FontLayout {
 
 // A table tag made printable for a message.
 void tag_text(const unsigned char *tag, char out[5]) {
-    for (int i = 0; i < 4; ++i) out[i] = (tag[i] >= 32 && tag[i] < 127) ? static_cast<char>(tag[i]) : '?';
+    for (int i = 0; i < 4; ++i)
+        out[i] = (tag[i] >= 32 && tag[i] < 127) ? static_cast<char>(tag[i]) : '?';
     out[4] = '\0';
 }
 
@@ -83,7 +84,8 @@ bool check_cmap(const unsigned char *bytes, const Table &cmap, char *why, size_t
         // The tables the rasteriser may pick must be of a format it reads.
         bool picked = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
         if (picked && format != 0 && format != 4 && format != 6 && format != 12 && format != 13) {
-            platform_reason(why, why_size, "the character map's table format %u is not read", unsigned(format));
+            platform_reason(why, why_size, "the character map's table format %u is not read",
+                            unsigned(format));
             return false;
         }
         if (format == 12 || format == 13) {
@@ -154,7 +156,8 @@ bool read_layout(const unsigned char *bytes, size_t size, FontLayout *f, char *w
         }
         // The rasteriser takes the first table of a tag, and so does this check.
         for (Wanted &w : wanted) {
-            if (!w.table->present && std::memcmp(record, w.tag, 4) == 0) *w.table = Table{offset, length, true};
+            if (!w.table->present && std::memcmp(record, w.tag, 4) == 0)
+                *w.table = Table{offset, length, true};
         }
     }
     for (const Wanted &w : wanted) {
@@ -237,9 +240,12 @@ long glyph_pieces(GlyphWalk &walk, int glyph, int depth) {
             }
             p += 4;
             p += (flags & 1) ? 4 : 2;  // offsets as words or bytes
-            if (flags & (1 << 3)) p += 2;
-            else if (flags & (1 << 6)) p += 4;
-            else if (flags & (1 << 7)) p += 8;
+            if (flags & (1 << 3))
+                p += 2;
+            else if (flags & (1 << 6))
+                p += 4;
+            else if (flags & (1 << 7))
+                p += 8;
             more = (flags & (1 << 5)) != 0;
         }
     }
@@ -259,7 +265,8 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
     if (!out) return false;
     *out = FontGlyphSet{nullptr, 0, 0, 0};
     if (pixel_size < 1 || pixel_size > FONT_MAX_PIXEL_SIZE) {
-        platform_reason(why, why_size, "a pixel size of %d is outside 1 to %d", pixel_size, FONT_MAX_PIXEL_SIZE);
+        platform_reason(why, why_size, "a pixel size of %d is outside 1 to %d", pixel_size,
+                        FONT_MAX_PIXEL_SIZE);
         return false;
     }
     if (!codepoints || count < 1) {
@@ -320,7 +327,8 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
         int xoff = 0;
         int yoff = 0;
         unsigned char *bitmap = nullptr;
-        if (x1 > x0 && y1 > y0) bitmap = stbtt_GetGlyphBitmap(&info, scale, scale, index, &w, &h, &xoff, &yoff);
+        if (x1 > x0 && y1 > y0)
+            bitmap = stbtt_GetGlyphBitmap(&info, scale, scale, index, &w, &h, &xoff, &yoff);
         if (bitmap && w > 0 && h > 0) {
             glyph.coverage = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(h)));
             if (!glyph.coverage) {
@@ -337,7 +345,8 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
         } else if (codepoints[i] == ' ') {
             glyph.width = glyph.advance > 0 ? glyph.advance : pixel_size / 2;
             glyph.height = pixel_size;
-            glyph.coverage = static_cast<unsigned char *>(std::calloc(size_t(glyph.width) * size_t(glyph.height), 1));
+            glyph.coverage =
+                static_cast<unsigned char *>(std::calloc(size_t(glyph.width) * size_t(glyph.height), 1));
             if (!glyph.coverage) {
                 platform_reason(why, why_size, "out of memory");
                 platform_font_glyphs_free(&set);
@@ -353,7 +362,8 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
 
 void platform_font_glyphs_free(FontGlyphSet *set) {
     if (!set) return;
-    for (int i = 0; set->glyphs && i < set->count; ++i) std::free(set->glyphs[i].coverage);
+    for (int i = 0; set->glyphs && i < set->count; ++i)
+        std::free(set->glyphs[i].coverage);
     std::free(set->glyphs);
     *set = FontGlyphSet{nullptr, 0, 0, 0};
 }
@@ -370,7 +380,8 @@ bool platform_font_atlas(const FontGlyphSet &set, int padding, Image *atlas, Atl
         if (g.width + 2 * padding > widest) widest = g.width + 2 * padding;
     }
     int side = 64;
-    while ((uint64_t(side) * side < area * 13 / 10 || side < widest) && side < FONT_ATLAS_MAX_SIDE) side *= 2;
+    while ((uint64_t(side) * side < area * 13 / 10 || side < widest) && side < FONT_ATLAS_MAX_SIDE)
+        side *= 2;
     if (side < widest) return false;
     // Glyphs go in rows in their own order; the atlas grows downwards until it
     // is square at the limit.
@@ -409,8 +420,10 @@ bool platform_font_atlas(const FontGlyphSet &set, int padding, Image *atlas, Atl
     for (int i = 0; i < set.count; ++i) {
         const FontGlyph &g = set.glyphs[i];
         for (int row = 0; row < g.height; ++row) {
-            unsigned char *dst = image.data + (size_t(rects[i].y + row) * size_t(width) + size_t(rects[i].x)) * 4;
-            for (int col = 0; col < g.width; ++col) dst[col * 4 + 3] = g.coverage[size_t(row) * size_t(g.width) + col];
+            unsigned char *dst =
+                image.data + (size_t(rects[i].y + row) * size_t(width) + size_t(rects[i].x)) * 4;
+            for (int col = 0; col < g.width; ++col)
+                dst[col * 4 + 3] = g.coverage[size_t(row) * size_t(g.width) + col];
         }
     }
     *atlas = image;

@@ -88,11 +88,12 @@ TEST(PlatformKeys, TranslationGivesTheProgramsCodes) {
         {"menu", SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, KEY_MENU},
         {"a key with no code", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, KEY_NULL},
     };
-    for (const Case &c : cases) EXPECT_EQ(platform_translate_key(c.sym, c.scan), c.code) << c.name;
+    for (const Case &c : cases)
+        EXPECT_EQ(platform_translate_key(c.sym, c.scan), c.code) << c.name;
 }
 
 class PlatformInputTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override { platform_input_reset(); }
     void TearDown() override { platform_input_reset(); }
 };
@@ -129,11 +130,13 @@ TEST_F(PlatformInputTest, QueuesKeepAFramesPressesAndCharactersInOrder) {
     }
     platform_inject_text("h\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80!");  // h, e acute, euro, a face, !
     platform_poll_events();
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(platform_key_queue_pop(), KEY_A + i);
-    EXPECT_EQ(platform_key_queue_pop(), 0);  // 16 kept per frame
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(platform_key_queue_pop(), KEY_A + i);
+    EXPECT_EQ(platform_key_queue_pop(), 0);         // 16 kept per frame
     EXPECT_TRUE(platform_key_pressed(KEY_A + 19));  // while every press still counts
     int expected[] = {'h', 0xe9, 0x20ac, 0x1f600, '!'};
-    for (int cp : expected) EXPECT_EQ(platform_char_queue_pop(), cp);
+    for (int cp : expected)
+        EXPECT_EQ(platform_char_queue_pop(), cp);
     EXPECT_EQ(platform_char_queue_pop(), 0);
     platform_poll_events();
     EXPECT_EQ(platform_key_queue_pop(), 0);
@@ -141,7 +144,9 @@ TEST_F(PlatformInputTest, QueuesKeepAFramesPressesAndCharactersInOrder) {
 }
 
 TEST_F(PlatformInputTest, BrokenTextGivesOnlyItsWholeCharacters) {
-    platform_inject_text("a\xc3(b\xff" "c");
+    platform_inject_text(
+        "a\xc3(b\xff"
+        "c");
     platform_poll_events();
     EXPECT_EQ(platform_char_queue_pop(), 'a');
     EXPECT_EQ(platform_char_queue_pop(), '(');
@@ -208,7 +213,7 @@ TEST_F(PlatformInputTest, TouchPointZeroFollowsTheFinger) {
 
 // A window on the dummy video driver, whose event queue takes SDL's own events.
 class WindowEventsTest : public PlatformInputTest {
-  protected:
+   protected:
     void SetUp() override {
         PlatformInputTest::SetUp();
         ASSERT_TRUE(platform_window_open(200, 100, "events"));
