@@ -53,7 +53,7 @@ void sail(Game *game, const Resources *res) {
 
 }  // namespace
 
-void shell_dispatch_action(ShellContext *ctx, const PolledInput &input) {
+void shell_dispatch_action(ShellContext *ctx, PolledInput input) {
     if (!ctx || !ctx->game || input.action < ACTION_ARMY || input.action > ACTION_GOTO) return;
     Game *game = ctx->game;
     const Resources *res = ctx->resources ? ctx->resources : game->resources;

@@ -5,4 +5,4 @@ struct ShellContext;
 struct PolledInput;
 
 // Carries out the frame's action; an action outside 1 to 19 does nothing.
-void shell_dispatch_action(ShellContext *context, const PolledInput &input);
+void shell_dispatch_action(ShellContext *context, PolledInput input);

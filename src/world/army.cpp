@@ -363,13 +363,14 @@ int GameFoesFollow(Game *game, Map *map) {
                 }
             }
         if (best_x == f.x && best_y == f.y) continue;
-        MapClearFoeStamp(map, f.x, f.y);
+        if (best_x == game->x && best_y == game->y) {
+            MapClearFoeStamp(map, f.x, f.y);
+            caught = i;
+        } else {
+            MapMoveFoeStamp(map, f.x, f.y, best_x, best_y, f.id);
+        }
         f.x = best_x;
         f.y = best_y;
-        if (best_x == game->x && best_y == game->y)
-            caught = i;
-        else
-            MapStampFoe(map, best_x, best_y, f.id);
     }
     return caught;
 }

@@ -811,6 +811,33 @@ TEST(FoesFollow, StampsFollowTheBands) {
     EXPECT_EQ(GameFoesFollow(&f.game, &f.map), -1);
 }
 
+TEST(FoesFollow, MovingAStampKeepsWhatAFreshStampWouldGive) {
+    Field f({"T....",  //
+             "....."});
+    MapGetTile(&f.map, 0, 0)->interaction = INTERACT_TOWN;
+    struct Case {
+        const char *what;
+        int from_x, from_y, to_x, to_y;
+        bool stamp_first;
+        int interaction_after;
+    } cases[] = {
+        {"a stamped band", 1, 0, 2, 0, true, INTERACT_FOE},
+        {"a band whose stamp was lost", 3, 0, 4, 0, false, INTERACT_FOE},
+        {"onto a town nothing is stamped", 1, 1, 0, 0, true, INTERACT_TOWN},
+    };
+    for (const Case &c : cases) {
+        if (c.stamp_first) MapStampFoe(&f.map, c.from_x, c.from_y, "wolves_of_the_far_north_pass");
+        MapMoveFoeStamp(&f.map, c.from_x, c.from_y, c.to_x, c.to_y, "wolves_of_the_far_north_pass");
+        EXPECT_EQ(MapGetTile(&f.map, c.from_x, c.from_y)->interaction, INTERACT_NONE) << c.what;
+        const MapTile *to = MapGetTile(&f.map, c.to_x, c.to_y);
+        EXPECT_EQ(to->interaction, c.interaction_after) << c.what;
+        if (c.interaction_after == INTERACT_FOE) {
+            EXPECT_STREQ(MapStrGet(&f.map, to->object), "wolves_of_the_far_north_pass") << c.what;
+            EXPECT_STREQ(MapStrGet(&f.map, to->art), "wandering_army") << c.what;
+        }
+    }
+}
+
 TEST(FoesEvade, AFreeSquareNextToTheHero) {
     struct Case {
         const char *what;
