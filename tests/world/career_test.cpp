@@ -37,9 +37,7 @@ class CareerWorld : public RulesWorld {
     }
 
     void hero_class(std::initializer_list<RankRow> ranks) {
-        ClassDef &c = class_;
-        c = ClassDef{};
-        SET_TEXT(c.id, "knight");
+        ClassDef &c = add_class("knight");
         c.rank_count = 0;
         for (const RankRow &r : ranks) {
             ClassRank &k = c.ranks[c.rank_count++];
@@ -51,8 +49,6 @@ class CareerWorld : public RulesWorld {
             k.spell_power = r.spell_power;
             k.commission = r.commission;
         }
-        res()->classes = &class_;
-        res()->class_count = 1;
     }
 
     // Starts the game and fills the cycle as a new game does.
@@ -72,9 +68,6 @@ class CareerWorld : public RulesWorld {
     }
 
     std::string slot(int i) const { return game.contract_cycle[i]; }
-
-   private:
-    ClassDef class_{};
 };
 
 TEST(Career, ContractCycleTakesSlotsInTurnAndWraps) {
@@ -478,7 +471,7 @@ TEST(Career, Score) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CareerWorld w;
-        w.castle("c0");  // castles first: adding one relinks the fixture's own artifact list
+        w.castle("c0");
         w.castle("c1");
         w.villains(4, 4);
         w.artifact("a0", 0);
