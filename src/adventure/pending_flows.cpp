@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "adventure/player_io.h"
+#include "adventure/rule_texts.h"
 #include "resources/resources.h"
 #include "screens/location_screens.h"
 #include "screens/views.h"
@@ -133,42 +134,8 @@ void pending_reset() {
 
 namespace {
 
-using BannerField = char (BannerTable::*)[LOCALE_TEXT_WIDTH];
-using TitleField = char (DialogTitleTexts::*)[32];
-
-const char *banner(const Resources *res, BannerField field) {
-    return res ? res->banners.*field : "";
-}
-const char *dialog_title(const Resources *res, TitleField field) {
-    return res ? res->ui.dialog_titles.*field : "";
-}
-
 const Resources *rules_of(const Game *game, const Resources *res) {
     return res ? res : game->resources;
-}
-
-int size_int(size_t size) {
-    return size > INT_MAX ? INT_MAX : static_cast<int>(size);
-}
-
-void fill(char *out, size_t size, const char *templ, const TemplatePair *pairs, int n) {
-    resources_format_template(out, size_int(size), templ, pairs, n);
-}
-
-// Appends text to out (of `size` bytes) as far as it fits.
-void append(char *out, size_t size, const char *text) {
-    const size_t len = std::strlen(out);
-    if (len + 1 >= size) return;
-    std::snprintf(out + len, size - len, "%s", text);
-}
-
-const char *zone_display_name(const Resources *res, const char *zone_id) {
-    const ZoneDef *z = res ? resources_zone_by_id(res, zone_id) : nullptr;
-    return z && z->name[0] ? z->name : zone_id;
-}
-
-const char *troop_display_name(const TroopDef *troop, const char *id) {
-    return troop && troop->name[0] ? troop->name : id;
 }
 
 bool is_filled(const ArmySlot &slot) {
@@ -413,7 +380,7 @@ void flow_apply_search(Game *game, const Resources *res, int code, bool *won, bo
         return;
     }
     if (commission && weeks > 0) *commission = paid;
-    player_io_note(game, nullptr, banner(res, &BannerTable::search_nothing));
+    player_io_note(game, nullptr, rule_banner(res, &BannerTable::search_nothing));
 }
 
 bool flow_apply_dismiss_army(Game *game, int code, int *slot) {
@@ -447,12 +414,12 @@ void flow_apply_recruit(Game *game, const DwellingOffer &dwelling, PlayerAnswer 
             break;
         case 1: {
             char body[LOCALE_TEXT_WIDTH];
-            std::snprintf(body, sizeof body, "\n\n\n%s", banner(res, &BannerTable::town_no_gold));
+            std::snprintf(body, sizeof body, "\n\n\n%s", rule_banner(res, &BannerTable::town_no_gold));
             player_io_note_in_place(game, nullptr, body);
             break;
         }
         case 2:
-            player_io_note_in_place(game, nullptr, banner(res, &BannerTable::no_troop_slots));
+            player_io_note_in_place(game, nullptr, rule_banner(res, &BannerTable::no_troop_slots));
             break;
         default:
             break;
@@ -466,7 +433,7 @@ bool flow_apply_navigate(Game *game, Map *map, Fog *fog, const char (*zones)[32]
     const int i = code - ANSWER_A;
     if (i >= count) return false;
     if (!GameSwitchZone(game, map, fog, zones[i])) {
-        player_io_note(game, nullptr, banner(game->resources, &BannerTable::zone_unreachable));
+        player_io_note(game, nullptr, rule_banner(game->resources, &BannerTable::zone_unreachable));
         return false;
     }
     int paid = 0;
@@ -479,14 +446,14 @@ void flow_apply_alcove(Game *game, Map *map, const Resources *res, int code) {
     if (!game || code != ANSWER_YES) return;
     res = rules_of(game, res);
     const int cost = GameAlcoveCost(game, game->zone);
-    const char *zone_name = zone_display_name(res, game->zone);
-    const char *header = dialog_title(res, &DialogTitleTexts::alcove_result);
+    const char *zone_name = rule_zone_name(res, game->zone);
+    const char *header = rule_dialog_title(res, &DialogTitleTexts::alcove_result);
     char body[LOCALE_TEXT_WIDTH];
     if (game->gold < cost) {
         char number[16];
         std::snprintf(number, sizeof number, "%d", cost);
         const TemplatePair pairs[] = {{"COST", number}, {"ZONE", zone_name}};
-        fill(body, sizeof body, banner(res, &BannerTable::alcove_no_gold), pairs, 2);
+        rule_fill(body, sizeof body, rule_banner(res, &BannerTable::alcove_no_gold), pairs, 2);
         player_io_note_in_place(game, header, body);
         return;
     }
@@ -501,7 +468,7 @@ void flow_apply_alcove(Game *game, Map *map, const Resources *res, int code) {
         GameAddConsumed(game, game->zone, zone->magic_alcove_x, zone->magic_alcove_y);
     }
     const TemplatePair pairs[] = {{"ZONE", zone_name}};
-    fill(body, sizeof body, banner(res, &BannerTable::alcove_taught), pairs, 1);
+    rule_fill(body, sizeof body, rule_banner(res, &BannerTable::alcove_taught), pairs, 1);
     player_io_note_in_place(game, header, body);
 }
 
@@ -558,15 +525,16 @@ bool flow_apply_siege_villain(Game *game, const Resources *res, const char *cast
     std::snprintf(gold, sizeof gold, "%d", reward);
     const TemplatePair pairs[] = {{"NAME", name}, {"GOLD", gold}, {"RANK", game->rank_title}};
     char body[640];
-    fill(body, sizeof body,
-         banner(res, captured ? &BannerTable::capture_contract : &BannerTable::capture_free), pairs, 3);
+    rule_fill(body, sizeof body,
+              rule_banner(res, captured ? &BannerTable::capture_contract : &BannerTable::capture_free), pairs,
+              3);
     if (captured && promoted) {
         char more[LOCALE_TEXT_WIDTH];
-        fill(more, sizeof more, banner(res, &BannerTable::capture_promoted), pairs, 3);
-        append(body, sizeof body, more);
+        rule_fill(more, sizeof more, rule_banner(res, &BannerTable::capture_promoted), pairs, 3);
+        rule_append(body, sizeof body, more);
     }
     char header[128];
-    fill(header, sizeof header, banner(res, &BannerTable::capture_title), pairs, 3);
+    rule_fill(header, sizeof header, rule_banner(res, &BannerTable::capture_title), pairs, 3);
     if (d)
         player_io_note_face(game, header, body, FACE_VILLAIN, d->index);
     else
@@ -631,33 +599,36 @@ void start_foe_hostile_flow(Game *game, const char *foe_id, int x, int y) {
     const Resources *res = game->resources;
     const Foe *foe = GameFindFoeConst(game, foe_id);
     char body[LOCALE_TEXT_WIDTH];
-    std::snprintf(body, 128, "%s", banner(res, &BannerTable::encounter_hostile_header));
+    std::snprintf(body, 128, "%s", rule_banner(res, &BannerTable::encounter_hostile_header));
     int lines = 0;
     for (int i = 0; foe && i < GAME_ARMY_SLOTS && std::strlen(body) + 1 < sizeof body; ++i) {
         const GarrisonSlot &slot = foe->garrison[i];
         if (!slot.troop_id[0] || slot.count == 0) continue;
-        const char *troop = troop_display_name(troop_by_id(slot.troop_id), slot.troop_id);
+        const char *troop = rule_troop_name(troop_by_id(slot.troop_id), slot.troop_id);
         const char *word = GameNumberName(game, slot.count);
         char line[128];
         if (word[0]) {
             const TemplatePair pairs[] = {{"LABEL", word}, {"TROOP", troop}};
-            fill(line, sizeof line, banner(res, &BannerTable::encounter_hostile_count_named), pairs, 2);
+            rule_fill(line, sizeof line, rule_banner(res, &BannerTable::encounter_hostile_count_named), pairs,
+                      2);
         } else {
             char number[16];
             std::snprintf(number, sizeof number, "%d", slot.count);
             const TemplatePair pairs[] = {{"COUNT", number}, {"TROOP", troop}};
-            fill(line, sizeof line, banner(res, &BannerTable::encounter_hostile_count_numeric), pairs, 2);
+            rule_fill(line, sizeof line, rule_banner(res, &BannerTable::encounter_hostile_count_numeric),
+                      pairs, 2);
         }
-        append(body, sizeof body, line);
+        rule_append(body, sizeof body, line);
         ++lines;
     }
-    if (lines == 0) append(body, sizeof body, banner(res, &BannerTable::encounter_hostile_unknown));
+    if (lines == 0) rule_append(body, sizeof body, rule_banner(res, &BannerTable::encounter_hostile_unknown));
 
     game_copy_id(pending_foe_id, sizeof pending_foe_id, foe_id);
     pending_foe_x = x;
     pending_foe_y = y;
     pending_flow = FLOW_FOE_HOSTILE;
-    player_io_ask_scene(game, FLOW_FOE_HOSTILE, ASK_YES_NO, dialog_title(res, &DialogTitleTexts::foes), body);
+    player_io_ask_scene(game, FLOW_FOE_HOSTILE, ASK_YES_NO, rule_dialog_title(res, &DialogTitleTexts::foes),
+                        body);
 }
 
 void start_foe_friendly_flow(Game *game, Map *map, const Resources *res, const char *foe_id, int x, int y) {
@@ -687,24 +658,24 @@ void start_foe_friendly_flow(Game *game, Map *map, const Resources *res, const c
         }
     }
     if (!room) {
-        player_io_note(game, nullptr, banner(res, &BannerTable::encounter_wanderers));
+        player_io_note(game, nullptr, rule_banner(res, &BannerTable::encounter_wanderers));
         if (MapClearFoeStamp(map, x, y)) GameAddConsumed(game, game->zone, x, y);
         Foe *foe = GameFindFoe(game, foe_id);
         if (foe) foe->alive = false;
         return;
     }
 
-    const char *name = troop_display_name(troop, troop->id);
+    const char *name = rule_troop_name(troop, troop->id);
     const char *word = GameNumberName(game, count);
     char body[240];
     if (word[0]) {
         const TemplatePair pairs[] = {{"LABEL", word}, {"TROOP", name}};
-        fill(body, sizeof body, banner(res, &BannerTable::encounter_join_named), pairs, 2);
+        rule_fill(body, sizeof body, rule_banner(res, &BannerTable::encounter_join_named), pairs, 2);
     } else {
         char number[16];
         std::snprintf(number, sizeof number, "%d", count);
         const TemplatePair pairs[] = {{"COUNT", number}, {"TROOP", name}};
-        fill(body, sizeof body, banner(res, &BannerTable::encounter_join_numeric), pairs, 2);
+        rule_fill(body, sizeof body, rule_banner(res, &BannerTable::encounter_join_numeric), pairs, 2);
     }
     game_copy_id(pending_dwelling_troop, sizeof pending_dwelling_troop, troop->id);
     pending_friendly_count = count;
@@ -715,7 +686,7 @@ void start_foe_friendly_flow(Game *game, Map *map, const Resources *res, const c
     pending_flow = FLOW_FOE_FRIENDLY;
     const TemplatePair title_pairs[] = {{"TROOP", name}};
     char header[PIO_HEADER_SIZE];
-    fill(header, sizeof header, banner(res, &BannerTable::encounter_join_title), title_pairs, 1);
+    rule_fill(header, sizeof header, rule_banner(res, &BannerTable::encounter_join_title), title_pairs, 1);
     player_io_ask_face(game, FLOW_FOE_FRIENDLY, ASK_YES_NO, header, body, FACE_TROOP, troop->index);
 }
 
