@@ -10,6 +10,7 @@
 #include "recorder/recorder.h"
 #include "resources/resources.h"
 #include "world/rule_tables.h"
+#include "world/towns.h"
 
 namespace {
 
@@ -25,6 +26,32 @@ int clamp_int(int64_t v) {
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
+}
+
+// Writes v in decimal at p and returns the end. Battles format a number for
+// every blow, and printf would be most of a headless battle's time.
+char *put_int(char *p, int v) {
+    if (v >= 0 && v < 10) {
+        *p++ = static_cast<char>('0' + v);
+        return p;
+    }
+    uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    if (v < 0) *p++ = '-';
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    while (n)
+        *p++ = digits[--n];
+    return p;
+}
+
+template <size_t N>
+char *put_text(char *p, const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
 }
 
 uint32_t draw(CombatState *state) {
@@ -128,18 +155,6 @@ int apply_loss(CombatUnit *t, const TroopDef *troop, int64_t damage, int64_t ext
 
 }  // namespace
 
-bool combat_valid_stack(int side, int slot) {
-    return side >= 0 && side < COMBAT_SIDES && slot >= 0 && slot < COMBAT_SLOTS;
-}
-
-CombatUnit *combat_unit_at(CombatState *state, int side, int slot) {
-    return state && combat_valid_stack(side, slot) ? &state->units[side][slot] : nullptr;
-}
-
-const CombatUnit *combat_unit_at(const CombatState *state, int side, int slot) {
-    return state && combat_valid_stack(side, slot) ? &state->units[side][slot] : nullptr;
-}
-
 void combat_init_unit(CombatUnit *unit, int troop, int count) {
     if (!unit) return;
     *unit = CombatUnit{};
@@ -163,14 +178,8 @@ bool units_are_friendly(const CombatState *state, int side_a, int slot_a, int si
 
 uint8_t combat_player_powers(const Game *game) {
     uint8_t bits = 0;
-    if (!game || !game->artifacts_found) return 0;
-    for (int i = 0; i < game->artifact_count; ++i) {
-        if (!game->artifacts_found[i]) continue;
-        const ArtifactDef *a = artifact_by_index(i);
-        if (!a) continue;
-        if (a->power == ARTIFACT_INCREASED_DAMAGE) bits |= COMBAT_POWER_INCREASED_DAMAGE;
-        if (a->power == ARTIFACT_QUARTER_PROTECTION) bits |= COMBAT_POWER_QUARTER_PROTECTION;
-    }
+    if (GameArtifactPowerFound(game, ARTIFACT_INCREASED_DAMAGE)) bits |= COMBAT_POWER_INCREASED_DAMAGE;
+    if (GameArtifactPowerFound(game, ARTIFACT_QUARTER_PROTECTION)) bits |= COMBAT_POWER_QUARTER_PROTECTION;
     return bits;
 }
 
@@ -184,7 +193,8 @@ void combat_init(CombatState *state, Game *game, int is_foe, const CombatTarget 
     state->games[0] = game;
     state->artifact_powers[0] = combat_player_powers(game);
     state->result = COMBAT_RESULT_ONGOING;
-    if (target && target->name[0]) game_copy_id(state->opponent_name, sizeof state->opponent_name, target->name);
+    if (target && target->name[0])
+        game_copy_id(state->opponent_name, sizeof state->opponent_name, target->name);
     for (auto &side : state->units)
         for (CombatUnit &u : side)
             u.troop = -1;
@@ -290,10 +300,11 @@ void combat_reset_match(CombatState *state) {
 
 void combat_reset_turn(CombatState *state, int finished_side) {
     if (!state) return;
+    const Resources *res = resources_current();
     for (auto &side : state->units)
         for (CombatUnit &u : side) {
             if (u.troop < 0 || u.count <= 0) continue;
-            const TroopDef *t = unit_troop(&u);
+            const TroopDef *t = combat_troop_row(res, u.troop);
             if (!t) continue;
             u.count_snapshot = u.count;
             u.acted = false;
@@ -350,7 +361,8 @@ void combat_next_turn(CombatState *state) {
     int next = combat_next_unit(state);
     state->unit_id = next < 0 ? 0 : next;
     char label[48];
-    std::snprintf(label, sizeof label, "combat:turn:%d:side:%d", state->turn, state->side);
+    char *p = put_int(put_text(label, "combat:turn:"), state->turn);
+    *put_int(put_text(p, ":side:"), state->side) = '\0';
     recorder_capture(label);
 }
 
@@ -365,16 +377,16 @@ int morale_to_rank(char letter) {
 int troop_morale_for_unit(const CombatState *state, int side, int slot) {
     const CombatUnit *self = combat_unit_at(state, side, slot);
     if (!self || self->troop < 0) return 0;
-    const TroopDef *troop = unit_troop(self);
+    const Resources *res = resources_current();
+    const TroopDef *troop = combat_troop_row(res, self->troop);
     if (!troop) return 0;
     const char g = troop->morale_group;
-    const Resources *res = resources_current();
     const bool army_view = res && res->combat.morale_as_army_view;
     if (!army_view) {
         int rank = 2;
         for (const CombatUnit &u : state->units[side]) {
             if (!combat_unit_alive(&u)) continue;
-            const TroopDef *t = unit_troop(&u);
+            const TroopDef *t = combat_troop_row(res, u.troop);
             if (!t) continue;
             int r = morale_to_rank(morale_result(t->morale_group, g));
             if (r < rank) rank = r;
@@ -386,7 +398,7 @@ int troop_morale_for_unit(const CombatState *state, int side, int slot) {
         if (i == slot) continue;
         const CombatUnit &u = state->units[side][i];
         if (!combat_unit_alive(&u)) continue;
-        const TroopDef *t = unit_troop(&u);
+        const TroopDef *t = combat_troop_row(res, u.troop);
         if (!t) continue;
         any_other = true;
         char cell = morale_result(g, t->morale_group);
@@ -486,20 +498,25 @@ int combat_hit_unit(CombatState *state, int a_side, int a_slot, int t_side, int 
     int k = combat_deal_damage(state, a_side, a_slot, t_side, t_slot, ranged, false, 0, false);
     const auto logs = combat_log_strings(state);
     char count[16];
-    std::snprintf(count, sizeof count, "%d", k);
+    *put_int(count, k) = '\0';
     const TemplatePair pairs[] = {{"ATK", troop_name(a)}, {"TGT", troop_name(t)}, {"COUNT", count}};
     if (k >= 0) t->hit_flash = 3;
     if (k > 0) combat_log_template(state, logs[ranged ? CLOG_ranged_hit : CLOG_melee_hit], pairs, 3);
     if (k == -1) combat_log_template(state, logs[CLOG_no_effect_msg], pairs, 3);
     if (logs[CLOG_melee_no_kill][0]) {
-        if (k == 0) combat_log_template(state, logs[ranged ? CLOG_ranged_no_effect : CLOG_melee_no_kill], pairs, 2);
+        if (k == 0)
+            combat_log_template(state, logs[ranged ? CLOG_ranged_no_effect : CLOG_melee_no_kill], pairs, 2);
         if (state->retaliation_losses > 0) {
-            std::snprintf(count, sizeof count, "%d", state->retaliation_losses);
+            *put_int(count, state->retaliation_losses) = '\0';
             combat_log_template(state, logs[CLOG_retaliate], pairs, 3);
         }
     }
-    char label[64];
-    std::snprintf(label, sizeof label, "combat:hit:s%d:u%d->s%d:u%d:%d", a_side, a_slot, t_side, t_slot, k);
+    char label[80];
+    char *p = put_int(put_text(label, "combat:hit:s"), a_side);
+    p = put_int(put_text(p, ":u"), a_slot);
+    p = put_int(put_text(p, "->s"), t_side);
+    p = put_int(put_text(p, ":u"), t_slot);
+    *put_int(put_text(p, ":"), k) = '\0';
     recorder_capture(label);
     return k;
 }
@@ -571,10 +588,6 @@ bool combat_test_dead(const CombatState *state, int side) {
     return true;
 }
 
-bool combat_in_bounds(int x, int y) {
-    return x >= 0 && x < COMBAT_COLS && y >= 0 && y < COMBAT_ROWS;
-}
-
 bool combat_unit_surrounded(const CombatState *state, int side, int slot) {
     const CombatUnit *u = combat_unit_at(state, side, slot);
     if (!u) return false;
@@ -626,14 +639,17 @@ bool combat_cell_passes_filter(const CombatState *state, int x, int y, int side,
 
 namespace {
 
-void push_line(CombatState *state, const char *line) {
-    if (state->log_count < COMBAT_LOG_LINES) {
-        game_copy_id(state->log[state->log_count++], COMBAT_LINE_SIZE, line);
-    } else {
-        std::memmove(state->log[0], state->log[1], sizeof state->log[0] * (COMBAT_LOG_LINES - 1));
-        game_copy_id(state->log[COMBAT_LOG_LINES - 1], COMBAT_LINE_SIZE, line);
-    }
-    game_copy_id(state->banner, sizeof state->banner, line);
+// The slot a new line goes to: the next free one, or the last after the
+// others moved up by one.
+char *next_line(CombatState *state) {
+    if (state->log_count < COMBAT_LOG_LINES) return state->log[state->log_count++];
+    std::memmove(state->log[0], state->log[1], sizeof state->log[0] * (COMBAT_LOG_LINES - 1));
+    return state->log[COMBAT_LOG_LINES - 1];
+}
+
+// The line is written zero-filled, so equal lines leave equal bytes.
+void show_line(CombatState *state, const char *line) {
+    std::memcpy(state->banner, line, COMBAT_LINE_SIZE);
 }
 
 const char s_no_templates[COMBAT_LOG_SLOT_COUNT][LOCALE_TEXT_WIDTH] = {};
@@ -642,19 +658,21 @@ const char s_no_templates[COMBAT_LOG_SLOT_COUNT][LOCALE_TEXT_WIDTH] = {};
 
 void combat_log(CombatState *state, const char *format, ...) {
     if (!state || !format) return;
-    char line[COMBAT_LINE_SIZE];
+    char *line = next_line(state);
+    std::memset(line, 0, COMBAT_LINE_SIZE);
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    std::vsnprintf(line, COMBAT_LINE_SIZE, format, args);
     va_end(args);
-    push_line(state, line);
+    show_line(state, line);
 }
 
 void combat_log_template(CombatState *state, const char *templ, const TemplatePair *pairs, int pair_count) {
     if (!state || !templ || !templ[0]) return;
-    char line[COMBAT_LINE_SIZE];
-    resources_format_template(line, sizeof line, templ, pairs, pair_count);
-    push_line(state, line);
+    char *line = next_line(state);
+    std::memset(line, 0, COMBAT_LINE_SIZE);
+    resources_format_template(line, COMBAT_LINE_SIZE, templ, pairs, pair_count);
+    show_line(state, line);
 }
 
 const char (*combat_log_strings(const CombatState *state))[LOCALE_TEXT_WIDTH] {

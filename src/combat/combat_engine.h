@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-#include "resources/locale.h"
+#include "resources/resources.h"
 #include "world/game.h"
-
-struct TemplatePair;
 
 constexpr int COMBAT_SIDES = 2;
 constexpr int COMBAT_SLOTS = 5;
@@ -147,7 +145,9 @@ int combat_fly_unit(CombatState *state, int side, int slot, int x, int y);
 void combat_compact(CombatState *state);
 bool combat_test_dead(const CombatState *state, int side);
 bool combat_unit_surrounded(const CombatState *state, int side, int slot);
-bool combat_in_bounds(int x, int y);
+inline bool combat_in_bounds(int x, int y) {
+    return x >= 0 && x < COMBAT_COLS && y >= 0 && y < COMBAT_ROWS;
+}
 bool combat_cell_passes_filter(const CombatState *state, int x, int y, int side, int filter);
 
 void combat_log(CombatState *state, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -162,10 +162,22 @@ bool units_are_friendly(const CombatState *state, int side_a, int slot_a, int si
 void combat_init_unit(CombatUnit *unit, int troop, int count);
 
 // True for a side 0 or 1 and a slot 0 to 4.
-bool combat_valid_stack(int side, int slot);
+inline bool combat_valid_stack(int side, int slot) {
+    return side >= 0 && side < COMBAT_SIDES && slot >= 0 && slot < COMBAT_SLOTS;
+}
 // The stack at (side, slot) when the indexes are on the record, else null.
-CombatUnit *combat_unit_at(CombatState *state, int side, int slot);
-const CombatUnit *combat_unit_at(const CombatState *state, int side, int slot);
+inline CombatUnit *combat_unit_at(CombatState *state, int side, int slot) {
+    return state && combat_valid_stack(side, slot) ? &state->units[side][slot] : nullptr;
+}
+inline const CombatUnit *combat_unit_at(const CombatState *state, int side, int slot) {
+    return state && combat_valid_stack(side, slot) ? &state->units[side][slot] : nullptr;
+}
+// The catalog row of a troop index in `res` (the published record, read
+// once by a caller that looks at many stacks), null when there is none.
+inline const TroopDef *combat_troop_row(const Resources *res, int index) {
+    return res && res->troops && index >= 0 && index < res->troop_count ? &res->troops[index] : nullptr;
+}
+
 // A stack with a troop and a positive count.
 inline bool combat_unit_alive(const CombatUnit *unit) {
     return unit && unit->troop >= 0 && unit->count > 0;

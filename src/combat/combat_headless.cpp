@@ -21,23 +21,56 @@ int16_t clamp16(int v) {
     return static_cast<int16_t>(v);
 }
 
-uint64_t mix(uint64_t h, int v) {
-    return h * 31u + static_cast<uint64_t>(static_cast<int64_t>(v));
+uint64_t widen(int v) {
+    return static_cast<uint64_t>(static_cast<int64_t>(v));
 }
 
-uint64_t battle_signature(const CombatState *state, const Game *game) {
-    uint64_t h = 0;
-    for (const auto &side : state->units)
-        for (const CombatUnit &u : side) {
-            h = mix(h, u.count);
-            h = mix(h, u.wound);
-            h = mix(h, u.shots);
-        }
-    const int spells = spells_count();
-    for (int i = 0; i < spells; ++i)
-        h = mix(h, game->spell_charges && i < game->spell_count ? game->spell_charges[i] : 0);
-    return h;
+uint64_t mix(uint64_t h, int v) {
+    return h * 31u + widen(v);
 }
+
+// The battle's signature h = h * 31 + v over count, wound and shots of the
+// ten stacks, then over the hero's charges of every catalog spell. The
+// charges rarely change, so their part is kept and only folded in:
+// h = h_stacks * 31^spells + h_charges.
+struct Signature {
+    static constexpr int kKept = 64;
+    int spells = 0;
+    uint64_t scale = 1;  // 31^spells
+    uint64_t charges_part = 0;
+    int kept[kKept] = {};
+    bool fresh = false;
+
+    explicit Signature(int spell_count) : spells(spell_count > 0 ? spell_count : 0) {
+        for (int i = 0; i < spells; ++i)
+            scale *= 31u;
+    }
+
+    int charge(const Game *game, int i) const {
+        return game->spell_charges && i < game->spell_count ? game->spell_charges[i] : 0;
+    }
+
+    uint64_t of(const CombatState *state, const Game *game) {
+        // Three steps of h * 31 + v at once: h * 31^3 + (count * 31 + wound) * 31 + shots.
+        uint64_t h = 0;
+        for (const auto &side : state->units)
+            for (const CombatUnit &u : side)
+                h = h * 29791u + mix(mix(widen(u.count), u.wound), u.shots);
+        const bool whole = game->spell_charges && game->spell_count >= spells;
+        bool same = fresh && spells <= kKept && whole &&
+                    std::memcmp(kept, game->spell_charges, sizeof(int) * static_cast<size_t>(spells)) == 0;
+        if (!same) {
+            charges_part = 0;
+            for (int i = 0; i < spells; ++i) {
+                int v = charge(game, i);
+                if (i < kKept) kept[i] = v;
+                charges_part = mix(charges_part, v);
+            }
+            fresh = true;
+        }
+        return h * scale + charges_part;
+    }
+};
 
 void record_action(const CombatState *state, int side, int slot, int x_before, int y_before,
                    const int (&before)[COMBAT_SIDES][COMBAT_SLOTS], CombatRecordingEntry *e) {
@@ -104,8 +137,8 @@ int combat_default_player_fn(CombatState *state, void *) {
     return combat_ai_action(state);
 }
 
-int combat_run_headless_rec(Game *game, int is_foe, const CombatTarget *target, int steps, CombatPolicyFn policy,
-                            void *user, CombatRecording *recording) {
+int combat_run_headless_rec(Game *game, int is_foe, const CombatTarget *target, int steps,
+                            CombatPolicyFn policy, void *user, CombatRecording *recording) {
     if (!game) return 1;
     if (!policy) policy = combat_default_player_fn;
     if (recording) {
@@ -132,8 +165,9 @@ int combat_run_headless_rec(Game *game, int is_foe, const CombatTarget *target, 
     const bool keep_entries = recording && recording->entries;
     uint64_t previous = ~uint64_t{0};
     int unchanged = 0;
+    Signature signer(spells_count());
     for (; state.result == COMBAT_RESULT_ONGOING && budget > 0; --budget) {
-        uint64_t signature = battle_signature(&state, game);
+        uint64_t signature = signer.of(&state, game);
         if (signature == previous) {
             if (unchanged > kStallLimit) break;
             ++unchanged;
@@ -160,7 +194,8 @@ int combat_run_headless_rec(Game *game, int is_foe, const CombatTarget *target, 
         if (!acted) continue;
 
         if (keep_entries && on_record && recording->count < recording->capacity)
-            record_action(&state, side, slot, x_before, y_before, before, &recording->entries[recording->count++]);
+            record_action(&state, side, slot, x_before, y_before, before,
+                          &recording->entries[recording->count++]);
         combat_compact(&state);
         if (combat_test_dead(&state, 1)) {
             state.result = COMBAT_RESULT_WON;
@@ -195,8 +230,8 @@ int combat_run_headless(Game *game, int is_foe, const CombatTarget *target, int 
     return combat_run_headless_rec(game, is_foe, target, steps, nullptr, nullptr, nullptr);
 }
 
-int combat_run_headless_ex(Game *game, int is_foe, const CombatTarget *target, int steps, CombatPolicyFn policy,
-                           void *user) {
+int combat_run_headless_ex(Game *game, int is_foe, const CombatTarget *target, int steps,
+                           CombatPolicyFn policy, void *user) {
     return combat_run_headless_rec(game, is_foe, target, steps, policy, user, nullptr);
 }
 

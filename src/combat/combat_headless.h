@@ -47,11 +47,11 @@ struct CombatRecording {
 };
 
 // 0 when the hero won, 1 otherwise.
-int combat_run_headless_rec(Game *game, int is_foe, const CombatTarget *target, int steps, CombatPolicyFn policy,
-                            void *user, CombatRecording *recording);
+int combat_run_headless_rec(Game *game, int is_foe, const CombatTarget *target, int steps,
+                            CombatPolicyFn policy, void *user, CombatRecording *recording);
 int combat_run_headless(Game *game, int is_foe, const CombatTarget *target, int steps);
-int combat_run_headless_ex(Game *game, int is_foe, const CombatTarget *target, int steps, CombatPolicyFn policy,
-                           void *user);
+int combat_run_headless_ex(Game *game, int is_foe, const CombatTarget *target, int steps,
+                           CombatPolicyFn policy, void *user);
 int combat_default_player_fn(CombatState *state, void *user);
 
 // A repeated melee exchange between two stacks condensed into one number;

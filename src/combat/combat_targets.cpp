@@ -1,6 +1,8 @@
-// The opponent of a battle: a wandering band or a castle garrison of the game.
+// The opponent of a battle: a wandering band or a castle garrison of the game,
+// or the one the pending question is about.
 #include "combat/combat_targets.h"
 
+#include "adventure/pending_flows.h"
 #include "resources/resources.h"
 #include "world/castle_report.h"
 
@@ -45,4 +47,19 @@ void CombatTargetForCastle(const Game *game, const char *castle_id, CombatTarget
         out->army = castle->garrison;
         out->slot_count = GAME_ARMY_SLOTS;
     }
+}
+
+bool CombatTargetForPendingFlow(const Game *game, int *is_foe, CombatTarget *out) {
+    if (!out) return false;
+    if (pending_flow == FLOW_SIEGE_MONSTER || pending_flow == FLOW_SIEGE_VILLAIN) {
+        CombatTargetForCastle(game, pending_castle_id, out);
+        if (is_foe) *is_foe = 0;
+        return true;
+    }
+    if (pending_flow == FLOW_FOE_HOSTILE) {
+        CombatTargetForFoe(game, pending_foe_id, out);
+        if (is_foe) *is_foe = 1;
+        return true;
+    }
+    return false;
 }

@@ -13,11 +13,12 @@ struct AiField {
     CombatState st;
     int weak, tough, archer, bat, giant;
     AiField() {
-        weak = w.troops({{.id = "weak", .hit_points = 4, .move_rate = 2},
-                         {.id = "tough", .hit_points = 10, .move_rate = 2},
-                         {.id = "archer", .hit_points = 6, .move_rate = 1, .ranged_min = 1, .ranged_max = 1, .shots = 3},
-                         {.id = "bat", .hit_points = 3, .abilities = TROOP_FLY, .move_rate = 1},
-                         {.id = "giant", .hit_points = 1500, .move_rate = 1}});
+        weak = w.troops(
+            {{.id = "weak", .hit_points = 4, .move_rate = 2},
+             {.id = "tough", .hit_points = 10, .move_rate = 2},
+             {.id = "archer", .hit_points = 6, .move_rate = 1, .ranged_min = 1, .ranged_max = 1, .shots = 3},
+             {.id = "bat", .hit_points = 3, .abilities = TROOP_FLY, .move_rate = 1},
+             {.id = "giant", .hit_points = 1500, .move_rate = 1}});
         tough = weak + 1;
         archer = weak + 2;
         bat = weak + 3;

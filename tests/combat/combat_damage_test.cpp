@@ -33,8 +33,8 @@ struct DamageCase {
     bool ranged = false;
     bool fixed = false;
     int fixed_damage = 0;
-    char morale = 'N';     // the chart cell of the attacker's group with itself
-    uint8_t powers0 = 0;   // artifact powers of side 0
+    char morale = 'N';    // the chart cell of the attacker's group with itself
+    uint8_t powers0 = 0;  // artifact powers of side 0
     Scythe scythe = NO_DRAW;
     int kills;
     int t_count_after;
@@ -74,6 +74,7 @@ TroopSpec magic_archer() {
     return t;
 }
 
+// clang-format off
 const DamageCase kCases[] = {
     {.name = "plain", .atk = kAtk, .def = kDef, .kills = 3, .t_count_after = 7, .t_wound_after = 1, .a_count_after = 10},
     {.name = "skill_three_above", .atk = with_skill(kAtk, 5), .def = kDef,  // factor 8: h = 16
@@ -136,6 +137,7 @@ const DamageCase kCases[] = {
      .a_count = 2000000000, .t_count = 2000000000, .kills = 1000000, .t_count_after = 1999000000,
      .t_wound_after = 0, .a_count_after = 2000000000},
 };
+// clang-format on
 
 class DamageFormula : public testing::TestWithParam<DamageCase> {};
 
@@ -312,7 +314,8 @@ TEST(HitLog, NoKillAndNoEffect) {
 TEST(DamageGuards, IndexesOffTheRecordChangeNothing) {
     Duel d;
     const CombatState before = d.st;
-    const int bad[][4] = {{0, 0, 2, 0}, {0, 0, 1, 5}, {0, 0, -1, 0}, {0, -1, 1, 0}, {3, 0, 1, 0}, {0, 0, 0, 0}, {0, 1, 1, 0}};
+    const int bad[][4] = {{0, 0, 2, 0}, {0, 0, 1, 5}, {0, 0, -1, 0}, {0, -1, 1, 0},
+                          {3, 0, 1, 0}, {0, 0, 0, 0}, {0, 1, 1, 0}};
     for (const auto &b : bad) {
         EXPECT_EQ(combat_deal_damage(&d.st, b[0], b[1], b[2], b[3], false, false, 0, false), 0);
         EXPECT_EQ(combat_hit_unit(&d.st, b[0], b[1], b[2], b[3], false), 0);

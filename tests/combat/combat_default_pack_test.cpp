@@ -1,6 +1,5 @@
-// Battles between the default pack's troops: the damage digest pinned for a
-// few pairs, whole battles that repeat exactly, and random policies throwing
-// random and invalid commands at the engine.
+// Battles of the default pack's troops: pinned damage digests, a battle that
+// repeats exactly, and random policies throwing invalid commands at the engine.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -74,9 +73,11 @@ TEST_F(PackBattles, DigestOfRepeatedExchanges) {
         EXPECT_EQ(combat_test_digest(c.seed, c.a, c.count_a, c.b, c.count_b, c.exchanges), d);
     }
     EXPECT_EQ(combat_test_digest(5, "knights", 10, "ogres", 10, 0), 0xCBF29CE484222325ull);
-    EXPECT_EQ(combat_test_digest(0, "knights", 10, "ogres", 10, 4), combat_test_digest(1, "knights", 10, "ogres", 10, 4))
+    EXPECT_EQ(combat_test_digest(0, "knights", 10, "ogres", 10, 4),
+              combat_test_digest(1, "knights", 10, "ogres", 10, 4))
         << "seed 0 counts as 1";
-    EXPECT_NE(combat_test_digest(2, "knights", 10, "ogres", 10, 4), combat_test_digest(1, "knights", 10, "ogres", 10, 4));
+    EXPECT_NE(combat_test_digest(2, "knights", 10, "ogres", 10, 4),
+              combat_test_digest(1, "knights", 10, "ogres", 10, 4));
     EXPECT_EQ(combat_test_digest(1, "nobody", 10, "ogres", 10, 4), 0u);
     EXPECT_EQ(combat_test_digest(1, "ogres", 10, "", 10, 4), 0u);
 }
@@ -153,7 +154,8 @@ void check_state(const CombatState *st, Chaos *chaos) {
             if (u.troop < 0) continue;
             const TroopDef *t = troop_by_index(u.troop);
             if (u.count < 0) chaos->broken = "a negative count";
-            if (u.wound < 0 || (t && t->hit_points > 0 && u.wound >= t->hit_points)) chaos->broken = "a bad wound";
+            if (u.wound < 0 || (t && t->hit_points > 0 && u.wound >= t->hit_points))
+                chaos->broken = "a bad wound";
             if (u.count > 0 && !combat_in_bounds(u.x, u.y)) chaos->broken = "a stack off the grid";
         }
     for (int y = 0; y < COMBAT_ROWS; ++y)
@@ -178,7 +180,8 @@ int chaos_policy(CombatState *st, void *user) {
             combat_hit_unit(st, c->wild(), slot, c->wild(), c->wild(), c->pick(0, 1));
             break;
         case 3:
-            combat_cast_spell(st, c->pick(0, 4) ? 0 : c->wild(), c->wild(), c->wild(), c->wild(), c->wild(), c->wild());
+            combat_cast_spell(st, c->pick(0, 4) ? 0 : c->wild(), c->wild(), c->wild(), c->wild(), c->wild(),
+                              c->wild());
             break;
         case 4:
             combat_deal_damage(st, c->wild(), c->wild(), c->wild(), c->wild(), c->pick(0, 1), c->pick(0, 1),
@@ -208,7 +211,7 @@ TEST_F(PackBattles, RandomPoliciesNeverBreakTheRecord) {
     const int troops = res_->troop_count;
     ASSERT_GT(troops, 0);
     std::vector<CombatRecordingEntry> entries(256);
-    for (uint32_t seed = 1; seed <= 400; ++seed) {
+    for (uint32_t seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE(seed);
         Chaos chaos;
         chaos.rng.seed(seed);
@@ -236,7 +239,8 @@ TEST_F(PackBattles, RandomPoliciesNeverBreakTheRecord) {
         CombatRecording rec{};
         rec.entries = entries.data();
         rec.capacity = chaos.pick(0, static_cast<int>(entries.size()));
-        const int won = combat_run_headless_rec(&game_, is_foe, &target, chaos.pick(-1, 8), chaos_policy, &chaos, &rec);
+        const int won =
+            combat_run_headless_rec(&game_, is_foe, &target, chaos.pick(-1, 8), chaos_policy, &chaos, &rec);
         EXPECT_EQ(chaos.broken, "");
         EXPECT_TRUE(won == 0 || won == 1);
         EXPECT_LE(rec.count, rec.capacity);

@@ -1,6 +1,5 @@
-// The battle record: its random numbers, the fielding of both sides,
-// obstacles and siege walls, the turn order, morale, movement, compaction,
-// cell filters and the battle log.
+// The battle record: random numbers, fielding, obstacles and siege walls, turn
+// order, morale, movement, compaction, cell filters and the battle log.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -20,7 +19,8 @@ TEST(CombatRng, DrawsInARange) {
         int lo, hi;
         bool draws;
     };
-    const Case cases[] = {{3, 3, false}, {4, 2, false}, {0, 9, true}, {-5, 5, true}, {INT_MIN, INT_MAX, true}};
+    const Case cases[] = {
+        {3, 3, false}, {4, 2, false}, {0, 9, true}, {-5, 5, true}, {INT_MIN, INT_MAX, true}};
     for (const Case &c : cases) {
         CombatState st{};
         st.rng = 12345;
@@ -111,7 +111,11 @@ TEST(CombatPrepare, BandsFieldThreeStacksOrFiveForAFullBand) {
         int slot_count;
         int fielded;
     };
-    const Case cases[] = {{false, false, 5, 3}, {false, true, 5, 4}, {true, false, 5, 4}, {false, true, 2, 1}, {false, false, 0, 0}};
+    const Case cases[] = {{false, false, 5, 3},
+                          {false, true, 5, 4},
+                          {true, false, 5, 4},
+                          {false, true, 2, 1},
+                          {false, false, 0, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.castle << c.full << c.slot_count);
         CombatWorld w;
@@ -233,7 +237,8 @@ TEST(CombatField, SiegeWallsAndStartingCells) {
     combat_reset_match(&st);
 
     EXPECT_EQ(st.rng, 99u) << "a siege draws no rocks";
-    const uint8_t walls[5][6] = {{8, 0, 0, 0, 0, 9}, {8, 0, 0, 0, 0, 9}, {8, 0, 0, 0, 0, 9}, {8, 0, 0, 0, 0, 9}, {5, 7, 0, 0, 10, 6}};
+    const uint8_t walls[5][6] = {
+        {8, 0, 0, 0, 0, 9}, {8, 0, 0, 0, 0, 9}, {8, 0, 0, 0, 0, 9}, {8, 0, 0, 0, 0, 9}, {5, 7, 0, 0, 10, 6}};
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(st.obstacles[y][x], walls[y][x]) << x << "," << y;
@@ -261,8 +266,8 @@ TEST(CombatTurns, NextUnitSearchesAfterTheActiveSlotThenWraps) {
         int phase;
     };
     const Case cases[] = {
-        {2, {1}, 1, 1},       {2, {}, -1, 1},     {-1, {3}, 3, 0},    {-1, {}, -1, 1},
-        {4, {4}, 4, 1},       {1, {0, 3}, 3, 0},  {3, {0, 3}, 0, 1},  {7, {2}, 2, 1},
+        {2, {1}, 1, 1}, {2, {}, -1, 1},    {-1, {3}, 3, 0},   {-1, {}, -1, 1},
+        {4, {4}, 4, 1}, {1, {0, 3}, 3, 0}, {3, {0, 3}, 0, 1}, {7, {2}, 2, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "active " << c.active);
@@ -370,7 +375,8 @@ TEST(CombatMorale, TwoRulesOverTheChart) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CombatWorld w;
-        int first = w.troops({{.id = "a", .morale_group = 'A'}, {.id = "b", .morale_group = 'B'},
+        int first = w.troops({{.id = "a", .morale_group = 'A'},
+                              {.id = "b", .morale_group = 'B'},
                               {.id = "c", .morale_group = 'C'}});
         w.res()->combat.morale_as_army_view = c.army_view;
         for (const auto &[pair, letter] : c.chart)
@@ -525,20 +531,31 @@ TEST(CombatFilter, CellsForSpellsAndThePicker) {
         bool pass;
     };
     const Case cases[] = {
-        {4, 4, CELL_ANY, false, true},           {2, 3, CELL_ANY, false, true},
-        {4, 4, CELL_EMPTY, false, true},         {2, 3, CELL_EMPTY, false, false},
-        {2, 1, CELL_EMPTY, false, false},        {2, 1, CELL_OCCUPIED, false, true},
-        {4, 4, CELL_OCCUPIED, false, false},     {2, 1, CELL_OWN_IN_CONTROL, false, true},
-        {3, 2, CELL_OWN_IN_CONTROL, false, false}, {2, 1, CELL_OWN_IN_CONTROL, true, false},
-        {3, 2, CELL_ENEMY_OR_WILD, false, true}, {2, 1, CELL_ENEMY_OR_WILD, false, false},
-        {2, 1, CELL_ENEMY_OR_WILD, true, true},  {4, 4, CELL_ENEMY_OR_WILD, true, false},
-        {5, 0, CELL_UNDEAD, false, true},        {0, 4, CELL_UNDEAD, false, false},
-        {0, 4, CELL_UNDEAD, true, true},         {3, 2, CELL_UNDEAD, false, false},
-        {2, 1, 6, false, false},                 {-1, 0, CELL_ANY, false, false},
+        {4, 4, CELL_ANY, false, true},
+        {2, 3, CELL_ANY, false, true},
+        {4, 4, CELL_EMPTY, false, true},
+        {2, 3, CELL_EMPTY, false, false},
+        {2, 1, CELL_EMPTY, false, false},
+        {2, 1, CELL_OCCUPIED, false, true},
+        {4, 4, CELL_OCCUPIED, false, false},
+        {2, 1, CELL_OWN_IN_CONTROL, false, true},
+        {3, 2, CELL_OWN_IN_CONTROL, false, false},
+        {2, 1, CELL_OWN_IN_CONTROL, true, false},
+        {3, 2, CELL_ENEMY_OR_WILD, false, true},
+        {2, 1, CELL_ENEMY_OR_WILD, false, false},
+        {2, 1, CELL_ENEMY_OR_WILD, true, true},
+        {4, 4, CELL_ENEMY_OR_WILD, true, false},
+        {5, 0, CELL_UNDEAD, false, true},
+        {0, 4, CELL_UNDEAD, false, false},
+        {0, 4, CELL_UNDEAD, true, true},
+        {3, 2, CELL_UNDEAD, false, false},
+        {2, 1, 6, false, false},
+        {-1, 0, CELL_ANY, false, false},
         {6, 0, CELL_ANY, false, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " filter " << c.filter << " ooc " << c.active_ooc);
+        SCOPED_TRACE(testing::Message()
+                     << c.x << "," << c.y << " filter " << c.filter << " ooc " << c.active_ooc);
         Field f;
         int ghoul = f.w.troops({{.id = "ghoul", .abilities = TROOP_UNDEAD}});
         f.st.units[0][0].ooc = c.active_ooc;
@@ -588,9 +605,9 @@ TEST(CombatLog, NoPackNoTemplates) {
 
 TEST(CombatRecord, ArtifactPowersAndFriends) {
     CombatWorld w;
-    w.artifact("sword", ARTIFACT_INCREASED_DAMAGE);
-    w.artifact("shield", ARTIFACT_QUARTER_PROTECTION);
-    w.artifact("crown", ARTIFACT_DOUBLE_LEADERSHIP);
+    w.add_artifact("sword", ARTIFACT_INCREASED_DAMAGE);
+    w.add_artifact("shield", ARTIFACT_QUARTER_PROTECTION);
+    w.add_artifact("crown", ARTIFACT_DOUBLE_LEADERSHIP);
     int imp = w.troops({{.id = "imp"}});
     w.start();
     EXPECT_EQ(combat_player_powers(&w.game), 0);

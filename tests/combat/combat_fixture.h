@@ -1,6 +1,5 @@
-// Small battles for the combat tests: a hand-built pack record with troops
-// made to measure, short battle-log templates, a game, and a battle record
-// whose stacks the test places by hand.
+// Small battles for the combat tests: troops made to measure, short log
+// templates, a game, and a battle record whose stacks the test places by hand.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -266,7 +266,8 @@ TEST(HeadlessWin, BothSidesFallingInOneActionIsAWin) {
 
 TEST(HeadlessWin, ALossLeavesTheArmyAlone) {
     Arena a;
-    a.w.troops({{.id = "imp", .hit_points = 1}, {.id = "ogre", .hit_points = 50, .melee_min = 9, .melee_max = 9}});
+    a.w.troops(
+        {{.id = "imp", .hit_points = 1}, {.id = "ogre", .hit_points = 50, .melee_min = 9, .melee_max = 9}});
     a.start();
     a.hero(0, "imp", 3);
     a.foe(0, "ogre", 5);

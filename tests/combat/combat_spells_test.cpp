@@ -17,7 +17,8 @@ struct SpellField {
     CombatState st;
     int imp, ghoul, wyrm;
     SpellField() {
-        for (const char *id : {"clone", "teleport", "fireball", "lightning", "freeze", "resurrect", "turn_undead"})
+        for (const char *id :
+             {"clone", "teleport", "fireball", "lightning", "freeze", "resurrect", "turn_undead"})
             w.spell(id);
         imp = w.troops({{.id = "imp", .hit_points = 1},
                         {.id = "ghoul", .hit_points = 1, .abilities = TROOP_UNDEAD},
@@ -52,10 +53,12 @@ TEST(CombatCast, RefusedCastsChangeNothing) {
         std::function<void(SpellField &)> setup;
     };
     const Case cases[] = {
-        {"no_magic", 0, COMBAT_SPELL_FIREBALL, 1, 0, 0, 0, [](SpellField &f) { f.w.game.knows_magic = false; }},
+        {"no_magic", 0, COMBAT_SPELL_FIREBALL, 1, 0, 0, 0,
+         [](SpellField &f) { f.w.game.knows_magic = false; }},
         {"no_charge", 0, COMBAT_SPELL_FIREBALL, 1, 0, 0, 0,
          [](SpellField &f) { f.w.game.spell_charges[COMBAT_SPELL_FIREBALL] = 0; }},
-        {"second_spell_this_turn", 0, COMBAT_SPELL_FIREBALL, 1, 0, 0, 0, [](SpellField &f) { f.st.spells_cast = 1; }},
+        {"second_spell_this_turn", 0, COMBAT_SPELL_FIREBALL, 1, 0, 0, 0,
+         [](SpellField &f) { f.st.spells_cast = 1; }},
         {"not_a_combat_spell", 0, 7, 1, 0, 0, 0, nullptr},
         {"negative_spell", 0, -1, 1, 0, 0, 0, nullptr},
         {"side_without_a_game", 1, COMBAT_SPELL_FIREBALL, 0, 0, 0, 0, nullptr},
@@ -88,7 +91,8 @@ TEST(CombatCast, RefusedCastsChangeNothing) {
         EXPECT_EQ(units_and_grid(f.st), before);
         EXPECT_EQ(f.st.spells_cast, spells_cast);
         for (int i = 0; i < 7; ++i) {
-            EXPECT_EQ(f.charges(i), i == COMBAT_SPELL_FIREBALL && std::strcmp(c.name, "no_charge") == 0 ? 0 : 2);
+            EXPECT_EQ(f.charges(i),
+                      i == COMBAT_SPELL_FIREBALL && std::strcmp(c.name, "no_charge") == 0 ? 0 : 2);
         }
         EXPECT_EQ(f.st.log_count, 0);
     }

@@ -1,6 +1,8 @@
-// The opponent of a battle built from the game's wandering bands and castles.
+// The opponent of a battle built from the game's wandering bands and castles,
+// and from the question the rules are waiting for.
 #include <gtest/gtest.h>
 
+#include "adventure/pending_flows.h"
 #include "combat/combat_targets.h"
 #include "combat_fixture.h"
 #include "world/castle_report.h"
@@ -50,8 +52,8 @@ TEST(CombatTarget, WanderingBands) {
 TEST(CombatTarget, CastlesAndWhoHoldsThem) {
     struct Case {
         const char *name;
-        const char *villain;    // the castle's garrisoning villain
-        const char *def_name;   // the pack's name of the castle
+        const char *villain;   // the castle's garrisoning villain
+        const char *def_name;  // the pack's name of the castle
         bool in_game;
         const char *expected;
     };
@@ -79,6 +81,44 @@ TEST(CombatTarget, CastlesAndWhoHoldsThem) {
         EXPECT_EQ(t.army, c.in_game ? w.game.castles[0].garrison : nullptr);
         EXPECT_EQ(t.slot_count, c.in_game ? 5 : 0);
         EXPECT_FALSE(t.full_band);
+    }
+}
+
+TEST(CombatTarget, ThePendingFight) {
+    struct Case {
+        int flow;
+        bool fight;
+        int is_foe;
+        const char *name;
+    };
+    const Case cases[] = {
+        {FLOW_SIEGE_MONSTER, true, 0, "Old Keep"},
+        {FLOW_SIEGE_VILLAIN, true, 0, "Old Keep"},
+        {FLOW_FOE_HOSTILE, true, 1, "Hostile band"},
+        {FLOW_FOE_FRIENDLY, false, -1, ""},
+        {FLOW_NONE, false, -1, ""},
+        {FLOW_CHEST_CHOICE, false, -1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flow);
+        CombatWorld w;
+        SET_TEXT(w.castle("keep").name, "Old Keep");
+        w.start();
+        SET_TEXT(w.game.castles[0].id, "keep");
+        w.foe("", "band_b", 1, 1);
+        pending_reset();
+        pending_flow = c.flow;
+        SET_TEXT(pending_castle_id, "keep");
+        SET_TEXT(pending_foe_id, "band_b");
+        int is_foe = -1;
+        CombatTarget t{};
+        EXPECT_EQ(CombatTargetForPendingFlow(&w.game, &is_foe, &t), c.fight);
+        EXPECT_EQ(is_foe, c.is_foe);
+        EXPECT_STREQ(t.name, c.name);
+        if (c.fight) {
+            EXPECT_NE(t.army, nullptr);
+        }
+        pending_reset();
     }
 }
 
