@@ -105,17 +105,11 @@ bool write_all(int fd, const char *bytes, size_t n) {
     return true;
 }
 
-// The folder part of a path, for syncing the rename to disk.
-std::string folder_of(const char *path) {
-    const char *slash = std::strrchr(path, '/');
-    if (!slash) return ".";
-    if (slash == path) return "/";
-    return std::string(path, static_cast<size_t>(slash - path));
-}
-
 // Writes the bytes to a new file beside `path`, flushes it to the disk and
 // renames it over `path`, so that the old file stays whole until the new one
-// is. A write-protected or non-regular target is not replaced.
+// is. The folder is not synced after the rename: a crash then may cost the
+// new save, never the old one. A write-protected or non-regular target is not
+// replaced.
 bool replace_file(const char *path, const char *bytes, size_t n) {
     struct stat st;
     mode_t mode = 0;
@@ -143,13 +137,6 @@ bool replace_file(const char *path, const char *bytes, size_t n) {
         unlink(tmp.c_str());
         return false;
     }
-    // The rename itself reaches the disk with the folder; a folder that cannot
-    // be synced still holds the new save.
-    int dir = open(folder_of(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
     return true;
 }
 
@@ -176,6 +163,33 @@ bool is_version(const cJSON *root) {
 
 constexpr long long COUNT_MAX = CASTLE_RECRUIT_CAP;
 
+// Names the member being read ("foes[3].garrison[1]"); spelled out only when
+// a value is refused.
+struct Where {
+    const char *name;
+    int index = -1;
+    const char *sub = nullptr;
+    int sub_index = -1;
+
+    Where(const char *n) : name(n) {}  // NOLINT: a plain section name reads as itself
+    Where(const char *n, int i) : name(n), index(i) {}
+    Where(const Where &outer, const char *s, int j) : name(outer.name), index(outer.index), sub(s), sub_index(j) {}
+
+    struct Text {
+        char s[96];
+        const char *c_str() const { return s; }
+    };
+    Text text() const {
+        Text t{};
+        int n = std::snprintf(t.s, sizeof t.s, "%s", name);
+        if (index >= 0 && n >= 0 && static_cast<size_t>(n) < sizeof t.s)
+            n += std::snprintf(t.s + n, sizeof t.s - static_cast<size_t>(n), "[%d]", index);
+        if (sub && n >= 0 && static_cast<size_t>(n) < sizeof t.s)
+            std::snprintf(t.s + n, sizeof t.s - static_cast<size_t>(n), ".%s[%d]", sub, sub_index);
+        return t;
+    }
+};
+
 // Fills a scratch game from the document, checking every number against its
 // range and every place against the pack's zones; the first refusal stops it
 // with its code and a line naming the member.
@@ -199,20 +213,20 @@ class Loader {
 
     // A number member within lo..hi into *out; an absent member, or one of
     // another type, leaves *out as it is.
-    bool num(const cJSON *obj, const char *where, const char *key, long long lo, long long hi, int *out,
+    bool num(const cJSON *obj, const Where &where, const char *key, long long lo, long long hi, int *out,
              int code = SAVE_PARSE_ERROR) {
         const cJSON *m = member(obj, key);
         if (!cJSON_IsNumber(m)) return true;
         const double v = m->valuedouble;
         if (!std::isfinite(v) || v < static_cast<double>(lo) || v > static_cast<double>(hi))
-            return refuse(code, "%s.%s is %.17g, outside %lld to %lld", where, key, v, lo, hi);
+            return refuse(code, "%s.%s is %.17g, outside %lld to %lld", where.text().c_str(), key, v, lo, hi);
         *out = static_cast<int>(v);
         return true;
     }
-    bool any_int(const cJSON *obj, const char *where, const char *key, int *out) {
+    bool any_int(const cJSON *obj, const Where &where, const char *key, int *out) {
         return num(obj, where, key, INT_MIN, INT_MAX, out);
     }
-    bool count(const cJSON *obj, const char *where, const char *key, int *out) {
+    bool count(const cJSON *obj, const Where &where, const char *key, int *out) {
         return num(obj, where, key, 0, COUNT_MAX, out);
     }
 
@@ -232,16 +246,23 @@ class Loader {
 
     // The pack's zone of that id into *zone (null for an empty id or without
     // a pack); a zone the pack lacks refuses the save.
-    bool zone(const char *where, const char *id, const ZoneDef **zone) {
+    bool zone(const Where &where, const char *id, const ZoneDef **zone) {
         *zone = nullptr;
         if (!res_ || !id || !id[0]) return true;
+        // Most rows of a table lie in the zone of the row before.
+        if (last_zone_ && std::strcmp(last_zone_->id, id) == 0) {
+            *zone = last_zone_;
+            return true;
+        }
         *zone = resources_zone_by_id(res_, id);
-        if (!*zone) return refuse(SAVE_WORLD_MISMATCH, "%s.zone '%s' is no zone of this pack", where, id);
+        if (!*zone)
+            return refuse(SAVE_WORLD_MISMATCH, "%s.zone '%s' is no zone of this pack", where.text().c_str(), id);
+        last_zone_ = *zone;
         return true;
     }
     // A coordinate member inside the zone (any int without one); `allow` is a
     // value accepted besides, such as -1 for no boat.
-    bool coord(const cJSON *obj, const char *where, const char *key, const ZoneDef *zone, bool across,
+    bool coord(const cJSON *obj, const Where &where, const char *key, const ZoneDef *zone, bool across,
                int *out, bool allow_none = false) {
         const cJSON *m = member(obj, key);
         if (!cJSON_IsNumber(m)) return true;
@@ -253,7 +274,7 @@ class Loader {
         const int size = across ? zone->width : zone->height;
         return num(obj, where, key, 0, size - 1LL, out, SAVE_WORLD_MISMATCH);
     }
-    bool cell(const cJSON *obj, const char *where, const ZoneDef *zone, int *x, int *y) {
+    bool cell(const cJSON *obj, const Where &where, const ZoneDef *zone, int *x, int *y) {
         return coord(obj, where, "x", zone, true, x) && coord(obj, where, "y", zone, false, y);
     }
 
@@ -276,6 +297,7 @@ class Loader {
 
     Game *g_;
     const Resources *res_;
+    const ZoneDef *last_zone_ = nullptr;
     int code_ = SAVE_OK;
     char why_[256] = "";
 };
@@ -410,12 +432,10 @@ bool Loader::army(const cJSON *a) {
         const cJSON *slot = member(e, "slot");
         if (!cJSON_IsNumber(slot) || slot->valuedouble < 0 || slot->valuedouble > 4) continue;
         const int i = static_cast<int>(slot->valuedouble);
-        char where[16];
-        std::snprintf(where, sizeof where, "army[%d]", i);
         ArmySlot &s = g_->army[i];
         text(s.troop_id, sizeof s.troop_id, e, "troop");
         s.count = 0;
-        if (!count(e, where, "count", &s.count)) return false;
+        if (!count(e, Where("army", i), "count", &s.count)) return false;
     }
     return true;
 }
@@ -505,8 +525,7 @@ bool Loader::towns_and_castles(const cJSON *root) {
     if (cJSON_IsArray(castles) && g.castles) cJSON_ArrayForEach(e, castles) {
             if (i >= g.castle_count) break;
             Castle &c = g.castles[i];
-            char where[24];
-            std::snprintf(where, sizeof where, "castles[%d]", i++);
+            const Where where("castles", i++);
             text(c.id, sizeof c.id, e, "id");
             c.visited = truth(e, "visited");
             c.known = truth(e, "known");
@@ -526,9 +545,7 @@ bool Loader::towns_and_castles(const cJSON *root) {
                     if (slot >= GAME_ARMY_SLOTS) break;
                     if (!string_member(s, "troop") || !cJSON_IsNumber(member(s, "count"))) continue;
                     text(c.garrison[slot].troop_id, sizeof c.garrison[slot].troop_id, s, "troop");
-                    char at[64];
-                    std::snprintf(at, sizeof at, "%s.garrison[%d]", where, slot);
-                    if (!count(s, at, "count", &c.garrison[slot].count)) return false;
+                    if (!count(s, Where(where, "garrison", slot), "count", &c.garrison[slot].count)) return false;
                     ++slot;
                 }
         }
@@ -556,9 +573,9 @@ bool has_place(const cJSON *e) {
 bool Loader::tables(const cJSON *root) {
     Game &g = *g_;
     const cJSON *e;
-    char where[32];
+    Where where("");
     auto place = [&](const char *table, int i, Place *p) {
-        std::snprintf(where, sizeof where, "%s[%d]", table, i);
+        where = Where(table, i);
         p->zone_id = zone_text(e);
         return zone(where, p->zone_id, &p->zone) && cell(e, where, p->zone, &p->x, &p->y);
     };
@@ -566,7 +583,7 @@ bool Loader::tables(const cJSON *root) {
     const cJSON *list = member(root, "consumed");
     if (cJSON_IsArray(list)) cJSON_ArrayForEach(e, list) {
             if (!has_place(e)) continue;
-            Place p;
+            Place p{};
             if (!place("consumed", i++, &p)) return false;
             if (!GameReserveConsumed(&g, g.consumed.count + 1)) break;
             ConsumedTile &c = g.consumed.items[g.consumed.count++];
@@ -578,7 +595,7 @@ bool Loader::tables(const cJSON *root) {
     list = member(root, "bridges");
     if (cJSON_IsArray(list)) cJSON_ArrayForEach(e, list) {
             if (!has_place(e)) continue;
-            Place p;
+            Place p{};
             if (!place("bridges", i++, &p)) return false;
             if (!GameReserveBridges(&g, g.bridges.count + 1)) break;
             Bridge &b = g.bridges.items[g.bridges.count++];
@@ -601,7 +618,7 @@ bool Loader::tables(const cJSON *root) {
     if (cJSON_IsArray(list)) cJSON_ArrayForEach(e, list) {
             const char *kind = string_member(e, "kind");
             if (!has_place(e) || !kind) continue;
-            Place p;
+            Place p{};
             if (!place("placements", i++, &p)) return false;
             if (!GameReservePlacements(&g, g.placements.count + 1)) break;
             Placement &pl = g.placements.items[g.placements.count++];
@@ -616,7 +633,7 @@ bool Loader::tables(const cJSON *root) {
     list = member(root, "dwellings");
     if (cJSON_IsArray(list)) cJSON_ArrayForEach(e, list) {
             if (!has_place(e)) continue;
-            Place p;
+            Place p{};
             if (!place("dwellings", i++, &p)) return false;
             Dwelling d{};
             game_copy_id(d.zone, sizeof d.zone, p.zone_id);
@@ -637,10 +654,9 @@ bool Loader::foes(const cJSON *list) {
     Game &g = *g_;
     const cJSON *e;
     int i = 0;
-    char where[32];
     cJSON_ArrayForEach(e, list) {
         if (!has_place(e) || !string_member(e, "id")) continue;
-        std::snprintf(where, sizeof where, "foes[%d]", i++);
+        const Where where("foes", i++);
         Foe f{};
         game_copy_id(f.zone, sizeof f.zone, zone_text(e));
         const ZoneDef *zone = nullptr;
@@ -671,8 +687,7 @@ bool Loader::foes(const cJSON *list) {
         int slot = 0;
         if (cJSON_IsArray(garrison)) cJSON_ArrayForEach(s, garrison) {
                 if (slot >= GAME_ARMY_SLOTS) break;
-                char at[64];
-                std::snprintf(at, sizeof at, "%s.garrison[%d]", where, slot);
+                const Where at(where, "garrison", slot);
                 GarrisonSlot &gs = f.garrison[slot++];
                 if (string_member(s, "id")) text(gs.troop_id, sizeof gs.troop_id, s, "id");
                 if (!count(s, at, "count", &gs.count)) return false;
