@@ -37,12 +37,18 @@ bool parse(int argc, char **argv, Options *o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
-        if (a == "--pack" && more) o->pack = argv[++i];
-        else if (a == "--shot" && more) o->shot = argv[++i];
-        else if (a == "--frames" && more) o->frames = std::atoi(argv[++i]);
-        else if (a == "--unit" && more) o->unit = std::atoi(argv[++i]);
-        else if (a == "--headless") o->headless = true;
-        else return false;
+        if (a == "--pack" && more)
+            o->pack = argv[++i];
+        else if (a == "--shot" && more)
+            o->shot = argv[++i];
+        else if (a == "--frames" && more)
+            o->frames = std::atoi(argv[++i]);
+        else if (a == "--unit" && more)
+            o->unit = std::atoi(argv[++i]);
+        else if (a == "--headless")
+            o->headless = true;
+        else
+            return false;
     }
     return true;
 }
@@ -51,8 +57,10 @@ void draw_scene(Texture picture, const char *status, int frame) {
     gfx_clear(0xff000000u);
     lattice_ring(0, 0, DESIGN_W, DESIGN_H, 12, 12, 12, 12);
     lattice_band_h(12, 150, DESIGN_W - 24, 14);
-    for (int i = 0; i < 16; ++i) gfx_rect(20 + i * 12, 20, 10, 10, PAL[i]);
-    for (int i = 0; i < 16; ++i) gfx_rect(20 + i * 12, 32, 10, 10, PAL[16 + i * 15]);
+    for (int i = 0; i < 16; ++i)
+        gfx_rect(20 + i * 12, 20, 10, 10, PAL[i]);
+    for (int i = 0; i < 16; ++i)
+        gfx_rect(20 + i * 12, 32, 10, 10, PAL[16 + i * 15]);
     lattice_fill(220, 18, 84, 60);
     gfx_rect_rounded(20, 50, 70, 36, 0.5f, 6, 0xff2a6fd0u);
     gfx_rect_rounded_lines(20, 50, 70, 36, 0.5f, 6, 0xffffffffu);
@@ -76,13 +84,16 @@ void draw_scene(Texture picture, const char *status, int frame) {
 int main(int argc, char **argv) {
     Options o;
     if (!parse(argc, argv, &o)) {
-        std::fprintf(stderr, "usage: toolkit_preview [--pack DIR] [--frames N] [--headless] [--shot FILE] [--unit U]\n");
+        std::fprintf(
+            stderr,
+            "usage: toolkit_preview [--pack DIR] [--frames N] [--headless] [--shot FILE] [--unit U]\n");
         return 2;
     }
     g_layout.unit = o.unit;
     Texture picture = {0, 0, 0};
-    bool opened = o.headless ? frame_host_headless_open(DESIGN_W * SCALE, DESIGN_H * SCALE)
-                             : frame_host_window_open(DESIGN_W * SCALE, DESIGN_H * SCALE, "Tallowmark toolkit");
+    bool opened = o.headless
+                      ? frame_host_headless_open(DESIGN_W * SCALE, DESIGN_H * SCALE)
+                      : frame_host_window_open(DESIGN_W * SCALE, DESIGN_H * SCALE, "Tallowmark toolkit");
     if (!opened) return 1;
     frame_host_window_min_size(DESIGN_W, DESIGN_H);
     if (o.pack) {
@@ -103,7 +114,8 @@ int main(int argc, char **argv) {
         PolledInput in = input_poll();
         int key = input_get_key_pressed();
         if (key != 0 || in.dx != 0 || in.dy != 0 || in.action != 0)
-            std::snprintf(status, sizeof status, "KEY %d MOVE %+d %+d ACTION %d", key, in.dx, in.dy, in.action);
+            std::snprintf(status, sizeof status, "KEY %d MOVE %+d %+d ACTION %d", key, in.dx, in.dy,
+                          in.action);
         gfx_target_begin(target);
         draw_scene(picture, status, frame);
         gfx_target_end();
@@ -112,10 +124,11 @@ int main(int argc, char **argv) {
         int ww = frame_host_window_width();
         int wh = frame_host_window_height();
         int k = std::max(1, std::min(ww / DESIGN_W, wh / DESIGN_H));
-        gfx_texture_draw(target.texture, {0, 0, DESIGN_W, DESIGN_H},
-                         {static_cast<float>((ww - DESIGN_W * k) / 2), static_cast<float>((wh - DESIGN_H * k) / 2),
-                          static_cast<float>(DESIGN_W * k), static_cast<float>(DESIGN_H * k)},
-                         0xffffffffu);
+        gfx_texture_draw(
+            target.texture, {0, 0, DESIGN_W, DESIGN_H},
+            {static_cast<float>((ww - DESIGN_W * k) / 2), static_cast<float>((wh - DESIGN_H * k) / 2),
+             static_cast<float>(DESIGN_W * k), static_cast<float>(DESIGN_H * k)},
+            0xffffffffu);
         if (o.shot && o.frames > 0 && frame == o.frames - 1) {
             Image screen;
             if (!platform_screen_read(&screen) || !platform_png_write(o.shot, screen)) {

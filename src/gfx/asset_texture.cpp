@@ -24,7 +24,8 @@ Texture LoadAssetTexture(const char *path) {
     }
     Texture texture = gfx_texture_from_image(image);
     if (texture.id == 0 && platform_window_is_open())
-        std::printf("LoadAssetTexture: cannot make a texture of %s (%d x %d)\n", path, image.width, image.height);
+        std::printf("LoadAssetTexture: cannot make a texture of %s (%d x %d)\n", path, image.width,
+                    image.height);
     gfx_image_free(image);
     return texture;
 }

@@ -78,8 +78,8 @@ void gfx_clear(PackedRgba colour) {
 }
 
 void gfx_rect(int x, int y, int w, int h, PackedRgba colour) {
-    platform_fill_rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
-                       colour);
+    platform_fill_rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                       static_cast<float>(h), colour);
 }
 
 void gfx_rect_lines(int x, int y, int w, int h, PackedRgba colour) {
@@ -240,7 +240,8 @@ void gfx_image_fill_rect(Image *image, int x, int y, int w, int h, PackedRgba co
     for (int row = y0; row < y1; ++row) {
         unsigned char *p = image->data + (static_cast<size_t>(row) * image->width + x0) * 4;
         for (int col = x0; col < x1; ++col, p += 4) {
-            for (int i = 0; i < 4; ++i) p[i] = byte_of(colour, i);
+            for (int i = 0; i < 4; ++i)
+                p[i] = byte_of(colour, i);
         }
     }
 }
@@ -270,9 +271,11 @@ void gfx_image_blit(Image *dst, Image src, RectF src_rect, RectF dst_rect, Packe
             const unsigned char *s = src.data + (static_cast<size_t>(sy) * src.width + sx) * 4;
             unsigned char *d = dst->data + (static_cast<size_t>(dy) * dst->width + dx) * 4;
             unsigned c[4];
-            for (int i = 0; i < 4; ++i) c[i] = s[i] * tint_c[i] / 255;
+            for (int i = 0; i < 4; ++i)
+                c[i] = s[i] * tint_c[i] / 255;
             unsigned a = c[3];
-            for (int i = 0; i < 3; ++i) d[i] = static_cast<unsigned char>((c[i] * a + d[i] * (255 - a)) / 255);
+            for (int i = 0; i < 3; ++i)
+                d[i] = static_cast<unsigned char>((c[i] * a + d[i] * (255 - a)) / 255);
             d[3] = static_cast<unsigned char>(a + d[3] * (255 - a) / 255);
         }
     }

@@ -44,7 +44,8 @@ bool ensure_pattern() {
     int side = cells * u;
     Image image = gfx_image_solid(side, side, LATTICE_GROUND);
     for (int row = 0; row < cells; ++row) {
-        for (int col = 0; col < cells; ++col) gfx_image_fill_rect(&image, col * u, row * u, u, u, cell_colour(row, col));
+        for (int col = 0; col < cells; ++col)
+            gfx_image_fill_rect(&image, col * u, row * u, u, u, cell_colour(row, col));
     }
     s_pattern = gfx_texture_from_image(image);
     gfx_image_free(image);

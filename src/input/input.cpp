@@ -79,11 +79,11 @@ struct KeyAction {
 
 // First match wins; Control+Q is tried before Q alone.
 const KeyAction KEY_ACTIONS[] = {
-    {KEY_A, ACTION_ARMY, false},        {KEY_C, ACTION_CONTROLS, false}, {KEY_F, ACTION_FLY, false},
-    {KEY_L, ACTION_LAND, false},        {KEY_I, ACTION_CONTRACT, false}, {KEY_M, ACTION_WORLD_MAP, false},
-    {KEY_P, ACTION_PUZZLE, false},      {KEY_S, ACTION_SEARCH, false},   {KEY_U, ACTION_MAGIC, false},
-    {KEY_V, ACTION_CHARACTER, false},   {KEY_W, ACTION_REST_WEEK, false}, {KEY_D, ACTION_DISMISS, false},
-    {KEY_O, ACTION_MENU, false},        {KEY_ESCAPE, ACTION_GAME_MENU, true}, {KEY_N, ACTION_SAIL, false},
+    {KEY_A, ACTION_ARMY, false},      {KEY_C, ACTION_CONTROLS, false},      {KEY_F, ACTION_FLY, false},
+    {KEY_L, ACTION_LAND, false},      {KEY_I, ACTION_CONTRACT, false},      {KEY_M, ACTION_WORLD_MAP, false},
+    {KEY_P, ACTION_PUZZLE, false},    {KEY_S, ACTION_SEARCH, false},        {KEY_U, ACTION_MAGIC, false},
+    {KEY_V, ACTION_CHARACTER, false}, {KEY_W, ACTION_REST_WEEK, false},     {KEY_D, ACTION_DISMISS, false},
+    {KEY_O, ACTION_MENU, false},      {KEY_ESCAPE, ACTION_GAME_MENU, true}, {KEY_N, ACTION_SAIL, false},
     {KEY_G, ACTION_GOTO, true},
 };
 
@@ -93,10 +93,9 @@ struct PadAction {
 };
 
 const PadAction PAD_ACTIONS[] = {
-    {PAD_FACE_DOWN, ACTION_SEARCH},        {PAD_FACE_LEFT, ACTION_MAGIC},      {PAD_FACE_UP, ACTION_REST_WEEK},
-    {PAD_LEFT_SHOULDER, ACTION_ARMY},      {PAD_RIGHT_SHOULDER, ACTION_CHARACTER},
-    {PAD_LEFT_TRIGGER, ACTION_FLY},        {PAD_RIGHT_TRIGGER, ACTION_LAND},   {PAD_START, ACTION_WORLD_MAP},
-    {PAD_BACK, ACTION_MENU},
+    {PAD_FACE_DOWN, ACTION_SEARCH},   {PAD_FACE_LEFT, ACTION_MAGIC},          {PAD_FACE_UP, ACTION_REST_WEEK},
+    {PAD_LEFT_SHOULDER, ACTION_ARMY}, {PAD_RIGHT_SHOULDER, ACTION_CHARACTER}, {PAD_LEFT_TRIGGER, ACTION_FLY},
+    {PAD_RIGHT_TRIGGER, ACTION_LAND}, {PAD_START, ACTION_WORLD_MAP},          {PAD_BACK, ACTION_MENU},
 };
 
 int key_action() {
@@ -299,10 +298,14 @@ void input_host_force_touch() {
 
 PolledInput input_poll() {
     PolledInput in = {0, 0, ACTION_NONE};
-    if (input_key_pressed(KEY_UP) || input_key_pressed(KEY_KP_8)) in.dy = -1;
-    else if (input_key_pressed(KEY_DOWN) || input_key_pressed(KEY_KP_2)) in.dy = 1;
-    if (input_key_pressed(KEY_LEFT) || input_key_pressed(KEY_KP_4)) in.dx = -1;
-    else if (input_key_pressed(KEY_RIGHT) || input_key_pressed(KEY_KP_6)) in.dx = 1;
+    if (input_key_pressed(KEY_UP) || input_key_pressed(KEY_KP_8))
+        in.dy = -1;
+    else if (input_key_pressed(KEY_DOWN) || input_key_pressed(KEY_KP_2))
+        in.dy = 1;
+    if (input_key_pressed(KEY_LEFT) || input_key_pressed(KEY_KP_4))
+        in.dx = -1;
+    else if (input_key_pressed(KEY_RIGHT) || input_key_pressed(KEY_KP_6))
+        in.dx = 1;
     struct Diagonal {
         int keypad, named, dx, dy;
     };

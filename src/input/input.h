@@ -47,7 +47,7 @@ float input_pad_axis(int axis);
 // A direction for lists and cursors from the D-pad, or the left stick once per
 // push; either pointer may be null. False when there is none.
 bool input_gamepad_dir(int *dx, int *dy);
-bool input_gamepad_confirm();  // the A button (right face down) pressed
+bool input_gamepad_confirm();   // the A button (right face down) pressed
 bool gamepad_pressed_cancel();  // the B button (right face right) pressed
 void input_host_note_gamepad();
 
@@ -62,9 +62,9 @@ bool input_touch_down(int *x, int *y);
 // ------------------------------------------------------------------ devices
 
 InputDevice input_last_device();
-bool input_touch_device();       // running as a touch device
-bool input_touch_active();       // touch has been seen
-bool input_text_mode();          // touch or gamepad seen, the keyboard never
+bool input_touch_device();  // running as a touch device
+bool input_touch_active();  // touch has been seen
+bool input_text_mode();     // touch or gamepad seen, the keyboard never
 bool input_pad_or_touch_seen();
 void input_host_force_touch();
 

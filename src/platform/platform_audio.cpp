@@ -67,8 +67,8 @@ Stream *stream_at(int handle) {
 
 // Converts whole sample data into 32-bit floats at another rate and channel
 // count in one pass, so that nothing of its end is held back.
-bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *data, size_t bytes, int out_channels,
-                 int out_rate, std::vector<float> *out) {
+bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *data, size_t bytes,
+                 int out_channels, int out_rate, std::vector<float> *out) {
     out->clear();
     SDL_AudioCVT cvt;
     int needed = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
@@ -128,7 +128,8 @@ bool mix_stream(Stream &s, float *out, int frames) {
                                                                CHUNK * s.channels);
         if (decoded > 0) {
             empty_loops = 0;
-            SDL_AudioStreamPut(s.convert, s_decoded.data(), decoded * s.channels * static_cast<int>(sizeof(float)));
+            SDL_AudioStreamPut(s.convert, s_decoded.data(),
+                               decoded * s.channels * static_cast<int>(sizeof(float)));
         } else if (s.looping && empty_loops++ == 0) {
             stb_vorbis_seek_start(s.vorbis);
         } else {
@@ -137,7 +138,8 @@ bool mix_stream(Stream &s, float *out, int frames) {
             s.drained = true;
         }
     }
-    for (size_t i = 0; i < got; ++i) out[i] += s_converted[i] * s.volume;
+    for (size_t i = 0; i < got; ++i)
+        out[i] += s_converted[i] * s.volume;
     return got == want || SDL_AudioStreamAvailable(s.convert) > 0 || !s.drained;
 }
 
@@ -149,14 +151,16 @@ void mix_locked(float *out, int frames) {
         size_t left = s.samples.size() - s.cursor * AUDIO_CHANNELS;
         size_t n = std::min(left, total);
         const float *from = s.samples.data() + s.cursor * AUDIO_CHANNELS;
-        for (size_t i = 0; i < n; ++i) out[i] += from[i] * s.volume;
+        for (size_t i = 0; i < n; ++i)
+            out[i] += from[i] * s.volume;
         s.cursor += n / AUDIO_CHANNELS;
         if (s.cursor * AUDIO_CHANNELS >= s.samples.size()) s.playing = false;
     }
     for (Stream &s : s_streams) {
         if (s.used && s.playing && !mix_stream(s, out, frames)) s.playing = false;
     }
-    for (size_t i = 0; i < total; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (size_t i = 0; i < total; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void SDLCALL device_callback(void *, Uint8 *bytes, int length) {
@@ -268,8 +272,9 @@ int platform_stream_load(const char *file_type, const unsigned char *bytes, size
     stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     SDL_AudioStream *convert = nullptr;
     if ((info.channels == 1 || info.channels == 2) && info.sample_rate > 0 && info.sample_rate <= 384000)
-        convert = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels),
-                                     static_cast<int>(info.sample_rate), AUDIO_F32SYS, AUDIO_CHANNELS, AUDIO_RATE);
+        convert =
+            SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels),
+                               static_cast<int>(info.sample_rate), AUDIO_F32SYS, AUDIO_CHANNELS, AUDIO_RATE);
     if (!convert) {
         stb_vorbis_close(vorbis);
         return -1;
@@ -334,7 +339,8 @@ bool platform_audio_decode_mono(const char *file_type, const unsigned char *byte
     if (!samples || !count) return false;
     *samples = nullptr;
     *count = 0;
-    if (rate < 1 || rate > 384000 || max_seconds < 1 || !bytes || size == 0 || size > size_t(INT_MAX)) return false;
+    if (rate < 1 || rate > 384000 || max_seconds < 1 || !bytes || size == 0 || size > size_t(INT_MAX))
+        return false;
     std::vector<float> mono;
     if (type_is(file_type, ".wav")) {
         if (!wav_decode(bytes, size, 1, rate, max_seconds, &mono)) return false;

@@ -25,6 +25,10 @@ namespace {
 constexpr size_t READ_PADDING = size_t(1) << 20;
 // Deepest nesting of composite glyphs accepted.
 constexpr int COMPOSITE_DEPTH = 8;
+// Most components one composite glyph may have, and most simple glyphs one
+// glyph may expand to.
+constexpr int MAX_PARTS = 256;
+constexpr long MAX_PIECES = 4096;
 
 uint16_t u16(const unsigned char *p) {
     return static_cast<uint16_t>((p[0] << 8) | p[1]);
@@ -52,7 +56,8 @@ struct FontLayout {
 
 // A table tag made printable for a message.
 void tag_text(const unsigned char *tag, char out[5]) {
-    for (int i = 0; i < 4; ++i) out[i] = (tag[i] >= 32 && tag[i] < 127) ? static_cast<char>(tag[i]) : '?';
+    for (int i = 0; i < 4; ++i)
+        out[i] = (tag[i] >= 32 && tag[i] < 127) ? static_cast<char>(tag[i]) : '?';
     out[4] = '\0';
 }
 
@@ -79,7 +84,8 @@ bool check_cmap(const unsigned char *bytes, const Table &cmap, char *why, size_t
         // The tables the rasteriser may pick must be of a format it reads.
         bool picked = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
         if (picked && format != 0 && format != 4 && format != 6 && format != 12 && format != 13) {
-            platform_reason(why, why_size, "the character map's table format %u is not read", unsigned(format));
+            platform_reason(why, why_size, "the character map's table format %u is not read",
+                            unsigned(format));
             return false;
         }
         if (format == 12 || format == 13) {
@@ -150,7 +156,8 @@ bool read_layout(const unsigned char *bytes, size_t size, FontLayout *f, char *w
         }
         // The rasteriser takes the first table of a tag, and so does this check.
         for (Wanted &w : wanted) {
-            if (!w.table->present && std::memcmp(record, w.tag, 4) == 0) *w.table = Table{offset, length, true};
+            if (!w.table->present && std::memcmp(record, w.tag, 4) == 0)
+                *w.table = Table{offset, length, true};
         }
     }
     for (const Wanted &w : wanted) {
@@ -183,34 +190,67 @@ bool read_layout(const unsigned char *bytes, size_t size, FontLayout *f, char *w
     return check_cmap(bytes, f->cmap, why, why_size) && check_locations(bytes, *f, why, why_size);
 }
 
+// What the rasteriser would draw for each glyph, worked out once per glyph.
+struct GlyphWalk {
+    const unsigned char *bytes;
+    const FontLayout *font;
+    std::vector<long> pieces;  // simple glyphs drawn for it; 0 not worked out yet
+    const char *problem = nullptr;
+};
+
 // Walks the components of a composite glyph (whose records stay within the
-// padded copy). Null when the rasteriser can draw it; otherwise what is wrong:
-// parts that nest in a cycle or too deep would make it recurse without end, and
-// parts placed by matching points it does not read.
-const char *composite_problem(const unsigned char *bytes, const FontLayout &f, int glyph, int depth) {
-    if (glyph < 0 || glyph >= f.glyph_count) return nullptr;  // drawn as nothing
-    if (depth > COMPOSITE_DEPTH) return "nests its parts in a loop or too deep";
-    const unsigned char *loca = bytes + f.loca.offset;
+// padded copy) and counts the simple glyphs it expands to. -1 with a problem:
+// parts that nest in a cycle or too deep would make the rasteriser recurse
+// without end, a huge expansion would flood it, and parts placed by matching
+// points are not read by it.
+long glyph_pieces(GlyphWalk &walk, int glyph, int depth) {
+    const FontLayout &f = *walk.font;
+    if (glyph < 0 || glyph >= f.glyph_count) return 1;  // drawn as nothing
+    if (walk.pieces[size_t(glyph)] != 0) return walk.pieces[size_t(glyph)];
+    if (depth > COMPOSITE_DEPTH) {
+        walk.problem = "nests its parts in a loop or too deep";
+        return -1;
+    }
+    const unsigned char *loca = walk.bytes + f.loca.offset;
     uint64_t start = f.long_locations ? u32(loca + 4 * glyph) : uint64_t(u16(loca + 2 * glyph)) * 2;
     uint64_t end = f.long_locations ? u32(loca + 4 * glyph + 4) : uint64_t(u16(loca + 2 * glyph + 2)) * 2;
-    if (end <= start) return nullptr;  // empty or backwards: drawn as nothing
-    const unsigned char *g = bytes + f.glyf.offset + start;
-    if (s16(g) >= 0) return nullptr;  // a simple glyph
-    const unsigned char *p = g + 10;
-    for (int components = 0; components < 256; ++components) {
-        uint16_t flags = u16(p);
-        int part = u16(p + 2);
-        if (!(flags & 2)) return "places its parts by matching points";
-        if (const char *problem = composite_problem(bytes, f, part, depth + 1)) return problem;
-        p += 4;
-        p += (flags & 1) ? 4 : 2;  // offsets as words or bytes
-        if (flags & (1 << 3)) p += 2;
-        else if (flags & (1 << 6)) p += 4;
-        else if (flags & (1 << 7)) p += 8;
-        if (!(flags & (1 << 5))) return nullptr;
-        if (p > g + (end - start) + 16) return "has parts past its own data";
+    const unsigned char *g = walk.bytes + f.glyf.offset + start;
+    long pieces = 0;
+    if (end <= start || s16(g) >= 0) {
+        pieces = 1;  // empty, backwards (drawn as nothing) or a simple glyph
+    } else {
+        const unsigned char *p = g + 10;
+        bool more = true;
+        for (int components = 0; more; ++components) {
+            if (components == MAX_PARTS || p > g + (end - start) + 16) {
+                walk.problem = "has more parts than its own data holds";
+                return -1;
+            }
+            uint16_t flags = u16(p);
+            if (!(flags & 2)) {
+                walk.problem = "places its parts by matching points";
+                return -1;
+            }
+            long part = glyph_pieces(walk, u16(p + 2), depth + 1);
+            if (part < 0) return -1;
+            pieces += part;
+            if (pieces > MAX_PIECES) {
+                walk.problem = "expands into too many parts";
+                return -1;
+            }
+            p += 4;
+            p += (flags & 1) ? 4 : 2;  // offsets as words or bytes
+            if (flags & (1 << 3))
+                p += 2;
+            else if (flags & (1 << 6))
+                p += 4;
+            else if (flags & (1 << 7))
+                p += 8;
+            more = (flags & (1 << 5)) != 0;
+        }
     }
-    return "has too many parts";
+    walk.pieces[size_t(glyph)] = pieces;
+    return pieces;
 }
 
 }  // namespace
@@ -225,7 +265,8 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
     if (!out) return false;
     *out = FontGlyphSet{nullptr, 0, 0, 0};
     if (pixel_size < 1 || pixel_size > FONT_MAX_PIXEL_SIZE) {
-        platform_reason(why, why_size, "a pixel size of %d is outside 1 to %d", pixel_size, FONT_MAX_PIXEL_SIZE);
+        platform_reason(why, why_size, "a pixel size of %d is outside 1 to %d", pixel_size,
+                        FONT_MAX_PIXEL_SIZE);
         return false;
     }
     if (!codepoints || count < 1) {
@@ -257,12 +298,13 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
         return false;
     }
     FontGlyphSet set{glyphs, count, pixel_size, ascent_px};
+    GlyphWalk walk{copy.data(), &layout, std::vector<long>(size_t(layout.glyph_count) + 1, 0)};
     for (int i = 0; i < count; ++i) {
         FontGlyph &glyph = glyphs[i];
         glyph.codepoint = codepoints[i];
         int index = stbtt_FindGlyphIndex(&info, codepoints[i]);
-        if (const char *problem = composite_problem(copy.data(), layout, index, 0)) {
-            platform_reason(why, why_size, "glyph %d of the font %s", index, problem);
+        if (glyph_pieces(walk, index, 0) < 0) {
+            platform_reason(why, why_size, "glyph %d of the font %s", index, walk.problem);
             platform_font_glyphs_free(&set);
             return false;
         }
@@ -285,7 +327,8 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
         int xoff = 0;
         int yoff = 0;
         unsigned char *bitmap = nullptr;
-        if (x1 > x0 && y1 > y0) bitmap = stbtt_GetGlyphBitmap(&info, scale, scale, index, &w, &h, &xoff, &yoff);
+        if (x1 > x0 && y1 > y0)
+            bitmap = stbtt_GetGlyphBitmap(&info, scale, scale, index, &w, &h, &xoff, &yoff);
         if (bitmap && w > 0 && h > 0) {
             glyph.coverage = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(h)));
             if (!glyph.coverage) {
@@ -302,7 +345,8 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
         } else if (codepoints[i] == ' ') {
             glyph.width = glyph.advance > 0 ? glyph.advance : pixel_size / 2;
             glyph.height = pixel_size;
-            glyph.coverage = static_cast<unsigned char *>(std::calloc(size_t(glyph.width) * size_t(glyph.height), 1));
+            glyph.coverage =
+                static_cast<unsigned char *>(std::calloc(size_t(glyph.width) * size_t(glyph.height), 1));
             if (!glyph.coverage) {
                 platform_reason(why, why_size, "out of memory");
                 platform_font_glyphs_free(&set);
@@ -318,7 +362,8 @@ bool platform_font_glyphs(const unsigned char *bytes, size_t size, int pixel_siz
 
 void platform_font_glyphs_free(FontGlyphSet *set) {
     if (!set) return;
-    for (int i = 0; set->glyphs && i < set->count; ++i) std::free(set->glyphs[i].coverage);
+    for (int i = 0; set->glyphs && i < set->count; ++i)
+        std::free(set->glyphs[i].coverage);
     std::free(set->glyphs);
     *set = FontGlyphSet{nullptr, 0, 0, 0};
 }
@@ -335,7 +380,8 @@ bool platform_font_atlas(const FontGlyphSet &set, int padding, Image *atlas, Atl
         if (g.width + 2 * padding > widest) widest = g.width + 2 * padding;
     }
     int side = 64;
-    while ((uint64_t(side) * side < area * 13 / 10 || side < widest) && side < FONT_ATLAS_MAX_SIDE) side *= 2;
+    while ((uint64_t(side) * side < area * 13 / 10 || side < widest) && side < FONT_ATLAS_MAX_SIDE)
+        side *= 2;
     if (side < widest) return false;
     // Glyphs go in rows in their own order; the atlas grows downwards until it
     // is square at the limit.
@@ -374,8 +420,10 @@ bool platform_font_atlas(const FontGlyphSet &set, int padding, Image *atlas, Atl
     for (int i = 0; i < set.count; ++i) {
         const FontGlyph &g = set.glyphs[i];
         for (int row = 0; row < g.height; ++row) {
-            unsigned char *dst = image.data + (size_t(rects[i].y + row) * size_t(width) + size_t(rects[i].x)) * 4;
-            for (int col = 0; col < g.width; ++col) dst[col * 4 + 3] = g.coverage[size_t(row) * size_t(g.width) + col];
+            unsigned char *dst =
+                image.data + (size_t(rects[i].y + row) * size_t(width) + size_t(rects[i].x)) * 4;
+            for (int col = 0; col < g.width; ++col)
+                dst[col * 4 + 3] = g.coverage[size_t(row) * size_t(g.width) + col];
         }
     }
     *atlas = image;

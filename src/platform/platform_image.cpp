@@ -46,7 +46,8 @@ bool platform_image_decode(const char *file_type, const unsigned char *bytes, si
     if (!out) return false;
     *out = Image{nullptr, 0, 0};
     if (!file_type || strcasecmp(file_type, ".png") != 0) {
-        platform_reason(why, why_size, "pictures of type \"%s\" are not read, only PNG", file_type ? file_type : "");
+        platform_reason(why, why_size, "pictures of type \"%s\" are not read, only PNG",
+                        file_type ? file_type : "");
         return false;
     }
     if (!bytes || size == 0) {
@@ -64,11 +65,13 @@ bool platform_image_decode(const char *file_type, const unsigned char *bytes, si
         return false;
     }
     if (cw > uint32_t(IMAGE_MAX_SIDE) || ch > uint32_t(IMAGE_MAX_SIDE)) {
-        platform_reason(why, why_size, "the picture claims %u x %u pixels, more than %d a side", cw, ch, IMAGE_MAX_SIDE);
+        platform_reason(why, why_size, "the picture claims %u x %u pixels, more than %d a side", cw, ch,
+                        IMAGE_MAX_SIDE);
         return false;
     }
     if (uint64_t(cw) * ch * 4 > IMAGE_MAX_BYTES) {
-        platform_reason(why, why_size, "the picture claims %u x %u pixels, more than %zu MiB", cw, ch, IMAGE_MAX_BYTES >> 20);
+        platform_reason(why, why_size, "the picture claims %u x %u pixels, more than %zu MiB", cw, ch,
+                        IMAGE_MAX_BYTES >> 20);
         return false;
     }
     if (size > size_t(INT32_MAX)) {
@@ -105,7 +108,8 @@ bool platform_png_encode(const Image &image, std::vector<unsigned char> *out) {
     if (!out) return false;
     out->clear();
     if (!image.data || image.width < 1 || image.height < 1) return false;
-    if (!stbi_write_png_to_func(append_bytes, out, image.width, image.height, 4, image.data, image.width * 4)) {
+    if (!stbi_write_png_to_func(append_bytes, out, image.width, image.height, 4, image.data,
+                                image.width * 4)) {
         out->clear();
         return false;
     }

@@ -3,6 +3,7 @@
 #include "platform/platform_input.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/platform_internal.h"
@@ -64,6 +65,113 @@ float s_pad_axis[PAD_AXIS_LIMIT];
 Finger s_fingers[MAX_FINGERS];
 int s_finger_count = 0;
 bool s_pointer_as_touch = false;
+
+struct KeyPlace {
+    int scancode;
+    int code;
+};
+
+const KeyPlace NAMED_KEYS[] = {
+    {SDL_SCANCODE_KP_0, KEY_KP_0},
+    {SDL_SCANCODE_KP_1, KEY_KP_1},
+    {SDL_SCANCODE_KP_2, KEY_KP_2},
+    {SDL_SCANCODE_KP_3, KEY_KP_3},
+    {SDL_SCANCODE_KP_4, KEY_KP_4},
+    {SDL_SCANCODE_KP_5, KEY_KP_5},
+    {SDL_SCANCODE_KP_6, KEY_KP_6},
+    {SDL_SCANCODE_KP_7, KEY_KP_7},
+    {SDL_SCANCODE_KP_8, KEY_KP_8},
+    {SDL_SCANCODE_KP_9, KEY_KP_9},
+    {SDL_SCANCODE_KP_PERIOD, KEY_KP_DECIMAL},
+    {SDL_SCANCODE_KP_DIVIDE, KEY_KP_DIVIDE},
+    {SDL_SCANCODE_KP_MULTIPLY, KEY_KP_MULTIPLY},
+    {SDL_SCANCODE_KP_MINUS, KEY_KP_SUBTRACT},
+    {SDL_SCANCODE_KP_PLUS, KEY_KP_ADD},
+    {SDL_SCANCODE_KP_ENTER, KEY_KP_ENTER},
+    {SDL_SCANCODE_KP_EQUALS, KEY_KP_EQUAL},
+    {SDL_SCANCODE_ESCAPE, KEY_ESCAPE},
+    {SDL_SCANCODE_RETURN, KEY_ENTER},
+    {SDL_SCANCODE_RETURN2, KEY_ENTER},
+    {SDL_SCANCODE_TAB, KEY_TAB},
+    {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE},
+    {SDL_SCANCODE_INSERT, KEY_INSERT},
+    {SDL_SCANCODE_DELETE, KEY_DELETE},
+    {SDL_SCANCODE_RIGHT, KEY_RIGHT},
+    {SDL_SCANCODE_LEFT, KEY_LEFT},
+    {SDL_SCANCODE_DOWN, KEY_DOWN},
+    {SDL_SCANCODE_UP, KEY_UP},
+    {SDL_SCANCODE_PAGEUP, KEY_PAGE_UP},
+    {SDL_SCANCODE_PAGEDOWN, KEY_PAGE_DOWN},
+    {SDL_SCANCODE_HOME, KEY_HOME},
+    {SDL_SCANCODE_END, KEY_END},
+    {SDL_SCANCODE_CAPSLOCK, KEY_CAPS_LOCK},
+    {SDL_SCANCODE_SCROLLLOCK, KEY_SCROLL_LOCK},
+    {SDL_SCANCODE_NUMLOCKCLEAR, KEY_NUM_LOCK},
+    {SDL_SCANCODE_PRINTSCREEN, KEY_PRINT_SCREEN},
+    {SDL_SCANCODE_PAUSE, KEY_PAUSE},
+    {SDL_SCANCODE_LSHIFT, KEY_LEFT_SHIFT},
+    {SDL_SCANCODE_LCTRL, KEY_LEFT_CONTROL},
+    {SDL_SCANCODE_LALT, KEY_LEFT_ALT},
+    {SDL_SCANCODE_LGUI, KEY_LEFT_SUPER},
+    {SDL_SCANCODE_RSHIFT, KEY_RIGHT_SHIFT},
+    {SDL_SCANCODE_RCTRL, KEY_RIGHT_CONTROL},
+    {SDL_SCANCODE_RALT, KEY_RIGHT_ALT},
+    {SDL_SCANCODE_RGUI, KEY_RIGHT_SUPER},
+    {SDL_SCANCODE_APPLICATION, KEY_MENU},
+    {SDL_SCANCODE_SPACE, KEY_SPACE},
+};
+
+// The printable keys other than letters that have a code of their own: the
+// character they type is the code.
+const char PRINTABLE_CODES[] = "',-./0123456789;=[\\]`";
+
+// Where the printable keys other than letters and the digits 1 to 9 sit.
+const KeyPlace PRINTABLE_PLACES[] = {
+    {SDL_SCANCODE_0, KEY_ZERO},
+    {SDL_SCANCODE_MINUS, KEY_MINUS},
+    {SDL_SCANCODE_EQUALS, KEY_EQUAL},
+    {SDL_SCANCODE_LEFTBRACKET, KEY_LEFT_BRACKET},
+    {SDL_SCANCODE_RIGHTBRACKET, KEY_RIGHT_BRACKET},
+    {SDL_SCANCODE_BACKSLASH, KEY_BACKSLASH},
+    {SDL_SCANCODE_SEMICOLON, KEY_SEMICOLON},
+    {SDL_SCANCODE_APOSTROPHE, KEY_APOSTROPHE},
+    {SDL_SCANCODE_GRAVE, KEY_GRAVE},
+    {SDL_SCANCODE_COMMA, KEY_COMMA},
+    {SDL_SCANCODE_PERIOD, KEY_PERIOD},
+    {SDL_SCANCODE_SLASH, KEY_SLASH},
+};
+
+struct PadPlace {
+    int sdl;
+    int code;
+};
+
+const PadPlace PAD_BUTTONS[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_DPAD_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_DPAD_RIGHT},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_DPAD_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_DPAD_LEFT},
+    {SDL_CONTROLLER_BUTTON_Y, PAD_FACE_UP},
+    {SDL_CONTROLLER_BUTTON_B, PAD_FACE_RIGHT},
+    {SDL_CONTROLLER_BUTTON_A, PAD_FACE_DOWN},
+    {SDL_CONTROLLER_BUTTON_X, PAD_FACE_LEFT},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PAD_LEFT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PAD_RIGHT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_BACK, PAD_BACK},
+    {SDL_CONTROLLER_BUTTON_GUIDE, PAD_GUIDE},
+    {SDL_CONTROLLER_BUTTON_START, PAD_START},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, PAD_LEFT_THUMB},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PAD_RIGHT_THUMB},
+};
+
+const PadPlace PAD_AXES[] = {
+    {SDL_CONTROLLER_AXIS_LEFTX, PAD_AXIS_LEFT_X},
+    {SDL_CONTROLLER_AXIS_LEFTY, PAD_AXIS_LEFT_Y},
+    {SDL_CONTROLLER_AXIS_RIGHTX, PAD_AXIS_RIGHT_X},
+    {SDL_CONTROLLER_AXIS_RIGHTY, PAD_AXIS_RIGHT_Y},
+    {SDL_CONTROLLER_AXIS_TRIGGERLEFT, PAD_AXIS_LEFT_TRIGGER},
+    {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, PAD_AXIS_RIGHT_TRIGGER},
+};
 
 // ------------------------------------------------------------------ state changes
 
@@ -144,7 +252,8 @@ void finger_move(SDL_FingerID id, float x, float y) {
 void finger_up(SDL_FingerID id) {
     for (int i = 0; i < s_finger_count; ++i) {
         if (s_fingers[i].id != id) continue;
-        for (int j = i + 1; j < s_finger_count; ++j) s_fingers[j - 1] = s_fingers[j];
+        for (int j = i + 1; j < s_finger_count; ++j)
+            s_fingers[j - 1] = s_fingers[j];
         --s_finger_count;
         return;
     }
@@ -152,57 +261,50 @@ void finger_up(SDL_FingerID id) {
 
 void apply_injected(const Injected &e) {
     switch (e.kind) {
-    case EV_KEY_DOWN:
-    case EV_KEY_UP:
-    case EV_KEY_REPEAT: key_event(e.code, e.kind); break;
-    case EV_CHAR: char_event(e.code); break;
-    case EV_PAD_CONNECT: s_pad_injected = true; break;
-    case EV_PAD_DISCONNECT:
-        s_pad_injected = false;
-        if (!s_pad) clear_pad_state();
-        break;
-    case EV_PAD_DOWN: pad_button(e.code, true); break;
-    case EV_PAD_UP: pad_button(e.code, false); break;
-    case EV_PAD_AXIS: pad_axis(e.code, e.x); break;
-    case EV_TOUCH_DOWN: finger_down(INJECTED_FINGER, e.x, e.y); break;
-    case EV_TOUCH_UP: finger_up(INJECTED_FINGER); break;
-    case EV_CLOSE: platform_window_note_close(); break;
+        case EV_KEY_DOWN:
+        case EV_KEY_UP:
+        case EV_KEY_REPEAT:
+            key_event(e.code, e.kind);
+            break;
+        case EV_CHAR:
+            char_event(e.code);
+            break;
+        case EV_PAD_CONNECT:
+            s_pad_injected = true;
+            break;
+        case EV_PAD_DISCONNECT:
+            s_pad_injected = false;
+            if (!s_pad) clear_pad_state();
+            break;
+        case EV_PAD_DOWN:
+            pad_button(e.code, true);
+            break;
+        case EV_PAD_UP:
+            pad_button(e.code, false);
+            break;
+        case EV_PAD_AXIS:
+            pad_axis(e.code, e.x);
+            break;
+        case EV_TOUCH_DOWN:
+            finger_down(INJECTED_FINGER, e.x, e.y);
+            break;
+        case EV_TOUCH_UP:
+            finger_up(INJECTED_FINGER);
+            break;
+        case EV_CLOSE:
+            platform_window_note_close();
+            break;
     }
 }
 
 // ------------------------------------------------------------------ SDL events
 
-int pad_button_of(Uint8 button) {
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PAD_DPAD_UP;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PAD_DPAD_RIGHT;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PAD_DPAD_DOWN;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PAD_DPAD_LEFT;
-    case SDL_CONTROLLER_BUTTON_Y: return PAD_FACE_UP;
-    case SDL_CONTROLLER_BUTTON_B: return PAD_FACE_RIGHT;
-    case SDL_CONTROLLER_BUTTON_A: return PAD_FACE_DOWN;
-    case SDL_CONTROLLER_BUTTON_X: return PAD_FACE_LEFT;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PAD_LEFT_SHOULDER;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PAD_RIGHT_SHOULDER;
-    case SDL_CONTROLLER_BUTTON_BACK: return PAD_BACK;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return PAD_GUIDE;
-    case SDL_CONTROLLER_BUTTON_START: return PAD_START;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PAD_LEFT_THUMB;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PAD_RIGHT_THUMB;
-    default: return PAD_NONE;
+// The program's button or axis for SDL's; -1 when it has none.
+int pad_code(const PadPlace *table, size_t count, int sdl) {
+    for (size_t i = 0; i < count; ++i) {
+        if (table[i].sdl == sdl) return table[i].code;
     }
-}
-
-int pad_axis_of(Uint8 axis) {
-    switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: return PAD_AXIS_LEFT_X;
-    case SDL_CONTROLLER_AXIS_LEFTY: return PAD_AXIS_LEFT_Y;
-    case SDL_CONTROLLER_AXIS_RIGHTX: return PAD_AXIS_RIGHT_X;
-    case SDL_CONTROLLER_AXIS_RIGHTY: return PAD_AXIS_RIGHT_Y;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PAD_AXIS_LEFT_TRIGGER;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PAD_AXIS_RIGHT_TRIGGER;
-    default: return -1;
-    }
+    return -1;
 }
 
 // Opens the first game controller plugged in, when none is open.
@@ -258,60 +360,76 @@ int utf8_next(const unsigned char *&p) {
 
 void text_event(const char *text) {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-    while (*p) char_event(utf8_next(p));
+    while (*p)
+        char_event(utf8_next(p));
 }
 
 void sdl_event(const SDL_Event &e) {
     switch (e.type) {
-    case SDL_QUIT: platform_window_note_close(); break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) platform_window_note_close();
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        int key = platform_translate_key(e.key.keysym.sym, e.key.keysym.scancode);
-        EventKind kind = e.type == SDL_KEYUP ? EV_KEY_UP : (e.key.repeat ? EV_KEY_REPEAT : EV_KEY_DOWN);
-        key_event(key, kind);
-        break;
-    }
-    case SDL_TEXTINPUT: text_event(e.text.text); break;
-    case SDL_CONTROLLERDEVICEADDED: open_first_pad(); break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        if (s_pad && e.cdevice.which == s_pad_id) {
-            close_pad();
+        case SDL_QUIT:
+            platform_window_note_close();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) platform_window_note_close();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int key = platform_translate_key(e.key.keysym.sym, e.key.keysym.scancode);
+            EventKind kind = e.type == SDL_KEYUP ? EV_KEY_UP : (e.key.repeat ? EV_KEY_REPEAT : EV_KEY_DOWN);
+            key_event(key, kind);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            text_event(e.text.text);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
             open_first_pad();
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (s_pad && e.cdevice.which == s_pad_id) {
+                close_pad();
+                open_first_pad();
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (s_pad && e.cbutton.which == s_pad_id)
+                pad_button(pad_code(PAD_BUTTONS, std::size(PAD_BUTTONS), e.cbutton.button),
+                           e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (s_pad && e.caxis.which == s_pad_id)
+                pad_axis(pad_code(PAD_AXES, std::size(PAD_AXES), e.caxis.axis), e.caxis.value / 32767.0f);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            float x = e.tfinger.x * static_cast<float>(platform_window_width());
+            float y = e.tfinger.y * static_cast<float>(platform_window_height());
+            if (e.type == SDL_FINGERDOWN)
+                finger_down(e.tfinger.fingerId, x, y);
+            else if (e.type == SDL_FINGERMOTION)
+                finger_move(e.tfinger.fingerId, x, y);
+            else
+                finger_up(e.tfinger.fingerId);
+            break;
         }
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        if (s_pad && e.cbutton.which == s_pad_id)
-            pad_button(pad_button_of(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
-    case SDL_CONTROLLERAXISMOTION:
-        if (s_pad && e.caxis.which == s_pad_id) pad_axis(pad_axis_of(e.caxis.axis), e.caxis.value / 32767.0f);
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        float x = e.tfinger.x * static_cast<float>(platform_window_width());
-        float y = e.tfinger.y * static_cast<float>(platform_window_height());
-        if (e.type == SDL_FINGERDOWN) finger_down(e.tfinger.fingerId, x, y);
-        else if (e.type == SDL_FINGERMOTION) finger_move(e.tfinger.fingerId, x, y);
-        else finger_up(e.tfinger.fingerId);
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (s_pointer_as_touch && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            if (e.type == SDL_MOUSEBUTTONDOWN) finger_down(POINTER_FINGER, float(e.button.x), float(e.button.y));
-            else finger_up(POINTER_FINGER);
-        }
-        break;
-    case SDL_MOUSEMOTION:
-        if (s_pointer_as_touch && e.motion.which != SDL_TOUCH_MOUSEID)
-            finger_move(POINTER_FINGER, float(e.motion.x), float(e.motion.y));
-        break;
-    default: break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (s_pointer_as_touch && e.button.which != SDL_TOUCH_MOUSEID &&
+                e.button.button == SDL_BUTTON_LEFT) {
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    finger_down(POINTER_FINGER, float(e.button.x), float(e.button.y));
+                else
+                    finger_up(POINTER_FINGER);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (s_pointer_as_touch && e.motion.which != SDL_TOUCH_MOUSEID)
+                finger_move(POINTER_FINGER, float(e.motion.x), float(e.motion.y));
+            break;
+        default:
+            break;
     }
 }
 
@@ -346,10 +464,12 @@ void platform_poll_events() {
     begin_frame();
     std::vector<Injected> pending;
     pending.swap(s_injected);
-    for (const Injected &e : pending) apply_injected(e);
+    for (const Injected &e : pending)
+        apply_injected(e);
     if (!platform_sdl_events_running()) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) sdl_event(e);
+    while (SDL_PollEvent(&e))
+        sdl_event(e);
 }
 
 void platform_input_reset() {
@@ -380,55 +500,8 @@ int platform_char_queue_pop() {
 int platform_translate_key(int32_t sdl_keycode, int sdl_scancode) {
     // Keys whose place is their meaning: the keypad (whatever the lock state
     // makes it type), the named keys, the function keys and the modifiers.
-    switch (sdl_scancode) {
-    case SDL_SCANCODE_KP_0: return KEY_KP_0;
-    case SDL_SCANCODE_KP_1: return KEY_KP_1;
-    case SDL_SCANCODE_KP_2: return KEY_KP_2;
-    case SDL_SCANCODE_KP_3: return KEY_KP_3;
-    case SDL_SCANCODE_KP_4: return KEY_KP_4;
-    case SDL_SCANCODE_KP_5: return KEY_KP_5;
-    case SDL_SCANCODE_KP_6: return KEY_KP_6;
-    case SDL_SCANCODE_KP_7: return KEY_KP_7;
-    case SDL_SCANCODE_KP_8: return KEY_KP_8;
-    case SDL_SCANCODE_KP_9: return KEY_KP_9;
-    case SDL_SCANCODE_KP_PERIOD: return KEY_KP_DECIMAL;
-    case SDL_SCANCODE_KP_DIVIDE: return KEY_KP_DIVIDE;
-    case SDL_SCANCODE_KP_MULTIPLY: return KEY_KP_MULTIPLY;
-    case SDL_SCANCODE_KP_MINUS: return KEY_KP_SUBTRACT;
-    case SDL_SCANCODE_KP_PLUS: return KEY_KP_ADD;
-    case SDL_SCANCODE_KP_ENTER: return KEY_KP_ENTER;
-    case SDL_SCANCODE_KP_EQUALS: return KEY_KP_EQUAL;
-    case SDL_SCANCODE_ESCAPE: return KEY_ESCAPE;
-    case SDL_SCANCODE_RETURN: return KEY_ENTER;
-    case SDL_SCANCODE_RETURN2: return KEY_ENTER;
-    case SDL_SCANCODE_TAB: return KEY_TAB;
-    case SDL_SCANCODE_BACKSPACE: return KEY_BACKSPACE;
-    case SDL_SCANCODE_INSERT: return KEY_INSERT;
-    case SDL_SCANCODE_DELETE: return KEY_DELETE;
-    case SDL_SCANCODE_RIGHT: return KEY_RIGHT;
-    case SDL_SCANCODE_LEFT: return KEY_LEFT;
-    case SDL_SCANCODE_DOWN: return KEY_DOWN;
-    case SDL_SCANCODE_UP: return KEY_UP;
-    case SDL_SCANCODE_PAGEUP: return KEY_PAGE_UP;
-    case SDL_SCANCODE_PAGEDOWN: return KEY_PAGE_DOWN;
-    case SDL_SCANCODE_HOME: return KEY_HOME;
-    case SDL_SCANCODE_END: return KEY_END;
-    case SDL_SCANCODE_CAPSLOCK: return KEY_CAPS_LOCK;
-    case SDL_SCANCODE_SCROLLLOCK: return KEY_SCROLL_LOCK;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return KEY_NUM_LOCK;
-    case SDL_SCANCODE_PRINTSCREEN: return KEY_PRINT_SCREEN;
-    case SDL_SCANCODE_PAUSE: return KEY_PAUSE;
-    case SDL_SCANCODE_LSHIFT: return KEY_LEFT_SHIFT;
-    case SDL_SCANCODE_LCTRL: return KEY_LEFT_CONTROL;
-    case SDL_SCANCODE_LALT: return KEY_LEFT_ALT;
-    case SDL_SCANCODE_LGUI: return KEY_LEFT_SUPER;
-    case SDL_SCANCODE_RSHIFT: return KEY_RIGHT_SHIFT;
-    case SDL_SCANCODE_RCTRL: return KEY_RIGHT_CONTROL;
-    case SDL_SCANCODE_RALT: return KEY_RIGHT_ALT;
-    case SDL_SCANCODE_RGUI: return KEY_RIGHT_SUPER;
-    case SDL_SCANCODE_APPLICATION: return KEY_MENU;
-    case SDL_SCANCODE_SPACE: return KEY_SPACE;
-    default: break;
+    for (const KeyPlace &k : NAMED_KEYS) {
+        if (k.scancode == sdl_scancode) return k.code;
     }
     if (sdl_scancode >= SDL_SCANCODE_F1 && sdl_scancode <= SDL_SCANCODE_F12)
         return KEY_F1 + (sdl_scancode - SDL_SCANCODE_F1);
@@ -436,36 +509,19 @@ int platform_translate_key(int32_t sdl_keycode, int sdl_scancode) {
     // Printable keys by what they type, so that the letters of the user's layout
     // match the key hints.
     if (sdl_keycode >= 'a' && sdl_keycode <= 'z') return static_cast<int>(sdl_keycode - 'a' + 'A');
-    switch (sdl_keycode) {
-    case '\'': case ',': case '-': case '.': case '/':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
-    case ';': case '=': case '[': case '\\': case ']': case '`':
+    if (sdl_keycode > 0 && sdl_keycode < 128 && std::strchr(PRINTABLE_CODES, static_cast<int>(sdl_keycode)))
         return static_cast<int>(sdl_keycode);
-    default: break;
-    }
 
     // A printable key whose character has no code (an accented letter, another
-    // script, a shifted digit row) counts as the key at its place.
+    // script, a symbol on the digit row) counts as the key at its place.
     if (sdl_scancode >= SDL_SCANCODE_A && sdl_scancode <= SDL_SCANCODE_Z)
         return KEY_A + (sdl_scancode - SDL_SCANCODE_A);
     if (sdl_scancode >= SDL_SCANCODE_1 && sdl_scancode <= SDL_SCANCODE_9)
         return KEY_ONE + (sdl_scancode - SDL_SCANCODE_1);
-    switch (sdl_scancode) {
-    case SDL_SCANCODE_0: return KEY_ZERO;
-    case SDL_SCANCODE_MINUS: return KEY_MINUS;
-    case SDL_SCANCODE_EQUALS: return KEY_EQUAL;
-    case SDL_SCANCODE_LEFTBRACKET: return KEY_LEFT_BRACKET;
-    case SDL_SCANCODE_RIGHTBRACKET: return KEY_RIGHT_BRACKET;
-    case SDL_SCANCODE_BACKSLASH: return KEY_BACKSLASH;
-    case SDL_SCANCODE_SEMICOLON: return KEY_SEMICOLON;
-    case SDL_SCANCODE_APOSTROPHE: return KEY_APOSTROPHE;
-    case SDL_SCANCODE_GRAVE: return KEY_GRAVE;
-    case SDL_SCANCODE_COMMA: return KEY_COMMA;
-    case SDL_SCANCODE_PERIOD: return KEY_PERIOD;
-    case SDL_SCANCODE_SLASH: return KEY_SLASH;
-    default: return KEY_NULL;
+    for (const KeyPlace &k : PRINTABLE_PLACES) {
+        if (k.scancode == sdl_scancode) return k.code;
     }
+    return KEY_NULL;
 }
 
 // ------------------------------------------------------------------ gamepad
@@ -522,7 +578,8 @@ void platform_inject_key_repeat(int key) {
 void platform_inject_text(const char *utf8) {
     if (!utf8) return;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8);
-    while (*p) inject(EV_CHAR, utf8_next(p));
+    while (*p)
+        inject(EV_CHAR, utf8_next(p));
 }
 
 void platform_inject_pad_connected(bool connected) {

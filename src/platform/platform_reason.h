@@ -5,4 +5,5 @@
 
 // Formats a reason into why (when given and not empty); printf-style, with
 // outside texts passed only as %s arguments.
-void platform_reason(char *why, size_t why_size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+void platform_reason(char *why, size_t why_size, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));

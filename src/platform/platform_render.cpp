@@ -47,7 +47,8 @@ std::vector<int> s_indices;
 std::vector<char> s_label_buffer;
 
 unsigned int handle_of(size_t index) {
-    return (static_cast<unsigned int>(s_slots[index].generation) << 16) | static_cast<unsigned int>(index + 1);
+    return (static_cast<unsigned int>(s_slots[index].generation) << 16) |
+           static_cast<unsigned int>(index + 1);
 }
 
 Slot *lookup(unsigned int id) {
@@ -175,7 +176,8 @@ void platform_render_detach() {
 
 bool platform_render_headless_screen(int w, int h) {
     if (!s_renderer || !size_ok(w, h)) return false;
-    SDL_Texture *screen = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture *screen =
+        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!screen) return false;
     SDL_SetRenderTarget(s_renderer, screen);
     SDL_SetRenderDrawColor(s_renderer, 0, 0, 0, 255);
@@ -195,12 +197,14 @@ Texture platform_texture_create(int w, int h, const unsigned char *rgba) {
     if (!s_renderer || !rgba || !size_ok(w, h)) return none;
     size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     bool opaque = true;
-    for (size_t i = 3; i < bytes && opaque; i += 4) opaque = rgba[i] == 255;
-    SDL_Texture *texture = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    for (size_t i = 3; i < bytes && opaque; i += 4)
+        opaque = rgba[i] == 255;
+    SDL_Texture *texture =
+        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return none;
     s_upload.resize(bytes);
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, s_upload.data(),
-                          w * 4) != 0 ||
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888,
+                          s_upload.data(), w * 4) != 0 ||
         SDL_UpdateTexture(texture, nullptr, s_upload.data(), w * 4) != 0) {
         SDL_DestroyTexture(texture);
         return none;
@@ -232,7 +236,8 @@ void platform_texture_smooth(Texture texture, bool smooth) {
 
 int platform_texture_count() {
     int n = 0;
-    for (const Slot &slot : s_slots) n += slot.texture != nullptr;
+    for (const Slot &slot : s_slots)
+        n += slot.texture != nullptr;
     return n;
 }
 
@@ -241,7 +246,8 @@ int platform_texture_count() {
 RenderTarget platform_target_create(int w, int h) {
     RenderTarget none = {0, {0, 0, 0}};
     if (!s_renderer || !size_ok(w, h) || !platform_target_within_limit(w, h)) return none;
-    SDL_Texture *texture = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture *texture =
+        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture) return none;
     // A new target holds whatever the driver left in its memory.
     if (SDL_SetRenderTarget(s_renderer, texture) != 0) {
@@ -411,7 +417,8 @@ void platform_draw_texture(Texture texture, RectF src, RectF dst, uint32_t tint)
     if (flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(s_renderer, slot->texture, &from, &to);
     } else {
-        SDL_RenderCopyExF(s_renderer, slot->texture, &from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(s_renderer, slot->texture, &from, &to, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
     }
 }
 
@@ -468,7 +475,8 @@ void platform_label_draw(const char *text, float x, float y, int size, uint32_t 
             to.tex_coord = SDL_FPoint{0.0f, 0.0f};
         }
         static const int corner[6] = {0, 1, 2, 0, 2, 3};
-        for (int i = 0; i < 6; ++i) s_indices[static_cast<size_t>(q * 6 + i)] = q * 4 + corner[i];
+        for (int i = 0; i < 6; ++i)
+            s_indices[static_cast<size_t>(q * 6 + i)] = q * 4 + corner[i];
     }
     SDL_SetRenderDrawBlendMode(s_renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(s_renderer, nullptr, s_vertices.data(), quads * 4, s_indices.data(), quads * 6);

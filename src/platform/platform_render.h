@@ -43,6 +43,8 @@ constexpr int TEXTURE_MAX_SIDE = 16384;
 // padding). The empty texture when no renderer is open, a size is out of range,
 // the pixels are missing or the renderer refuses. Filtering starts nearest.
 Texture platform_texture_create(int w, int h, const unsigned char *rgba);
+// Frees a texture of platform_texture_create; a target's texture goes with its
+// target (platform_target_free), never on its own.
 void platform_texture_free(Texture texture);
 // True while the handle names a live texture of the open renderer.
 bool platform_texture_valid(Texture texture);

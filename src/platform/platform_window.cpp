@@ -19,6 +19,7 @@ bool s_close_requested = false;
 int s_headless_w = 0;
 int s_headless_h = 0;
 bool s_headless_fullscreen = false;
+bool s_headless_maximized = false;
 
 int s_fps = 0;
 double s_last_pace = 0.0;
@@ -80,8 +81,8 @@ bool platform_window_open(int w, int h, const char *title) {
         return false;
     }
     if (!start_video()) return false;
-    SDL_Window *window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                          h, SDL_WINDOW_RESIZABLE);
+    SDL_Window *window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          w, h, SDL_WINDOW_RESIZABLE);
     if (!window) {
         std::printf("platform: cannot open a window: %s\n", SDL_GetError());
         stop_video();
@@ -89,7 +90,8 @@ bool platform_window_open(int w, int h, const char *title) {
     }
     SDL_Renderer *renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
         std::printf("platform: cannot draw in the window: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);
@@ -132,6 +134,7 @@ bool platform_headless_open(int w, int h) {
     }
     s_headless = true;
     s_headless_fullscreen = false;
+    s_headless_maximized = false;
     s_close_requested = false;
     s_headless_w = w;
     s_headless_h = h;
@@ -200,11 +203,24 @@ void platform_window_set_size(int w, int h) {
 
 bool platform_window_fullscreen() {
     if (s_headless) return s_headless_fullscreen;
-    return s_window && (SDL_GetWindowFlags(s_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
+    return s_window &&
+           (SDL_GetWindowFlags(s_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
 }
 
 bool platform_window_maximized() {
+    if (s_headless) return s_headless_maximized;
     return s_window && (SDL_GetWindowFlags(s_window) & SDL_WINDOW_MAXIMIZED);
+}
+
+void platform_window_maximize(bool maximized) {
+    if (s_headless) {
+        s_headless_maximized = maximized;
+    } else if (s_window) {
+        if (maximized)
+            SDL_MaximizeWindow(s_window);
+        else
+            SDL_RestoreWindow(s_window);
+    }
 }
 
 void platform_window_toggle_fullscreen() {
@@ -272,7 +288,8 @@ void platform_frame_pace() {
         while (now < due) {
             double left = due - now;
             if (left > 0.0015)
-                std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>((left - 0.001) * 1e6)));
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(static_cast<long>((left - 0.001) * 1e6)));
             now = platform_time();
         }
     }

@@ -36,6 +36,9 @@ int platform_window_height();
 void platform_window_set_size(int w, int h);
 bool platform_window_fullscreen();
 bool platform_window_maximized();
+// Maximises the window or restores it from the program's side (headless, only
+// the state changes).
+void platform_window_maximize(bool maximized);
 // Full screen at the desktop's own mode, or back to the window.
 void platform_window_toggle_fullscreen();
 // Size of the display the window is on; false (outputs untouched) when unknown.

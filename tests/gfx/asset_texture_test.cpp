@@ -25,13 +25,14 @@ std::string png_bytes(int w, int h, PackedRgba colour) {
 }
 
 class PackPictures : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         ASSERT_TRUE(surface.ok());
         std::string good = png_bytes(6, 4, 0xff3366ccu);
         std::string huge = good;
         const unsigned char claim[8] = {0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0};  // 100000 x 100000
-        for (int i = 0; i < 8; ++i) huge[16 + i] = static_cast<char>(claim[i]);
+        for (int i = 0; i < 8; ++i)
+            huge[16 + i] = static_cast<char>(claim[i]);
         dir.write("pack/game.json", "{}");
         dir.write("pack/art/good.png", good);
         dir.write("pack/art/upper.PNG", good);
@@ -41,7 +42,8 @@ class PackPictures : public testing::Test {
         dir.write("pack/art/empty.png", "");
         dir.write("pack/palettes/short.bin", std::string(767, '\x7f'));
         std::string full;
-        for (int i = 0; i < 256; ++i) full += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i / 2)};
+        for (int i = 0; i < 256; ++i)
+            full += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i / 2)};
         full += "beyond the 768 bytes";
         dir.write("pack/palettes/full.bin", full);
         testing::internal::CaptureStdout();
@@ -84,9 +86,11 @@ TEST_F(PackPictures, MissingAndBadPicturesGiveTheEmptyTextureAndOneLine) {
         {"art/empty.png", "LoadAssetTexture: not in pack: art/empty.png\n"},
         {"art/cut.png", "LoadAssetTexture: cannot read art/cut.png: the PNG data is damaged"},
         {"art/huge.png",
-         "LoadAssetTexture: cannot read art/huge.png: the picture claims 100000 x 100000 pixels, more than 8192 a "
+         "LoadAssetTexture: cannot read art/huge.png: the picture claims 100000 x 100000 pixels, more than "
+         "8192 a "
          "side\n"},
-        {"art/noext", "LoadAssetTexture: cannot read art/noext: pictures of type \"\" are not read, only PNG\n"},
+        {"art/noext",
+         "LoadAssetTexture: cannot read art/noext: pictures of type \"\" are not read, only PNG\n"},
     };
     for (const Case &c : cases) {
         Texture t = {7, 7, 7};
@@ -111,14 +115,16 @@ TEST_F(PackPictures, PaletteFileReplacesAllEntriesOnlyWhenComplete) {
     PAL[3] = 0x12345678u;
     PAL[200] = 0x12345678u;
     EXPECT_FALSE(palette_init("palettes/short.bin"));
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(PAL[i], FALLBACK_16[i]) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(PAL[i], FALLBACK_16[i]) << i;
     EXPECT_EQ(PAL[200], 0xff000000u);
     EXPECT_EQ(PAL[6], 0xff0055aau);  // brown: 170, 85, 0
     EXPECT_EQ(PAL[15], 0xffffffffu);
 
     EXPECT_TRUE(palette_init("palettes/full.bin"));
     for (int i : {0, 1, 15, 128, 255}) {
-        PackedRgba want = 0xff000000u | (PackedRgba(i / 2) << 16) | (PackedRgba(255 - i) << 8) | PackedRgba(i);
+        PackedRgba want =
+            0xff000000u | (PackedRgba(i / 2) << 16) | (PackedRgba(255 - i) << 8) | PackedRgba(i);
         EXPECT_EQ(PAL[i], want) << i;
     }
     EXPECT_FALSE(palette_init("palettes/absent.bin"));

@@ -24,7 +24,7 @@ bool close_colours(PackedRgba a, PackedRgba b) {
 }
 
 class GfxTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         ASSERT_TRUE(surface.ok());
         target = gfx_target_create(64, 64);
@@ -75,12 +75,12 @@ TEST_F(GfxTest, RoundedRectanglesKeepTheirCornersClearAndBlendOnce) {
     Pixels read(target);
     PackedRgba centre = read.at(24, 14);
     EXPECT_NE(centre, BLACK);
-    EXPECT_EQ(read.at(4, 4), BLACK);    // the corner is cut away
+    EXPECT_EQ(read.at(4, 4), BLACK);  // the corner is cut away
     // Inside the corners' arcs: blended once, like the centre.
     EXPECT_TRUE(close_colours(read.at(14, 14), centre)) << std::hex << read.at(14, 14);
     EXPECT_TRUE(close_colours(read.at(40, 10), centre)) << std::hex << read.at(40, 10);
-    EXPECT_EQ(read.at(24, 30), RED);     // the outline's top edge
-    EXPECT_EQ(read.at(24, 40), BLACK);   // and a hollow inside
+    EXPECT_EQ(read.at(24, 30), RED);    // the outline's top edge
+    EXPECT_EQ(read.at(24, 40), BLACK);  // and a hollow inside
     EXPECT_EQ(read.at(50, 4), WHITE);
     EXPECT_EQ(read.at(59, 13), WHITE);
 }
@@ -88,7 +88,7 @@ TEST_F(GfxTest, RoundedRectanglesKeepTheirCornersClearAndBlendOnce) {
 TEST_F(GfxTest, CirclesAndTrianglesFillTheirArea) {
     gfx_circle(20, 20, 10.0f, RED);
     gfx_triangle({40, 10}, {60, 10}, {40, 30}, WHITE);  // counter-clockwise on screen
-    gfx_circle(50, 50, 0.0f, WHITE);  // nothing
+    gfx_circle(50, 50, 0.0f, WHITE);                    // nothing
     gfx_target_end();
     Pixels read(target);
     EXPECT_EQ(read.at(20, 20), RED);
@@ -143,7 +143,7 @@ TEST(GfxImage, BlitScalesTintsBlendsAndClips) {
     Image dst = gfx_image_solid(8, 4, 0xff00ff00u);
     gfx_image_blit(&dst, src, {0, 0, 2, 1}, {0, 0, 4, 2}, WHITE);
     gfx_image_blit(&dst, src, {0, 0, 1, 1}, {6, 2, 4, 4}, 0x80ffffffu);  // half strength, past the edge
-    gfx_image_blit(&dst, src, {0, 0, -2, 1}, {0, 3, 2, 1}, WHITE);        // mirrored
+    gfx_image_blit(&dst, src, {0, 0, -2, 1}, {0, 3, 2, 1}, WHITE);       // mirrored
     Pixels read(dst);
     EXPECT_EQ(read.at(0, 0), RED);
     EXPECT_EQ(read.at(1, 1), RED);

@@ -28,7 +28,7 @@ PackedRgba pattern_at(int x, int y, int unit) {
 }
 
 class LatticeTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         ASSERT_TRUE(surface.ok());
         saved_unit = g_layout.unit;
@@ -166,7 +166,8 @@ TEST_F(LatticeTest, UnitChangeRebuildsThePatternAtTheNewCellSize) {
     EXPECT_EQ(one.at(8, 50), pattern_at(8, 50, 1));
     g_layout.unit = 4;
     Pixels four = draw([] { lattice_band_h(0, 0, W, H); });
-    for (int x = 0; x < 64; x += 3) EXPECT_EQ(four.at(x, 60), pattern_at(x, 60, 4)) << x;
+    for (int x = 0; x < 64; x += 3)
+        EXPECT_EQ(four.at(x, 60), pattern_at(x, 60, 4)) << x;
     g_layout.unit = 0;  // below 2: one pixel per cell again
     Pixels zero = draw([] { lattice_band_h(0, 0, W, H); });
     EXPECT_EQ(zero.at(8, 50), pattern_at(8, 50, 1));
@@ -174,12 +175,18 @@ TEST_F(LatticeTest, UnitChangeRebuildsThePatternAtTheNewCellSize) {
 
 TEST_F(LatticeTest, PatternSurvivesTheSurfaceBeingReopened) {
     g_layout.unit = 1;
-    Pixels before = draw([] { lattice_ground(0, 0, 10, 10); lattice_band_h(0, 20, W, 100); });
+    Pixels before = draw([] {
+        lattice_ground(0, 0, 10, 10);
+        lattice_band_h(0, 20, W, 100);
+    });
     gfx_target_free(target);
     platform_window_close();
     ASSERT_TRUE(platform_headless_open(64, 64));
     target = gfx_target_create(W, H);
-    Pixels after = draw([] { lattice_ground(0, 0, 10, 10); lattice_band_h(0, 20, W, 100); });
+    Pixels after = draw([] {
+        lattice_ground(0, 0, 10, 10);
+        lattice_band_h(0, 20, W, 100);
+    });
     EXPECT_EQ(before.hash(), after.hash());
     EXPECT_EQ(after.at(5, 5), LATTICE_GROUND);
 }

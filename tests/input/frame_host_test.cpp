@@ -14,7 +14,7 @@
 namespace {
 
 class FrameHostTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         platform_clock_inject(true);
         platform_input_reset();

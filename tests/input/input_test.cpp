@@ -20,7 +20,7 @@
 namespace {
 
 class InputTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         platform_clock_inject(true);
         platform_input_reset();
@@ -44,7 +44,7 @@ class InputTest : public testing::Test {
         }
     }
 
-  private:
+   private:
     int saved_modern_ = 0;
 };
 
@@ -107,9 +107,11 @@ TEST_F(InputTest, InjectionsStopAtThirtyTwoAndZeroIsNeverInjected) {
     end_frame();
     input_host_inject_key(0);
     input_host_inject_char(0);
-    for (int i = 0; i < INPUT_INJECT_MAX + 5; ++i) input_host_inject_key(1000 + i);
+    for (int i = 0; i < INPUT_INJECT_MAX + 5; ++i)
+        input_host_inject_key(1000 + i);
     int handed = 0;
-    while (input_get_key_pressed() != 0) ++handed;
+    while (input_get_key_pressed() != 0)
+        ++handed;
     EXPECT_EQ(handed, INPUT_INJECT_MAX);
     EXPECT_EQ(input_get_char_pressed(), 0);
 }
@@ -127,7 +129,8 @@ TEST_P(PollTest, KeysGiveTheDirectionAndTheFirstAction) {
     const PollCase &c = GetParam();
     g_layout.modern = c.modern ? 1 : 0;
     end_frame();
-    for (int k : c.keys) input_host_inject_key(k);
+    for (int k : c.keys)
+        input_host_inject_key(k);
     PolledInput in = input_poll();
     EXPECT_EQ(in.dx, c.dx);
     EXPECT_EQ(in.dy, c.dy);
@@ -136,42 +139,40 @@ TEST_P(PollTest, KeysGiveTheDirectionAndTheFirstAction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PollTest,
-    testing::Values(PollCase{"nothing", {}, false, 0, 0, ACTION_NONE},
-                    PollCase{"up", {KEY_UP}, false, 0, -1, ACTION_NONE},
-                    PollCase{"keypad 2", {KEY_KP_2}, false, 0, 1, ACTION_NONE},
-                    PollCase{"up with down", {KEY_DOWN, KEY_UP}, false, 0, -1, ACTION_NONE},
-                    PollCase{"left with right", {KEY_RIGHT, KEY_LEFT}, false, -1, 0, ACTION_NONE},
-                    PollCase{"keypad 6 with up", {KEY_KP_6, KEY_UP}, false, 1, -1, ACTION_NONE},
-                    PollCase{"home", {KEY_HOME}, false, -1, -1, ACTION_NONE},
-                    PollCase{"keypad 9", {KEY_KP_9}, false, 1, -1, ACTION_NONE},
-                    PollCase{"end", {KEY_END}, false, -1, 1, ACTION_NONE},
-                    PollCase{"page down with left", {KEY_PAGE_DOWN, KEY_LEFT}, false, 1, 1, ACTION_NONE},
-                    PollCase{"home with page down", {KEY_PAGE_DOWN, KEY_HOME}, false, -1, -1, ACTION_NONE},
-                    PollCase{"A with C", {KEY_C, KEY_A}, false, 0, 0, ACTION_ARMY},
-                    PollCase{"V", {KEY_V}, false, 0, 0, ACTION_CHARACTER},
-                    PollCase{"I", {KEY_I}, false, 0, 0, ACTION_CONTRACT},
-                    PollCase{"P", {KEY_P}, false, 0, 0, ACTION_PUZZLE},
-                    PollCase{"M", {KEY_M}, false, 0, 0, ACTION_WORLD_MAP},
-                    PollCase{"U", {KEY_U}, false, 0, 0, ACTION_MAGIC},
-                    PollCase{"S", {KEY_S}, false, 0, 0, ACTION_SEARCH},
-                    PollCase{"W", {KEY_W}, false, 0, 0, ACTION_REST_WEEK},
-                    PollCase{"F", {KEY_F}, false, 0, 0, ACTION_FLY},
-                    PollCase{"L", {KEY_L}, false, 0, 0, ACTION_LAND},
-                    PollCase{"D", {KEY_D}, false, 0, 0, ACTION_DISMISS},
-                    PollCase{"N", {KEY_N}, false, 0, 0, ACTION_SAIL},
-                    PollCase{"O", {KEY_O}, false, 0, 0, ACTION_MENU},
-                    PollCase{"Q", {KEY_Q}, false, 0, 0, ACTION_QUICK_SAVE},
-                    PollCase{"control Q", {KEY_Q, KEY_LEFT_CONTROL}, false, 0, 0, ACTION_QUICK_QUIT},
-                    PollCase{"right control Q", {KEY_RIGHT_CONTROL, KEY_Q}, false, 0, 0, ACTION_QUICK_QUIT},
-                    PollCase{"keypad 5", {KEY_KP_5}, false, 0, 0, ACTION_WAIT},
-                    PollCase{"legacy escape", {KEY_ESCAPE}, false, 0, 0, ACTION_NONE},
-                    PollCase{"legacy G", {KEY_G}, false, 0, 0, ACTION_NONE},
-                    PollCase{"legacy top-row 5", {KEY_FIVE}, false, 0, 0, ACTION_NONE},
-                    PollCase{"modern escape", {KEY_ESCAPE}, true, 0, 0, ACTION_GAME_MENU},
-                    PollCase{"modern G", {KEY_G}, true, 0, 0, ACTION_GOTO},
-                    PollCase{"modern top-row 5", {KEY_FIVE}, true, 0, 0, ACTION_WAIT},
-                    PollCase{"escape before N", {KEY_N, KEY_ESCAPE}, true, 0, 0, ACTION_GAME_MENU},
-                    PollCase{"a move with an action", {KEY_LEFT, KEY_S}, false, -1, 0, ACTION_SEARCH}),
+    testing::Values(
+        PollCase{"nothing", {}, false, 0, 0, ACTION_NONE},
+        PollCase{"up", {KEY_UP}, false, 0, -1, ACTION_NONE},
+        PollCase{"keypad 2", {KEY_KP_2}, false, 0, 1, ACTION_NONE},
+        PollCase{"up with down", {KEY_DOWN, KEY_UP}, false, 0, -1, ACTION_NONE},
+        PollCase{"left with right", {KEY_RIGHT, KEY_LEFT}, false, -1, 0, ACTION_NONE},
+        PollCase{"keypad 6 with up", {KEY_KP_6, KEY_UP}, false, 1, -1, ACTION_NONE},
+        PollCase{"home", {KEY_HOME}, false, -1, -1, ACTION_NONE},
+        PollCase{"keypad 9", {KEY_KP_9}, false, 1, -1, ACTION_NONE},
+        PollCase{"end", {KEY_END}, false, -1, 1, ACTION_NONE},
+        PollCase{"page down with left", {KEY_PAGE_DOWN, KEY_LEFT}, false, 1, 1, ACTION_NONE},
+        PollCase{"home with page down", {KEY_PAGE_DOWN, KEY_HOME}, false, -1, -1, ACTION_NONE},
+        PollCase{"A with C", {KEY_C, KEY_A}, false, 0, 0, ACTION_ARMY},
+        PollCase{"V", {KEY_V}, false, 0, 0, ACTION_CHARACTER},
+        PollCase{"I", {KEY_I}, false, 0, 0, ACTION_CONTRACT},
+        PollCase{"P", {KEY_P}, false, 0, 0, ACTION_PUZZLE},
+        PollCase{"M", {KEY_M}, false, 0, 0, ACTION_WORLD_MAP},
+        PollCase{"U", {KEY_U}, false, 0, 0, ACTION_MAGIC}, PollCase{"S", {KEY_S}, false, 0, 0, ACTION_SEARCH},
+        PollCase{"W", {KEY_W}, false, 0, 0, ACTION_REST_WEEK},
+        PollCase{"F", {KEY_F}, false, 0, 0, ACTION_FLY}, PollCase{"L", {KEY_L}, false, 0, 0, ACTION_LAND},
+        PollCase{"D", {KEY_D}, false, 0, 0, ACTION_DISMISS}, PollCase{"N", {KEY_N}, false, 0, 0, ACTION_SAIL},
+        PollCase{"O", {KEY_O}, false, 0, 0, ACTION_MENU},
+        PollCase{"Q", {KEY_Q}, false, 0, 0, ACTION_QUICK_SAVE},
+        PollCase{"control Q", {KEY_Q, KEY_LEFT_CONTROL}, false, 0, 0, ACTION_QUICK_QUIT},
+        PollCase{"right control Q", {KEY_RIGHT_CONTROL, KEY_Q}, false, 0, 0, ACTION_QUICK_QUIT},
+        PollCase{"keypad 5", {KEY_KP_5}, false, 0, 0, ACTION_WAIT},
+        PollCase{"legacy escape", {KEY_ESCAPE}, false, 0, 0, ACTION_NONE},
+        PollCase{"legacy G", {KEY_G}, false, 0, 0, ACTION_NONE},
+        PollCase{"legacy top-row 5", {KEY_FIVE}, false, 0, 0, ACTION_NONE},
+        PollCase{"modern escape", {KEY_ESCAPE}, true, 0, 0, ACTION_GAME_MENU},
+        PollCase{"modern G", {KEY_G}, true, 0, 0, ACTION_GOTO},
+        PollCase{"modern top-row 5", {KEY_FIVE}, true, 0, 0, ACTION_WAIT},
+        PollCase{"escape before N", {KEY_N, KEY_ESCAPE}, true, 0, 0, ACTION_GAME_MENU},
+        PollCase{"a move with an action", {KEY_LEFT, KEY_S}, false, -1, 0, ACTION_SEARCH}),
     [](const testing::TestParamInfo<PollCase> &info) {
         std::string name = info.param.name;
         for (char &ch : name) {
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 class GamepadTest : public InputTest {
-  protected:
+   protected:
     void SetUp() override {
         InputTest::SetUp();
         platform_inject_pad_connected(true);
@@ -242,10 +243,14 @@ TEST_F(GamepadTest, ButtonsGiveAnActionOnlyWithoutAKeyAction) {
     struct Case {
         int button;
         int action;
-    } cases[] = {{PAD_FACE_DOWN, ACTION_SEARCH},     {PAD_FACE_LEFT, ACTION_MAGIC},
-                 {PAD_FACE_UP, ACTION_REST_WEEK},    {PAD_LEFT_SHOULDER, ACTION_ARMY},
-                 {PAD_RIGHT_SHOULDER, ACTION_CHARACTER}, {PAD_START, ACTION_WORLD_MAP},
-                 {PAD_BACK, ACTION_MENU},            {PAD_FACE_RIGHT, ACTION_NONE}};
+    } cases[] = {{PAD_FACE_DOWN, ACTION_SEARCH},
+                 {PAD_FACE_LEFT, ACTION_MAGIC},
+                 {PAD_FACE_UP, ACTION_REST_WEEK},
+                 {PAD_LEFT_SHOULDER, ACTION_ARMY},
+                 {PAD_RIGHT_SHOULDER, ACTION_CHARACTER},
+                 {PAD_START, ACTION_WORLD_MAP},
+                 {PAD_BACK, ACTION_MENU},
+                 {PAD_FACE_RIGHT, ACTION_NONE}};
     for (const Case &c : cases) {
         tap(c.button);
         end_frame();
@@ -274,7 +279,7 @@ TEST_F(GamepadTest, ListDirectionHasALatchOfItsOwn) {
     EXPECT_FALSE(input_gamepad_dir(&dx, &dy));
     EXPECT_EQ(dx, 0);
     stick(0.0f, 0.9f);
-    EXPECT_EQ(input_poll().dy, 1);  // the map's latch
+    EXPECT_EQ(input_poll().dy, 1);             // the map's latch
     EXPECT_TRUE(input_gamepad_dir(&dx, &dy));  // the list's latch is apart
     EXPECT_EQ(dy, 1);
     end_frame();
@@ -332,11 +337,11 @@ TEST(InputDevices, FirstStateFollowsForcedTouchUntilAKeyIsUsed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            bool ok = input_last_device() == INPUT_DEVICE_KEYBOARD && !input_touch_device() && !input_touch_active() &&
-                      !input_text_mode() && !input_pad_or_touch_seen();
+            bool ok = input_last_device() == INPUT_DEVICE_KEYBOARD && !input_touch_device() &&
+                      !input_touch_active() && !input_text_mode() && !input_pad_or_touch_seen();
             input_host_force_touch();
-            ok = ok && input_last_device() == INPUT_DEVICE_TOUCH && input_touch_device() && input_touch_active() &&
-                 input_text_mode();
+            ok = ok && input_last_device() == INPUT_DEVICE_TOUCH && input_touch_device() &&
+                 input_touch_active() && input_text_mode();
             platform_inject_key(KEY_SPACE, true);
             frame_host_end_frame();
             ok = ok && input_key_pressed(KEY_SPACE) && input_last_device() == INPUT_DEVICE_KEYBOARD &&

@@ -21,7 +21,8 @@ float mix_peak(int frames, std::vector<float> *keep = nullptr) {
     std::vector<float> out(static_cast<size_t>(frames) * AUDIO_CHANNELS, 7.0f);
     platform_audio_mix(out.data(), frames);
     float peak = 0.0f;
-    for (float v : out) peak = std::max(peak, std::fabs(v));
+    for (float v : out)
+        peak = std::max(peak, std::fabs(v));
     if (keep) *keep = out;
     return peak;
 }
@@ -91,7 +92,8 @@ TEST(PlatformAudio, TheMixIsClampedToFullScale) {
     platform_sound_play(b);
     platform_sound_play(c);
     EXPECT_EQ(mix_peak(256), 1.0f);
-    for (int h : {a, b, c}) platform_sound_free(h);
+    for (int h : {a, b, c})
+        platform_sound_free(h);
 }
 
 TEST(PlatformAudio, UnusableSoundsAreRefused) {
@@ -122,7 +124,8 @@ TEST(PlatformAudio, HandlesRunOutAndStaleHandlesDoNothing) {
     platform_sound_free(handles[5]);
     int again = load_wav(wav);
     EXPECT_EQ(again, handles[5]);
-    for (int h : handles) platform_sound_free(h);
+    for (int h : handles)
+        platform_sound_free(h);
     for (int h : {-1, AUDIO_MAX_SOUNDS, handles[0]}) {
         platform_sound_play(h);
         platform_sound_volume(h, 1.0f);
@@ -132,7 +135,7 @@ TEST(PlatformAudio, HandlesRunOutAndStaleHandlesDoNothing) {
 }
 
 class StreamTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         std::string why;
         ogg = ogg_sine(44100, 1, 0.25, 440.0, &why);
@@ -173,7 +176,8 @@ TEST_F(StreamTest, LoopingStreamGoesOnAndStopRewinds) {
     std::vector<float> again;
     mix_peak(512, &again);
     ASSERT_EQ(first.size(), again.size());
-    for (size_t i = 0; i < first.size(); ++i) ASSERT_NEAR(first[i], again[i], 1e-5f) << i;
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_NEAR(first[i], again[i], 1e-5f) << i;
     platform_stream_volume(s, 0.0f);
     EXPECT_EQ(mix_peak(256), 0.0f);
     platform_stream_free(s);
@@ -200,19 +204,21 @@ TEST_F(StreamTest, FilesDecodeToMonoAtTheAskedRate) {
     for (const Case &c : cases) {
         float *samples = nullptr;
         size_t count = 0;
-        ASSERT_TRUE(platform_audio_decode_mono(c.type, c.bytes->data(), c.bytes->size(), 44100, 10, &samples,
-                                               &count))
+        ASSERT_TRUE(
+            platform_audio_decode_mono(c.type, c.bytes->data(), c.bytes->size(), 44100, 10, &samples, &count))
             << c.type;
         EXPECT_NEAR(double(count), double(c.expect), double(c.slack)) << c.type;
         float peak = 0.0f;
-        for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        for (size_t i = 0; i < count; ++i)
+            peak = std::max(peak, std::fabs(samples[i]));
         EXPECT_GT(peak, 0.2f) << c.type;
         std::free(samples);
     }
     float *samples = reinterpret_cast<float *>(1);
     size_t count = 9;
     std::vector<unsigned char> long_wav = wav_square(8000, 1, 8000 * 3, 20, 1000);
-    EXPECT_FALSE(platform_audio_decode_mono(".wav", long_wav.data(), long_wav.size(), 44100, 2, &samples, &count));
+    EXPECT_FALSE(
+        platform_audio_decode_mono(".wav", long_wav.data(), long_wav.size(), 44100, 2, &samples, &count));
     EXPECT_EQ(samples, nullptr);
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(platform_audio_decode_mono(".mp3", ogg.data(), ogg.size(), 44100, 10, &samples, &count));

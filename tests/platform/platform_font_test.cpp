@@ -29,6 +29,7 @@ void be32(Bytes &b, uint32_t v) {
 // whatever the test puts there (a composite by default that names glyph 1).
 struct FontBuilder {
     Bytes glyph_b;
+    std::vector<Bytes> extra;  // glyphs 3 and up
     int ascent = 800;
     int descent = -200;
     int units = 1000;
@@ -37,7 +38,8 @@ struct FontBuilder {
         // Composite: flags (offsets given as words), glyph 1, offsets 0, 0.
         Bytes g;
         be16(g, -1);
-        for (int v : {0, 0, 600, 700}) be16(g, v);
+        for (int v : {0, 0, 600, 700})
+            be16(g, v);
         be16(g, 0x0003);
         be16(g, 1);
         be16(g, 0);
@@ -45,20 +47,41 @@ struct FontBuilder {
         glyph_b = g;
     }
 
+    // A composite of count copies of one glyph, side by side.
+    static Bytes composite_of(int glyph, int count) {
+        Bytes g;
+        be16(g, -1);
+        for (int v : {0, 0, 600, 700})
+            be16(g, v);
+        for (int i = 0; i < count; ++i) {
+            be16(g, 0x0003 | (i + 1 < count ? 0x0020 : 0));  // more parts follow
+            be16(g, glyph);
+            be16(g, i);
+            be16(g, 0);
+        }
+        return g;
+    }
+
     static Bytes square(int x0, int y0, int x1, int y1) {
         Bytes g;
         be16(g, 1);  // one contour
-        for (int v : {x0, y0, x1, y1}) be16(g, v);
+        for (int v : {x0, y0, x1, y1})
+            be16(g, v);
         be16(g, 3);  // last point of the contour
         be16(g, 0);  // no instructions
-        for (int i = 0; i < 4; ++i) g.push_back(0x01);  // on curve, coordinates as words
-        for (int v : {x0, x1 - x0, 0, x0 - x1}) be16(g, v);
-        for (int v : {y0, 0, y1 - y0, 0}) be16(g, v);
+        for (int i = 0; i < 4; ++i)
+            g.push_back(0x01);  // on curve, coordinates as words
+        for (int v : {x0, x1 - x0, 0, x0 - x1})
+            be16(g, v);
+        for (int v : {y0, 0, y1 - y0, 0})
+            be16(g, v);
         return g;
     }
 
     Bytes build() const {
         std::vector<Bytes> glyphs = {Bytes{}, square(100, 0, 500, 700), glyph_b};
+        glyphs.insert(glyphs.end(), extra.begin(), extra.end());
+        const int count = static_cast<int>(glyphs.size());
         Bytes glyf;
         Bytes loca;
         for (const Bytes &g : glyphs) {
@@ -76,12 +99,12 @@ struct FontBuilder {
         hhea[5] = static_cast<unsigned char>(ascent & 0xff);
         hhea[6] = static_cast<unsigned char>((descent >> 8) & 0xff);
         hhea[7] = static_cast<unsigned char>(descent & 0xff);
-        hhea[35] = 3;
+        hhea[35] = static_cast<unsigned char>(count);
         Bytes maxp;
         be32(maxp, 0x00005000);
-        be16(maxp, 3);
+        be16(maxp, count);
         Bytes hmtx;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < count; ++i) {
             be16(hmtx, 600);
             be16(hmtx, 0);
         }
@@ -128,7 +151,8 @@ struct FontBuilder {
             be32(font, offset + static_cast<uint32_t>(body.size()));
             be32(font, static_cast<uint32_t>(data.size()));
             body.insert(body.end(), data.begin(), data.end());
-            while (body.size() % 4) body.push_back(0);
+            while (body.size() % 4)
+                body.push_back(0);
         }
         font.insert(font.end(), body.begin(), body.end());
         return font;
@@ -145,7 +169,8 @@ size_t record_of(const Bytes &font, const char *tag) {
 }
 
 void put32(Bytes &b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
 uint32_t get32(const Bytes &b, size_t at) {
@@ -282,6 +307,12 @@ TEST(PlatformFont, GlyphsThatWouldHangOrFloodTheRasteriserAreRefused) {
     self_loop.glyph_b[13] = 2;
     FontBuilder matched;
     matched.glyph_b[11] = 0x01;  // parts placed by matching points
+    FontBuilder flood;           // 'B' is 100 copies of glyph 3, itself 100 copies of glyph 1
+    flood.glyph_b = FontBuilder::composite_of(3, 100);
+    flood.extra = {FontBuilder::composite_of(1, 100)};
+    FontBuilder few;  // the same with 10 and 10: drawn
+    few.glyph_b = FontBuilder::composite_of(3, 10);
+    few.extra = {FontBuilder::composite_of(1, 10)};
     FontBuilder huge;
     huge.ascent = 1;
     huge.descent = 0;  // one font unit becomes the whole pixel size
@@ -293,6 +324,7 @@ TEST(PlatformFont, GlyphsThatWouldHangOrFloodTheRasteriserAreRefused) {
     } cases[] = {
         {"composite naming itself", self_loop.build(), 'B', "in a loop or too deep"},
         {"composite placed by points", matched.build(), 'B', "matching points"},
+        {"composite expanding into ten thousand parts", flood.build(), 'B', "too many parts"},
         {"glyph far larger than the pixel size", huge.build(), 'A', "far larger"},
     };
     for (const Case &c : cases) {
@@ -301,6 +333,11 @@ TEST(PlatformFont, GlyphsThatWouldHangOrFloodTheRasteriserAreRefused) {
         EXPECT_FALSE(glyphs_of(c.font, 32, {c.codepoint}, &set, &reason)) << c.name;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
     }
+    FontGlyphSet set;
+    std::string reason;
+    ASSERT_TRUE(glyphs_of(few.build(), 32, {'B'}, &set, &reason)) << reason;
+    EXPECT_NE(set.glyphs[0].coverage, nullptr);
+    platform_font_glyphs_free(&set);
 }
 
 TEST(PlatformFont, PixelSizeIsCapped) {
@@ -321,13 +358,15 @@ TEST(PlatformFont, SystemFontRendersTheAsciiRangeIntoAnAtlas) {
     Bytes font = system_font();
     ASSERT_FALSE(font.empty()) << "fonts-liberation is installed by scripts/setup";
     std::vector<int> codepoints;
-    for (int c = 32; c <= 126; ++c) codepoints.push_back(c);
+    for (int c = 32; c <= 126; ++c)
+        codepoints.push_back(c);
     codepoints.insert(codepoints.end(), {0x2193, 0x2191, 0x2192, 0x2190});
     FontGlyphSet set;
     std::string reason;
     ASSERT_TRUE(glyphs_of(font, 16, codepoints, &set, &reason)) << reason;
     ASSERT_EQ(set.count, 99);
-    for (int i = 1; i < 95; ++i) EXPECT_GT(set.glyphs[i].advance, 0) << char(32 + i);
+    for (int i = 1; i < 95; ++i)
+        EXPECT_GT(set.glyphs[i].advance, 0) << char(32 + i);
 
     std::vector<AtlasRect> rects(static_cast<size_t>(set.count));
     Image atlas;
@@ -362,8 +401,10 @@ TEST(PlatformFont, AtlasLargerThanTheCapIsRefused) {
     Bytes font = system_font();
     ASSERT_FALSE(font.empty());
     std::vector<int> codepoints;
-    for (int c = 32; c <= 126; ++c) codepoints.push_back(c);
-    for (int c = 0xc0; c <= 0x4ff; ++c) codepoints.push_back(c);
+    for (int c = 32; c <= 126; ++c)
+        codepoints.push_back(c);
+    for (int c = 0xc0; c <= 0x4ff; ++c)
+        codepoints.push_back(c);
     FontGlyphSet set;
     std::string reason;
     ASSERT_TRUE(glyphs_of(font, FONT_MAX_PIXEL_SIZE, codepoints, &set, &reason)) << reason;

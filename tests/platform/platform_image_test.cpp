@@ -34,7 +34,8 @@ std::vector<unsigned char> png_of(int w, int h) {
 }
 
 void put_be32(std::vector<unsigned char> &bytes, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
 TEST(PlatformImage, PngRoundTripKeepsEveryByte) {

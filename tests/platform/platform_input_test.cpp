@@ -88,11 +88,12 @@ TEST(PlatformKeys, TranslationGivesTheProgramsCodes) {
         {"menu", SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, KEY_MENU},
         {"a key with no code", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, KEY_NULL},
     };
-    for (const Case &c : cases) EXPECT_EQ(platform_translate_key(c.sym, c.scan), c.code) << c.name;
+    for (const Case &c : cases)
+        EXPECT_EQ(platform_translate_key(c.sym, c.scan), c.code) << c.name;
 }
 
 class PlatformInputTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override { platform_input_reset(); }
     void TearDown() override { platform_input_reset(); }
 };
@@ -129,11 +130,13 @@ TEST_F(PlatformInputTest, QueuesKeepAFramesPressesAndCharactersInOrder) {
     }
     platform_inject_text("h\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80!");  // h, e acute, euro, a face, !
     platform_poll_events();
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(platform_key_queue_pop(), KEY_A + i);
-    EXPECT_EQ(platform_key_queue_pop(), 0);  // 16 kept per frame
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(platform_key_queue_pop(), KEY_A + i);
+    EXPECT_EQ(platform_key_queue_pop(), 0);         // 16 kept per frame
     EXPECT_TRUE(platform_key_pressed(KEY_A + 19));  // while every press still counts
     int expected[] = {'h', 0xe9, 0x20ac, 0x1f600, '!'};
-    for (int cp : expected) EXPECT_EQ(platform_char_queue_pop(), cp);
+    for (int cp : expected)
+        EXPECT_EQ(platform_char_queue_pop(), cp);
     EXPECT_EQ(platform_char_queue_pop(), 0);
     platform_poll_events();
     EXPECT_EQ(platform_key_queue_pop(), 0);
@@ -141,7 +144,9 @@ TEST_F(PlatformInputTest, QueuesKeepAFramesPressesAndCharactersInOrder) {
 }
 
 TEST_F(PlatformInputTest, BrokenTextGivesOnlyItsWholeCharacters) {
-    platform_inject_text("a\xc3(b\xff" "c");
+    platform_inject_text(
+        "a\xc3(b\xff"
+        "c");
     platform_poll_events();
     EXPECT_EQ(platform_char_queue_pop(), 'a');
     EXPECT_EQ(platform_char_queue_pop(), '(');
@@ -208,7 +213,7 @@ TEST_F(PlatformInputTest, TouchPointZeroFollowsTheFinger) {
 
 // A window on the dummy video driver, whose event queue takes SDL's own events.
 class WindowEventsTest : public PlatformInputTest {
-  protected:
+   protected:
     void SetUp() override {
         PlatformInputTest::SetUp();
         ASSERT_TRUE(platform_window_open(200, 100, "events"));
@@ -229,6 +234,9 @@ class WindowEventsTest : public PlatformInputTest {
         SDL_PushEvent(&e);
     }
     ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    // The dummy window never has the focus, and SDL drops controller input of
+    // programs in the background unless told otherwise.
+    ScopedEnv background{"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"};
 };
 
 TEST_F(WindowEventsTest, SystemKeyAndTextEventsArriveTranslated) {
@@ -254,6 +262,43 @@ TEST_F(WindowEventsTest, SystemKeyAndTextEventsArriveTranslated) {
     push_key(SDL_KEYUP, SDLK_q, SDL_SCANCODE_A);
     platform_poll_events();
     EXPECT_FALSE(platform_key_down(KEY_Q));
+}
+
+TEST_F(WindowEventsTest, FirstGameControllerIsPadZeroAndTheNextTakesItsPlace) {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    EXPECT_FALSE(platform_pad_available());
+    int first = SDL_JoystickAttachVirtualEx(&desc);
+    if (first < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+    platform_poll_events();
+    ASSERT_TRUE(platform_pad_available());
+
+    SDL_Joystick *joystick = SDL_JoystickOpen(first);
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    platform_poll_events();
+    EXPECT_TRUE(platform_pad_pressed(PAD_FACE_DOWN));
+    EXPECT_TRUE(platform_pad_down(PAD_RIGHT_TRIGGER));
+    EXPECT_FLOAT_EQ(platform_pad_axis(PAD_AXIS_LEFT_Y), 1.0f);
+    SDL_JoystickClose(joystick);
+
+    // A second controller waits; when the first is unplugged it becomes pad 0.
+    ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0);
+    platform_poll_events();
+    ASSERT_EQ(SDL_JoystickDetachVirtual(first), 0);
+    platform_poll_events();
+    EXPECT_TRUE(platform_pad_available());
+    EXPECT_FALSE(platform_pad_down(PAD_FACE_DOWN));  // the new pad's own state
+    EXPECT_EQ(platform_pad_axis(PAD_AXIS_LEFT_Y), 0.0f);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0);
+    platform_poll_events();
+    EXPECT_FALSE(platform_pad_available());
 }
 
 TEST_F(WindowEventsTest, OnlyTheCloseButtonOrQuitClosesTheWindow) {

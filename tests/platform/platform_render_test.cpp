@@ -21,13 +21,14 @@ constexpr uint32_t WHITE = 0xffffffffu;
 std::vector<unsigned char> solid(int w, int h, uint32_t rgba) {
     std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
-        for (int b = 0; b < 4; ++b) px[i + b] = static_cast<unsigned char>(rgba >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            px[i + b] = static_cast<unsigned char>(rgba >> (8 * b));
     }
     return px;
 }
 
 class RenderTest : public testing::Test {
-  protected:
+   protected:
     ScopedHeadless surface{64, 48};
 };
 
@@ -111,7 +112,10 @@ TEST_F(RenderTest, TextureCreationIsCheckedAndRefusalsGiveTheEmptyTexture) {
         int w, h;
         const unsigned char *pixels;
     } cases[] = {
-        {0, 2, px.data()}, {2, 0, px.data()}, {-1, 2, px.data()}, {2, 2, nullptr},
+        {0, 2, px.data()},
+        {2, 0, px.data()},
+        {-1, 2, px.data()},
+        {2, 2, nullptr},
         {TEXTURE_MAX_SIDE + 1, 1, px.data()},
     };
     for (const Case &c : cases) {
@@ -132,7 +136,8 @@ TEST_F(RenderTest, NegativeSourceSizesMirrorTheRegion) {
     std::vector<unsigned char> px = solid(2, 2, GREEN);
     std::vector<unsigned char> top = solid(2, 1, RED);
     std::copy(top.begin(), top.end(), px.begin());
-    for (int b = 0; b < 4; ++b) px[4 + b] = static_cast<unsigned char>(BLUE >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+        px[4 + b] = static_cast<unsigned char>(BLUE >> (8 * b));
     Texture t = platform_texture_create(2, 2, px.data());
     RenderTarget target = platform_target_create(6, 2);
     platform_target_begin(target);
@@ -159,7 +164,7 @@ TEST_F(RenderTest, TintMultipliesAndTranslucencyBlends) {
     RenderTarget target = platform_target_create(4, 1);
     platform_target_begin(target);
     platform_clear(BLUE);
-    platform_draw_texture(opaque, {0, 0, 1, 1}, {0, 0, 1, 1}, GREEN);       // tinted green
+    platform_draw_texture(opaque, {0, 0, 1, 1}, {0, 0, 1, 1}, GREEN);        // tinted green
     platform_draw_texture(opaque, {0, 0, 1, 1}, {1, 0, 1, 1}, 0x80ffffffu);  // half white over blue
     platform_draw_texture(translucent, {0, 0, 1, 1}, {2, 0, 1, 1}, WHITE);
     platform_fill_rect(3, 0, 1, 1, 0x8000ff00u);

@@ -17,7 +17,7 @@
 namespace {
 
 class WindowTest : public testing::Test {
-  protected:
+   protected:
     void TearDown() override { platform_window_close(); }
     ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
 };
@@ -82,7 +82,8 @@ TEST_F(WindowTest, UnusableSizesOpenNothing) {
     EXPECT_FALSE(platform_headless_open(200, -1));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("platform: a window of 0 x 200 pixels cannot be opened\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("platform: a headless surface of 200 x -1 pixels cannot be made\n"), std::string::npos);
+    EXPECT_NE(out.find("platform: a headless surface of 200 x -1 pixels cannot be made\n"),
+              std::string::npos);
     EXPECT_FALSE(platform_window_is_open());
 }
 
@@ -98,6 +99,11 @@ TEST_F(WindowTest, HeadlessSurfaceNeedsNoVideoDevice) {
     EXPECT_EQ(dw, 64);
     platform_window_toggle_fullscreen();
     EXPECT_TRUE(platform_window_fullscreen());
+    EXPECT_FALSE(platform_window_maximized());
+    platform_window_maximize(true);
+    EXPECT_TRUE(platform_window_maximized());
+    platform_window_maximize(false);
+    EXPECT_FALSE(platform_window_maximized());
     RenderTarget t = platform_target_create(8, 8);
     EXPECT_NE(t.id, 0u);
     // Nothing waits for the frame pace headless: at one frame per second a

@@ -39,10 +39,12 @@ uint64_t Pixels::hash() const {
         h *= 1099511628211ull;
     };
     for (int v : {image_.width, image_.height}) {
-        for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            mix(static_cast<unsigned char>(v >> (8 * i)));
     }
     size_t n = image_.data ? static_cast<size_t>(image_.width) * image_.height * 4 : 0;
-    for (size_t i = 0; i < n; ++i) mix(image_.data[i]);
+    for (size_t i = 0; i < n; ++i)
+        mix(image_.data[i]);
     return h;
 }
 

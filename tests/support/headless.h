@@ -10,20 +10,20 @@
 // Opens a headless surface (software renderer, no video device) for the life of
 // the object and closes it, with every texture, afterwards.
 class ScopedHeadless {
-  public:
+   public:
     ScopedHeadless(int w = 320, int h = 200);
     ~ScopedHeadless();
     ScopedHeadless(const ScopedHeadless &) = delete;
     ScopedHeadless &operator=(const ScopedHeadless &) = delete;
     bool ok() const { return ok_; }
 
-  private:
+   private:
     bool ok_;
 };
 
 // The pixels of a target, read back; owns them.
 class Pixels {
-  public:
+   public:
     explicit Pixels(RenderTarget target);
     explicit Pixels(const Image &image);  // takes ownership
     ~Pixels();
@@ -38,7 +38,7 @@ class Pixels {
     uint64_t hash() const;
     const Image &image() const { return image_; }
 
-  private:
+   private:
     Image image_;
 };
 

@@ -46,7 +46,8 @@ std::vector<unsigned char> wav_square(int rate, int channels, int frames, int pe
     le32(b, data);
     for (int i = 0; i < frames; ++i) {
         int v = period > 0 ? ((i % period) < period / 2 ? amplitude : -amplitude) : 0;
-        for (int c = 0; c < channels; ++c) le16(b, v);
+        for (int c = 0; c < channels; ++c)
+            le16(b, v);
     }
     return b;
 }
@@ -71,7 +72,8 @@ std::vector<unsigned char> ogg_sine(int rate, int channels, double seconds, doub
     ctx->time_base = AVRational{1, rate};
     AVStream *stream = avformat_new_stream(format, nullptr);
     bool ok = avcodec_open2(ctx, codec, nullptr) >= 0 &&
-              avcodec_parameters_from_context(stream->codecpar, ctx) >= 0 && avio_open_dyn_buf(&format->pb) >= 0;
+              avcodec_parameters_from_context(stream->codecpar, ctx) >= 0 &&
+              avio_open_dyn_buf(&format->pb) >= 0;
     stream->time_base = ctx->time_base;
     ok = ok && avformat_write_header(format, nullptr) >= 0;
     AVFrame *frame = av_frame_alloc();
@@ -94,7 +96,8 @@ std::vector<unsigned char> ogg_sine(int rate, int channels, double seconds, doub
         ok = av_frame_get_buffer(frame, 0) >= 0;
         for (int c = 0; ok && c < channels; ++c) {
             float *samples = reinterpret_cast<float *>(frame->data[c]);
-            for (int i = 0; i < n; ++i) samples[i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * hz * (done + i) / rate));
+            for (int i = 0; i < n; ++i)
+                samples[i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * hz * (done + i) / rate));
         }
         frame->pts = done;
         ok = ok && avcodec_send_frame(ctx, frame) >= 0;
