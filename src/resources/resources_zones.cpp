@@ -161,6 +161,7 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
         ZoneCastleSpot *spot = &z->castles[i];
         read_spot_xy(c, &spot->x, &spot->y);
         res_json_copy(spot->castle_id, sizeof spot->castle_id, c, "id");
+        if (!res_spot_in_range("castle", spot->castle_id, "spot", spot->x, spot->y)) return false;
         const cJSON *decos = res_json_get(c, "decorations");
         spot->decorations =
             alloc_rows<CastleDecoration>(decos, &spot->decoration_count, "castle decorations", &failed);
@@ -171,6 +172,12 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
             spot->decorations[k].dx = res_json_int(d, "dx", 0);
             spot->decorations[k].dy = res_json_int(d, "dy", 0);
             res_json_copy(spot->decorations[k].art, sizeof spot->decorations[k].art, d, "art");
+            const int dx = spot->decorations[k].dx, dy = spot->decorations[k].dy;
+            if (dx < -ZONE_SIZE_MAX || dx > ZONE_SIZE_MAX || dy < -ZONE_SIZE_MAX || dy > ZONE_SIZE_MAX) {
+                printf("resources: castle '%s' decoration offset %d,%d is out of range (-%d..%d each)\n",
+                       spot->castle_id, dx, dy, ZONE_SIZE_MAX, ZONE_SIZE_MAX);
+                return false;
+            }
         }
     }
 
