@@ -131,6 +131,29 @@ TEST_F(ResLoadTest, RefusalsPrintTheirLine) {
     }
 }
 
+// A zone of `signs` signs whose ids, titles and bodies all differ.
+std::string zone_of_distinct_signs(int signs) {
+    std::string list;
+    for (int i = 0; i < signs; ++i) {
+        const std::string n = std::to_string(i);
+        if (i) list += ",";
+        list += R"({"id":"i)" + n + R"(","title":"t)" + n + R"(","body":"b)" + n + R"("})";
+    }
+    return R"("zones":[{"id":"z1","signs":[)" + list + "]}]";
+}
+
+TEST_F(ResLoadTest, ZoneWithMoreTextsThanTheMapCanHoldIsRefused) {
+    // Three texts a sign, and 600 kept for what the map itself adds: 21,645
+    // signs fill the 65,535 ids exactly.
+    {
+        ResPtr res = new_resources();
+        load_whole(res.get(), game_json(zone_of_distinct_signs(21645)));
+    }
+    ResPtr res = new_resources();
+    EXPECT_FALSE(load(res.get(), game_json(zone_of_distinct_signs(21646))));
+    EXPECT_EQ(out_, "resources: zone 'z1' may need 65538 distinct texts on its map, more than 65535\n");
+}
+
 TEST_F(ResLoadTest, MissingFileAndMissingFolder) {
     ResPtr res = new_resources();
     load(res.get(), game_json());
