@@ -13,19 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace {
 
 int remove_one(const char *path, const struct stat *, int, struct FTW *) {
     return remove(path);
-}
-
-std::string build_dir() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/'));  // .../bench
-    return path.substr(0, path.rfind('/'));
 }
 
 // Runs argv in `cwd` with its output discarded; returns the exit status and
@@ -50,7 +43,7 @@ int run(const std::vector<std::string> &args, const std::string &cwd, long *peak
 }
 
 void BM_GenerateAndExtractDefaultPack(benchmark::State &state) {
-    const std::string build = build_dir();
+    const std::string build = bench_build_dir();
     char tmpl[] = "/tmp/tallowmark-bench-XXXXXX";
     if (!mkdtemp(tmpl)) {
         state.SkipWithError("no temporary folder");

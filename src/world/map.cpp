@@ -32,6 +32,13 @@ uint16_t intern_terrain(Map *map, const char *name) {
     return MapStrIntern(map, buf);
 }
 
+// Whether pool entry `id` is what intern_object would make of `name`.
+bool pool_holds(const Map *map, uint16_t id, const char *name) {
+    const char *held = MapStrGet(map, id);
+    const size_t n = name ? strnlen(name, ART_PATH_SIZE - 1) : 0;
+    return std::strncmp(held, name ? name : "", n) == 0 && held[n] == '\0';
+}
+
 uint16_t intern_object(Map *map, const char *name) {
     if (!name || !*name) return 0;
     char buf[ART_PATH_SIZE];
@@ -537,14 +544,49 @@ bool MapLayBridge(Map *map, int x, int y, bool vertical) {
     return true;
 }
 
+namespace {
+
+bool foe_stampable(const MapTile *t) {
+    return t->interaction == INTERACT_NONE || t->interaction == INTERACT_CHEST ||
+           t->interaction == INTERACT_FOE;
+}
+
+const char *foe_art_name(const Map *map) {
+    return map->foe_art[0] ? map->foe_art : art_of(map)->objects[MAO_WANDERING_ARMY];
+}
+
+}  // namespace
+
 void MapStampFoe(Map *map, int x, int y, const char *foe_id) {
     MapTile *t = MapGetTile(map, x, y);
-    if (!t) return;
-    if (t->interaction != INTERACT_NONE && t->interaction != INTERACT_CHEST && t->interaction != INTERACT_FOE)
+    if (!t || !foe_stampable(t)) return;
+    const char *art = foe_art_name(map);
+    // Every step stamps each band again where it stands; that costs nothing
+    // when the stamp is already there.
+    if (t->interaction == INTERACT_FOE && pool_holds(map, t->object, foe_id) && pool_holds(map, t->art, art))
         return;
     t->interaction = INTERACT_FOE;
     t->object = intern_object(map, foe_id);
-    t->art = intern_object(map, map->foe_art[0] ? map->foe_art : art_of(map)->objects[MAO_WANDERING_ARMY]);
+    t->art = intern_object(map, art);
+}
+
+void MapMoveFoeStamp(Map *map, int from_x, int from_y, int to_x, int to_y, const char *foe_id) {
+    const MapTile *from = MapGetTile(map, from_x, from_y);
+    // The band's own stamp already holds its pool ids; taking them over spares
+    // two searches of the pool on every step of every band that moves.
+    const bool reuse = from && from->interaction == INTERACT_FOE && pool_holds(map, from->object, foe_id) &&
+                       pool_holds(map, from->art, foe_art_name(map));
+    const uint16_t object = reuse ? from->object : 0;
+    const uint16_t art = reuse ? from->art : 0;
+    MapClearFoeStamp(map, from_x, from_y);
+    MapTile *to = MapGetTile(map, to_x, to_y);
+    if (!reuse || !to || !foe_stampable(to)) {
+        MapStampFoe(map, to_x, to_y, foe_id);
+        return;
+    }
+    to->interaction = INTERACT_FOE;
+    to->object = object;
+    to->art = art;
 }
 
 bool MapClearFoeStamp(Map *map, int x, int y) {

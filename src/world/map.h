@@ -93,6 +93,8 @@ bool MapSetTileFromCode(Map *map, const Resources *res, int x, int y, int code);
 bool MapLayBridge(Map *map, int x, int y, bool vertical);
 void MapStampFoe(Map *map, int x, int y, const char *foe_id);
 bool MapClearFoeStamp(Map *map, int x, int y);
+// MapClearFoeStamp on the old square, then MapStampFoe on the new one.
+void MapMoveFoeStamp(Map *map, int from_x, int from_y, int to_x, int to_y, const char *foe_id);
 void MapClearInteractive(Map *map, int x, int y);
 bool MapZoneCodes(const ZoneDef *zone, uint8_t flags[256]);
 

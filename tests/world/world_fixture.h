@@ -107,7 +107,8 @@ class TestWorld {
         return p;
     }
 
-    void add_troop(const char *id, const char *dwelling) {
+    // The reference stays valid until the next troop is added.
+    TroopDef &add_troop(const char *id, const char *dwelling) {
         troops_.emplace_back();
         TroopDef &t = troops_.back();
         t.index = static_cast<int>(troops_.size()) - 1;
@@ -115,6 +116,7 @@ class TestWorld {
         std::snprintf(t.name, sizeof t.name, "The %s", id);
         std::snprintf(t.dwelling, sizeof t.dwelling, "%s", dwelling);
         relink();
+        return t;
     }
 
     void add_spell(const char *id, bool adventure) {
@@ -124,6 +126,46 @@ class TestWorld {
         std::snprintf(s.id, sizeof s.id, "%s", id);
         s.is_adventure = adventure ? 1 : 0;
         relink();
+    }
+
+    ArtifactDef &add_artifact(const char *id, int power) {
+        artifacts_.emplace_back();
+        ArtifactDef &a = artifacts_.back();
+        a.index = static_cast<int>(artifacts_.size()) - 1;
+        std::snprintf(a.id, sizeof a.id, "%s", id);
+        a.power = power;
+        relink();
+        return a;
+    }
+
+    // The references stay valid until the next class or villain is added.
+    ClassDef &add_class(const char *id) {
+        classes_.emplace_back();
+        ClassDef &c = classes_.back();
+        c.index = static_cast<int>(classes_.size()) - 1;
+        std::snprintf(c.id, sizeof c.id, "%s", id);
+        relink();
+        return c;
+    }
+
+    VillainDef &add_villain(const char *id, const char *zone) {
+        villains_.emplace_back();
+        VillainDef &v = villains_.back();
+        v.index = static_cast<int>(villains_.size()) - 1;
+        std::snprintf(v.id, sizeof v.id, "%s", id);
+        std::snprintf(v.zone, sizeof v.zone, "%s", zone);
+        relink();
+        return v;
+    }
+
+    // The pack's usual calendar: 40 steps a day, 5-day weeks, and 900, 600,
+    // 400 and 200 days from easy to impossible.
+    void usual_calendar() {
+        res_->day_steps = 40;
+        res_->week_days = 5;
+        const int days[4] = {900, 600, 400, 200};
+        for (int i = 0; i < 4; ++i)
+            res_->days_per_difficulty[i] = days[i];
     }
 
     // Opens the pack folder on the pack stack and publishes the record.
@@ -151,6 +193,12 @@ class TestWorld {
         res_->troops = troops_.empty() ? nullptr : troops_.data();
         res_->spell_count = static_cast<int>(spells_.size());
         res_->spells = spells_.empty() ? nullptr : spells_.data();
+        res_->class_count = static_cast<int>(classes_.size());
+        res_->classes = classes_.empty() ? nullptr : classes_.data();
+        res_->villain_count = static_cast<int>(villains_.size());
+        res_->villains = villains_.empty() ? nullptr : villains_.data();
+        res_->artifact_count = static_cast<int>(artifacts_.size());
+        res_->artifacts = artifacts_.empty() ? nullptr : artifacts_.data();
     }
 
     std::unique_ptr<Resources> res_;
@@ -160,5 +208,8 @@ class TestWorld {
     std::vector<CastleDef> castles_;
     std::vector<SpellDef> spells_;
     std::vector<TroopDef> troops_;
+    std::vector<ArtifactDef> artifacts_;
+    std::vector<ClassDef> classes_;
+    std::vector<VillainDef> villains_;
     std::deque<std::shared_ptr<std::vector<unsigned char>>> lists_;
 };

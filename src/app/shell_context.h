@@ -1,0 +1,20 @@
+// What the play loop hands to its dispatchers, the agents' visible drivers
+// and the battle replay; rebuilt wherever needed, it owns nothing.
+#pragma once
+
+struct Game;
+struct Map;
+struct Fog;
+struct Resources;
+struct SpriteBank;
+struct RenderTarget;
+
+struct ShellContext {
+    Game *game;
+    Map *map;
+    Fog *fog;
+    Resources *resources;
+    SpriteBank *sprites;
+    RenderTarget *target;
+    bool *quit;
+};
