@@ -1,14 +1,32 @@
 // The overlay dispatcher's services; drawing joins them with the screens.
 #include "screens/overlay.h"
 
+#include "gfx/layout.h"
+#include "gfx/text.h"
+#include "uikit/dialog.h"
+
 namespace {
+
 SpriteBank *s_sprites;
 Game *s_game;
+
+constexpr int kLegacyDialogColumns = 30;
+constexpr int kLegacyDialogLines = 7;
+
 }  // namespace
 
-// Until the dialog's body is laid out here, every dialog is one page.
+// The legacy dialog shows its body 30 glyphs wide, seven lines a page. The
+// modern note page is laid out by the UI kit, which is not here yet: until
+// then a modern dialog is one page.
 int overlay_dialog_page_count() {
-    return 1;
+    if (g_layout.modern) return 1;
+    const char *cursor = dialog_body_text();
+    char line[256];
+    int lines = 0;
+    while (bfont_take_line(&cursor, kLegacyDialogColumns * bfont_glyph_w(), line, sizeof line) != 0)
+        lines++;
+    int pages = (lines + kLegacyDialogLines - 1) / kLegacyDialogLines;
+    return pages < 1 ? 1 : pages;
 }
 
 int overlay_dim_alpha(int percent) {

@@ -1,0 +1,73 @@
+// Headless drawing on the software renderer: a lattice background of 1,100 x
+// 700, and presenting a full 1920 x 1080 render target, measured beside a plain
+// memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "gfx/lattice.h"
+#include "gfx/layout.h"
+#include "platform/platform_window.h"
+
+namespace {
+
+constexpr int FULL_W = 1920;
+constexpr int FULL_H = 1080;
+
+void BM_LatticeBackground(benchmark::State &state) {
+    g_layout.unit = static_cast<int>(state.range(0));
+    if (!platform_headless_open(64, 64)) {
+        state.SkipWithError("no headless surface");
+        return;
+    }
+    RenderTarget target = gfx_target_create(1100, 700);
+    for (auto _ : state) {
+        gfx_target_begin(target);
+        lattice_fill(0, 0, 1100, 700);
+        gfx_target_end();  // switching targets runs the queued drawing
+    }
+    gfx_target_free(target);
+    lattice_shutdown();
+    platform_window_close();
+}
+BENCHMARK(BM_LatticeBackground)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_PresentFullTarget(benchmark::State &state) {
+    if (!platform_headless_open(FULL_W, FULL_H)) {
+        state.SkipWithError("no headless surface");
+        return;
+    }
+    RenderTarget target = gfx_target_create(FULL_W, FULL_H);
+    gfx_target_begin(target);
+    gfx_clear(0xff203040u);
+    lattice_fill(100, 100, 800, 600);
+    gfx_target_end();
+    RectF all = {0, 0, static_cast<float>(FULL_W), static_cast<float>(FULL_H)};
+    for (auto _ : state) {
+        gfx_frame_begin();
+        gfx_clear(0xff000000u);
+        gfx_texture_draw(target.texture, all, all, 0xffffffffu);
+        platform_frame_present();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FULL_W * FULL_H * 4);
+    gfx_target_free(target);
+    lattice_shutdown();
+    platform_window_close();
+}
+BENCHMARK(BM_PresentFullTarget)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyFullTarget(benchmark::State &state) {
+    std::vector<unsigned char> from(size_t(FULL_W) * FULL_H * 4, 0x5a);
+    std::vector<unsigned char> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FULL_W * FULL_H * 4);
+}
+BENCHMARK(BM_MemcpyFullTarget)->Unit(benchmark::kMillisecond);
+
+}  // namespace

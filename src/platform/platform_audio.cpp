@@ -1,0 +1,377 @@
+// The audio device and the mixer: whole sounds, music streams decoded while they
+// play, offline decoding to mono samples.
+#include "platform/platform_audio.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <SDL.h>
+
+#define STB_VORBIS_HEADER_ONLY
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
+
+namespace {
+
+struct Sound {
+    bool used = false;
+    std::vector<float> samples;  // stereo pairs at AUDIO_RATE
+    size_t cursor = 0;           // next pair to play
+    bool playing = false;
+    float volume = 1.0f;
+};
+
+struct Stream {
+    bool used = false;
+    stb_vorbis *vorbis = nullptr;
+    SDL_AudioStream *convert = nullptr;  // file rate and channels to the mixer's
+    int channels = 0;
+    bool looping = false;
+    bool playing = false;
+    bool drained = false;  // a stream that does not loop has given all it has
+    float volume = 1.0f;
+};
+
+std::mutex s_lock;
+SDL_AudioDeviceID s_device = 0;
+Sound s_sounds[AUDIO_MAX_SOUNDS];
+Stream s_streams[AUDIO_MAX_STREAMS];
+std::vector<float> s_decoded;
+std::vector<float> s_converted;
+
+float clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+bool type_is(const char *file_type, const char *want) {
+    return file_type && strcasecmp(file_type, want) == 0;
+}
+
+Sound *sound_at(int handle) {
+    if (handle < 0 || handle >= AUDIO_MAX_SOUNDS || !s_sounds[handle].used) return nullptr;
+    return &s_sounds[handle];
+}
+
+Stream *stream_at(int handle) {
+    if (handle < 0 || handle >= AUDIO_MAX_STREAMS || !s_streams[handle].used) return nullptr;
+    return &s_streams[handle];
+}
+
+// Converts whole sample data into 32-bit floats at another rate and channel
+// count in one pass, so that nothing of its end is held back.
+bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *data, size_t bytes,
+                 int out_channels, int out_rate, std::vector<float> *out) {
+    out->clear();
+    SDL_AudioCVT cvt;
+    int needed = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
+                                   static_cast<Uint8>(out_channels), out_rate);
+    if (needed < 0 || cvt.len_mult < 1 || bytes > size_t(INT_MAX) / size_t(cvt.len_mult)) return false;
+    std::vector<Uint8> buffer(bytes * size_t(cvt.len_mult));
+    std::memcpy(buffer.data(), data, bytes);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(bytes);
+    int length = static_cast<int>(bytes);
+    if (needed > 0) {
+        if (SDL_ConvertAudio(&cvt) != 0) return false;
+        length = cvt.len_cvt;
+    }
+    const float *samples = reinterpret_cast<const float *>(buffer.data());
+    out->assign(samples, samples + size_t(length) / sizeof(float));
+    return true;
+}
+
+// A WAV file held in memory, at most max_seconds long, as floats.
+bool wav_decode(const unsigned char *bytes, size_t size, int out_channels, int out_rate, int max_seconds,
+                std::vector<float> *out) {
+    if (!bytes || size == 0 || size > size_t(INT_MAX)) return false;
+    SDL_RWops *rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!rw) return false;
+    SDL_AudioSpec spec;
+    Uint8 *data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return false;
+    size_t frame_bytes = size_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    bool ok = frame_bytes > 0 && spec.freq > 0 &&
+              length / frame_bytes <= size_t(spec.freq) * size_t(max_seconds) &&
+              convert_all(spec.format, spec.channels, spec.freq, data, length, out_channels, out_rate, out);
+    SDL_FreeWAV(data);
+    return ok;
+}
+
+// Adds a stream's next frames to out; false once it has nothing more to give.
+bool mix_stream(Stream &s, float *out, int frames) {
+    size_t want = size_t(frames) * AUDIO_CHANNELS;
+    s_converted.resize(want);
+    size_t got = 0;
+    int empty_loops = 0;
+    while (got < want) {
+        int available = SDL_AudioStreamAvailable(s.convert);
+        if (available > 0) {
+            int bytes = static_cast<int>(std::min((want - got) * sizeof(float), size_t(available)));
+            int n = SDL_AudioStreamGet(s.convert, s_converted.data() + got, bytes);
+            if (n <= 0) break;
+            got += size_t(n) / sizeof(float);
+            continue;
+        }
+        if (s.drained) break;
+        constexpr int CHUNK = 1024;
+        s_decoded.resize(size_t(CHUNK) * s.channels);
+        int decoded = stb_vorbis_get_samples_float_interleaved(s.vorbis, s.channels, s_decoded.data(),
+                                                               CHUNK * s.channels);
+        if (decoded > 0) {
+            empty_loops = 0;
+            SDL_AudioStreamPut(s.convert, s_decoded.data(),
+                               decoded * s.channels * static_cast<int>(sizeof(float)));
+        } else if (s.looping && empty_loops++ == 0) {
+            stb_vorbis_seek_start(s.vorbis);
+        } else {
+            // The end (or a stream with no sound at all, looping or not).
+            SDL_AudioStreamFlush(s.convert);
+            s.drained = true;
+        }
+    }
+    for (size_t i = 0; i < got; ++i)
+        out[i] += s_converted[i] * s.volume;
+    return got == want || SDL_AudioStreamAvailable(s.convert) > 0 || !s.drained;
+}
+
+void mix_locked(float *out, int frames) {
+    size_t total = size_t(frames) * AUDIO_CHANNELS;
+    std::fill(out, out + total, 0.0f);
+    for (Sound &s : s_sounds) {
+        if (!s.used || !s.playing) continue;
+        size_t left = s.samples.size() - s.cursor * AUDIO_CHANNELS;
+        size_t n = std::min(left, total);
+        const float *from = s.samples.data() + s.cursor * AUDIO_CHANNELS;
+        for (size_t i = 0; i < n; ++i)
+            out[i] += from[i] * s.volume;
+        s.cursor += n / AUDIO_CHANNELS;
+        if (s.cursor * AUDIO_CHANNELS >= s.samples.size()) s.playing = false;
+    }
+    for (Stream &s : s_streams) {
+        if (s.used && s.playing && !mix_stream(s, out, frames)) s.playing = false;
+    }
+    for (size_t i = 0; i < total; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void SDLCALL device_callback(void *, Uint8 *bytes, int length) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    mix_locked(reinterpret_cast<float *>(bytes), length / static_cast<int>(sizeof(float) * AUDIO_CHANNELS));
+}
+
+void rewind(Stream &s) {
+    stb_vorbis_seek_start(s.vorbis);
+    SDL_AudioStreamClear(s.convert);
+    s.drained = false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ device
+
+bool platform_audio_open() {
+    if (s_device) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = AUDIO_RATE;
+    want.format = AUDIO_F32SYS;
+    want.channels = AUDIO_CHANNELS;
+    want.samples = 1024;
+    want.callback = device_callback;
+    SDL_AudioSpec have;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    s_device = device;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void platform_audio_close() {
+    if (!s_device) return;
+    SDL_CloseAudioDevice(s_device);
+    s_device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool platform_audio_ready() {
+    return s_device != 0;
+}
+
+void platform_audio_mix(float *out, int frames) {
+    if (!out || frames <= 0) return;
+    std::lock_guard<std::mutex> hold(s_lock);
+    mix_locked(out, frames);
+}
+
+// ------------------------------------------------------------------ sounds
+
+int platform_sound_load(const char *file_type, const unsigned char *bytes, size_t size) {
+    if (!type_is(file_type, ".wav")) return -1;
+    std::vector<float> samples;
+    if (!wav_decode(bytes, size, AUDIO_CHANNELS, AUDIO_RATE, AUDIO_MAX_SOUND_SECONDS, &samples)) return -1;
+    std::lock_guard<std::mutex> hold(s_lock);
+    for (int i = 0; i < AUDIO_MAX_SOUNDS; ++i) {
+        if (s_sounds[i].used) continue;
+        s_sounds[i] = Sound{};
+        s_sounds[i].used = true;
+        s_sounds[i].samples = std::move(samples);
+        return i;
+    }
+    return -1;
+}
+
+void platform_sound_free(int sound) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (Sound *s = sound_at(sound)) *s = Sound{};
+}
+
+void platform_sound_play(int sound) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (Sound *s = sound_at(sound)) {
+        s->cursor = 0;
+        s->playing = !s->samples.empty();
+    }
+}
+
+void platform_sound_stop(int sound) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (Sound *s = sound_at(sound)) s->playing = false;
+}
+
+bool platform_sound_playing(int sound) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    Sound *s = sound_at(sound);
+    return s && s->playing;
+}
+
+void platform_sound_volume(int sound, float volume) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (Sound *s = sound_at(sound)) s->volume = clamp01(volume);
+}
+
+// ------------------------------------------------------------------ streams
+
+int platform_stream_load(const char *file_type, const unsigned char *bytes, size_t size, bool looping) {
+    if (!type_is(file_type, ".ogg") || !bytes || size == 0 || size > size_t(INT_MAX)) return -1;
+    int error = 0;
+    stb_vorbis *vorbis = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
+    if (!vorbis) return -1;
+    stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    SDL_AudioStream *convert = nullptr;
+    if ((info.channels == 1 || info.channels == 2) && info.sample_rate > 0 && info.sample_rate <= 384000)
+        convert =
+            SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels),
+                               static_cast<int>(info.sample_rate), AUDIO_F32SYS, AUDIO_CHANNELS, AUDIO_RATE);
+    if (!convert) {
+        stb_vorbis_close(vorbis);
+        return -1;
+    }
+    std::lock_guard<std::mutex> hold(s_lock);
+    for (int i = 0; i < AUDIO_MAX_STREAMS; ++i) {
+        Stream &s = s_streams[i];
+        if (s.used) continue;
+        s = Stream{};
+        s.used = true;
+        s.vorbis = vorbis;
+        s.convert = convert;
+        s.channels = info.channels;
+        s.looping = looping;
+        return i;
+    }
+    SDL_FreeAudioStream(convert);
+    stb_vorbis_close(vorbis);
+    return -1;
+}
+
+void platform_stream_free(int stream) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (Stream *s = stream_at(stream)) {
+        stb_vorbis_close(s->vorbis);
+        SDL_FreeAudioStream(s->convert);
+        *s = Stream{};
+    }
+}
+
+void platform_stream_play(int stream) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (Stream *s = stream_at(stream)) {
+        if (s->drained && SDL_AudioStreamAvailable(s->convert) == 0) rewind(*s);
+        s->playing = true;
+    }
+}
+
+void platform_stream_stop(int stream) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (Stream *s = stream_at(stream)) {
+        s->playing = false;
+        rewind(*s);
+    }
+}
+
+bool platform_stream_playing(int stream) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    Stream *s = stream_at(stream);
+    return s && s->playing;
+}
+
+void platform_stream_volume(int stream, float volume) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (Stream *s = stream_at(stream)) s->volume = clamp01(volume);
+}
+
+// ------------------------------------------------------------------ decoding
+
+bool platform_audio_decode_mono(const char *file_type, const unsigned char *bytes, size_t size, int rate,
+                                int max_seconds, float **samples, size_t *count) {
+    if (!samples || !count) return false;
+    *samples = nullptr;
+    *count = 0;
+    if (rate < 1 || rate > 384000 || max_seconds < 1 || !bytes || size == 0 || size > size_t(INT_MAX))
+        return false;
+    std::vector<float> mono;
+    if (type_is(file_type, ".wav")) {
+        if (!wav_decode(bytes, size, 1, rate, max_seconds, &mono)) return false;
+    } else if (type_is(file_type, ".ogg")) {
+        int error = 0;
+        stb_vorbis *vorbis = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
+        if (!vorbis) return false;
+        stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+        unsigned int frames = stb_vorbis_stream_length_in_samples(vorbis);
+        bool ok = (info.channels == 1 || info.channels == 2) && info.sample_rate > 0 &&
+                  info.sample_rate <= 384000 && frames > 0 &&
+                  uint64_t(frames) <= uint64_t(info.sample_rate) * uint64_t(max_seconds);
+        std::vector<float> pcm;
+        if (ok) {
+            pcm.assign(size_t(frames) * size_t(info.channels), 0.0f);
+            int got = stb_vorbis_get_samples_float_interleaved(vorbis, info.channels, pcm.data(),
+                                                               static_cast<int>(pcm.size()));
+            pcm.resize(size_t(got > 0 ? got : 0) * size_t(info.channels));
+            ok = !pcm.empty() && convert_all(AUDIO_F32SYS, info.channels, static_cast<int>(info.sample_rate),
+                                             pcm.data(), pcm.size() * sizeof(float), 1, rate, &mono);
+        }
+        stb_vorbis_close(vorbis);
+        if (!ok) return false;
+    } else {
+        return false;
+    }
+    if (mono.empty()) return false;
+    auto *out = static_cast<float *>(std::malloc(mono.size() * sizeof(float)));
+    if (!out) return false;
+    std::memcpy(out, mono.data(), mono.size() * sizeof(float));
+    *samples = out;
+    *count = mono.size();
+    return true;
+}

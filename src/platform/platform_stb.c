@@ -1,0 +1,43 @@
+/* The single-file libraries of the platform layer, compiled here once with the
+   settings the program needs: pictures are PNG only and every allocation of the
+   decoder is capped, since packs are shared files. */
+/* The libraries' own assertions stay off, as in a release build: a check of
+   theirs that fails on a damaged file must not end the program. */
+#ifndef NDEBUG
+#define NDEBUG
+#endif
+#include <assert.h>
+#include <stddef.h>
+#include <stdlib.h>
+
+/* Room for the largest picture the layer accepts (64 MiB of pixels) plus the
+   decoder's scanline buffer of up to twice that for 16-bit files. */
+#define PLATFORM_DECODE_ALLOC_CAP ((size_t)192 << 20)
+
+static void *platform_decode_malloc(size_t n) {
+    return n > PLATFORM_DECODE_ALLOC_CAP ? NULL : malloc(n);
+}
+
+static void *platform_decode_realloc(void *p, size_t n) {
+    return n > PLATFORM_DECODE_ALLOC_CAP ? NULL : realloc(p, n);
+}
+
+#define STBI_MALLOC(sz) platform_decode_malloc(sz)
+#define STBI_REALLOC(p, sz) platform_decode_realloc(p, sz)
+#define STBI_FREE(p) free(p)
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 8192
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>

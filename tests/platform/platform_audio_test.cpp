@@ -1,0 +1,243 @@
+// The mixer run offline: sounds and streams, their volume, ends, loops and
+// rewinds, decoding to mono samples, and opening the device.
+#include "platform/platform_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "support/sound_files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Mixes frames and returns the loudest sample.
+float mix_peak(int frames, std::vector<float> *keep = nullptr) {
+    std::vector<float> out(static_cast<size_t>(frames) * AUDIO_CHANNELS, 7.0f);
+    platform_audio_mix(out.data(), frames);
+    float peak = 0.0f;
+    for (float v : out)
+        peak = std::max(peak, std::fabs(v));
+    if (keep) *keep = out;
+    return peak;
+}
+
+// Mixes in blocks until the sound or stream stops; the frames that took.
+int frames_until_stopped(bool (*playing)(int), int handle, int limit) {
+    int frames = 0;
+    while (playing(handle) && frames < limit) {
+        mix_peak(64);
+        frames += 64;
+    }
+    return frames;
+}
+
+int load_wav(const std::vector<unsigned char> &wav) {
+    return platform_sound_load(".wav", wav.data(), wav.size());
+}
+
+TEST(PlatformAudio, SoundPlaysAtItsVolumeAndStopsAtItsEnd) {
+    int s = load_wav(wav_square(AUDIO_RATE, 1, 480, 48, 16384));
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(mix_peak(128), 0.0f);  // loaded is not playing
+    EXPECT_FALSE(platform_sound_playing(s));
+    platform_sound_play(s);
+    EXPECT_TRUE(platform_sound_playing(s));
+    std::vector<float> out;
+    EXPECT_NEAR(mix_peak(128, &out), 0.5f, 0.01f);
+    EXPECT_EQ(out[0], out[1]);  // mono reaches both sides
+    platform_sound_volume(s, 0.5f);
+    EXPECT_NEAR(mix_peak(128), 0.25f, 0.01f);
+    platform_sound_volume(s, 3.0f);  // clamped to 1
+    EXPECT_NEAR(mix_peak(128), 0.5f, 0.01f);
+    EXPECT_TRUE(platform_sound_playing(s));
+    mix_peak(128);
+    EXPECT_FALSE(platform_sound_playing(s));
+    EXPECT_EQ(mix_peak(64), 0.0f);
+
+    // Playing again starts from the beginning, also while it still plays.
+    platform_sound_play(s);
+    mix_peak(400);
+    platform_sound_play(s);
+    mix_peak(400);
+    EXPECT_TRUE(platform_sound_playing(s));
+    platform_sound_stop(s);
+    EXPECT_FALSE(platform_sound_playing(s));
+    platform_sound_free(s);
+}
+
+TEST(PlatformAudio, SoundsAreConvertedToTheMixRate) {
+    int s = load_wav(wav_square(22050, 2, 2205, 50, 8000));  // 0.1 s
+    ASSERT_GE(s, 0);
+    platform_sound_play(s);
+    int frames = frames_until_stopped(platform_sound_playing, s, AUDIO_RATE);
+    EXPECT_NEAR(frames, AUDIO_RATE / 10, 128);
+    platform_sound_free(s);
+}
+
+TEST(PlatformAudio, TheMixIsClampedToFullScale) {
+    int a = load_wav(wav_square(AUDIO_RATE, 1, 4800, 0, 0));
+    std::vector<unsigned char> loud = wav_square(AUDIO_RATE, 1, 4800, 96, 26000);
+    int b = load_wav(loud);
+    int c = load_wav(loud);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_GE(c, 0);
+    platform_sound_play(a);
+    platform_sound_play(b);
+    platform_sound_play(c);
+    EXPECT_EQ(mix_peak(256), 1.0f);
+    for (int h : {a, b, c})
+        platform_sound_free(h);
+}
+
+TEST(PlatformAudio, UnusableSoundsAreRefused) {
+    std::vector<unsigned char> good = wav_square(8000, 1, 800, 20, 1000);
+    std::vector<unsigned char> too_long = wav_square(8000, 1, 8000 * (AUDIO_MAX_SOUND_SECONDS + 1), 20, 1000);
+    std::vector<unsigned char> cut(good.begin(), good.begin() + 30);
+    std::vector<unsigned char> garbage(200, 0x5a);
+    EXPECT_EQ(platform_sound_load(".ogg", good.data(), good.size()), -1);
+    EXPECT_EQ(platform_sound_load(nullptr, good.data(), good.size()), -1);
+    EXPECT_EQ(load_wav(too_long), -1);
+    EXPECT_EQ(load_wav(cut), -1);
+    EXPECT_EQ(load_wav(garbage), -1);
+    EXPECT_EQ(platform_sound_load(".wav", nullptr, 0), -1);
+    int s = platform_sound_load(".WAV", good.data(), good.size());
+    EXPECT_GE(s, 0);
+    platform_sound_free(s);
+}
+
+TEST(PlatformAudio, HandlesRunOutAndStaleHandlesDoNothing) {
+    std::vector<unsigned char> wav = wav_square(8000, 1, 80, 20, 1000);
+    std::vector<int> handles;
+    for (int i = 0; i < AUDIO_MAX_SOUNDS; ++i) {
+        int h = load_wav(wav);
+        ASSERT_GE(h, 0) << i;
+        handles.push_back(h);
+    }
+    EXPECT_EQ(load_wav(wav), -1);
+    platform_sound_free(handles[5]);
+    int again = load_wav(wav);
+    EXPECT_EQ(again, handles[5]);
+    for (int h : handles)
+        platform_sound_free(h);
+    for (int h : {-1, AUDIO_MAX_SOUNDS, handles[0]}) {
+        platform_sound_play(h);
+        platform_sound_volume(h, 1.0f);
+        EXPECT_FALSE(platform_sound_playing(h));
+    }
+    EXPECT_EQ(mix_peak(64), 0.0f);
+}
+
+class StreamTest : public testing::Test {
+   protected:
+    void SetUp() override {
+        std::string why;
+        ogg = ogg_sine(44100, 1, 0.25, 440.0, &why);
+        ASSERT_FALSE(ogg.empty()) << why;
+    }
+    std::vector<unsigned char> ogg;
+};
+
+TEST_F(StreamTest, StreamThatDoesNotLoopEndsAndCanPlayAgain) {
+    int s = platform_stream_load(".ogg", ogg.data(), ogg.size(), false);
+    ASSERT_GE(s, 0);
+    EXPECT_FALSE(platform_stream_playing(s));
+    EXPECT_EQ(mix_peak(256), 0.0f);
+    platform_stream_play(s);
+    EXPECT_NEAR(mix_peak(1024), 0.5f, 0.05f);
+    int frames = 1024 + frames_until_stopped(platform_stream_playing, s, AUDIO_RATE);
+    EXPECT_NEAR(frames, AUDIO_RATE / 4, 2048);
+    EXPECT_FALSE(platform_stream_playing(s));
+    platform_stream_play(s);  // from the start again
+    EXPECT_TRUE(platform_stream_playing(s));
+    EXPECT_GT(mix_peak(1024), 0.3f);
+    platform_stream_free(s);
+}
+
+TEST_F(StreamTest, LoopingStreamGoesOnAndStopRewinds) {
+    int s = platform_stream_load(".ogg", ogg.data(), ogg.size(), true);
+    ASSERT_GE(s, 0);
+    platform_stream_play(s);
+    std::vector<float> first;
+    mix_peak(512, &first);
+    mix_peak(AUDIO_RATE);  // four times its length
+    EXPECT_TRUE(platform_stream_playing(s));
+    EXPECT_GT(mix_peak(512), 0.3f);
+    platform_stream_stop(s);
+    EXPECT_FALSE(platform_stream_playing(s));
+    EXPECT_EQ(mix_peak(256), 0.0f);
+    platform_stream_play(s);
+    std::vector<float> again;
+    mix_peak(512, &again);
+    ASSERT_EQ(first.size(), again.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_NEAR(first[i], again[i], 1e-5f) << i;
+    platform_stream_volume(s, 0.0f);
+    EXPECT_EQ(mix_peak(256), 0.0f);
+    platform_stream_free(s);
+    EXPECT_FALSE(platform_stream_playing(s));
+}
+
+TEST_F(StreamTest, UnusableStreamsAreRefused) {
+    std::vector<unsigned char> garbage(500, 0x33);
+    std::vector<unsigned char> cut(ogg.begin(), ogg.begin() + 40);
+    EXPECT_EQ(platform_stream_load(".wav", ogg.data(), ogg.size(), false), -1);
+    EXPECT_EQ(platform_stream_load(".ogg", garbage.data(), garbage.size(), false), -1);
+    EXPECT_EQ(platform_stream_load(".ogg", cut.data(), cut.size(), false), -1);
+    EXPECT_EQ(platform_stream_load(".ogg", nullptr, 0, true), -1);
+}
+
+TEST_F(StreamTest, FilesDecodeToMonoAtTheAskedRate) {
+    std::vector<unsigned char> wav = wav_square(22050, 2, 11025, 50, 8000);  // 0.5 s
+    struct Case {
+        const char *type;
+        const std::vector<unsigned char> *bytes;
+        size_t expect;
+        size_t slack;
+    } cases[] = {{".wav", &wav, 22050, 64}, {".ogg", &ogg, 11025, 1024}};
+    for (const Case &c : cases) {
+        float *samples = nullptr;
+        size_t count = 0;
+        ASSERT_TRUE(
+            platform_audio_decode_mono(c.type, c.bytes->data(), c.bytes->size(), 44100, 10, &samples, &count))
+            << c.type;
+        EXPECT_NEAR(double(count), double(c.expect), double(c.slack)) << c.type;
+        float peak = 0.0f;
+        for (size_t i = 0; i < count; ++i)
+            peak = std::max(peak, std::fabs(samples[i]));
+        EXPECT_GT(peak, 0.2f) << c.type;
+        std::free(samples);
+    }
+    float *samples = reinterpret_cast<float *>(1);
+    size_t count = 9;
+    std::vector<unsigned char> long_wav = wav_square(8000, 1, 8000 * 3, 20, 1000);
+    EXPECT_FALSE(
+        platform_audio_decode_mono(".wav", long_wav.data(), long_wav.size(), 44100, 2, &samples, &count));
+    EXPECT_EQ(samples, nullptr);
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(platform_audio_decode_mono(".mp3", ogg.data(), ogg.size(), 44100, 10, &samples, &count));
+}
+
+TEST(PlatformAudioDevice, OpensWithTheDummyDriverAndReportsWhenNoneOpens) {
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+        EXPECT_FALSE(platform_audio_open());
+        EXPECT_FALSE(platform_audio_ready());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(platform_audio_open());
+    EXPECT_TRUE(platform_audio_ready());
+    EXPECT_TRUE(platform_audio_open());  // already open
+    platform_audio_close();
+    EXPECT_FALSE(platform_audio_ready());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Frame ends with scripted touch input for tests.
+#include "support/touch_frames.h"
+
+#include "input/frame_host.h"
+#include "input/input.h"
+#include "input/touch.h"
+#include "platform/platform_input.h"
+
+void end_frame() {
+    frame_host_poll_events();
+    touch_frame();
+}
+
+void end_frame_touch(bool down, int x, int y) {
+    platform_inject_touch(down, float(x), float(y));
+    end_frame();
+}
+
+std::vector<int> frame_keys() {
+    std::vector<int> keys;
+    for (int k; (k = input_get_key_pressed()) != 0;)
+        keys.push_back(k);
+    return keys;
+}
+
+std::vector<int> frame_chars() {
+    std::vector<int> chars;
+    for (int c; (c = input_get_char_pressed()) != 0;)
+        chars.push_back(c);
+    return chars;
+}
