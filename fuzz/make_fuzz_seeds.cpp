@@ -16,7 +16,13 @@
 #include "classicgen/classic_encode.h"
 #include "extract/ex_cc.h"
 #include "extract/ex_gv_exe.h"
+#include "pack/pack_fs.h"
+#include "pack/pack_stack.h"
 #include "pack/pack_tools.h"
+#include "resources/resources.h"
+#include "save/save_game.h"
+#include "save/state_snapshot.h"
+#include "support/mid_game.h"
 #include "support/zip_writer.h"
 
 namespace fs = std::filesystem;
@@ -299,6 +305,65 @@ void zone_map_seeds(const fs::path &pack) {
     cJSON_Delete(doc);
 }
 
+// ---------------------------------------------------------------- saves
+
+// Saves the game itself writes: new worlds and games in their course, plus a
+// few written by hand in older and odder forms.
+void save_seeds(const fs::path &pack_dir) {
+    Pack *pack = pack_open(pack_dir.c_str());
+    if (!pack || !pack_stack_push(pack)) {
+        std::fprintf(stderr, "make_fuzz_seeds: cannot open %s\n", pack_dir.c_str());
+        s_failed = true;
+        return;
+    }
+    auto *res = new Resources();
+    if (!resources_load(res, "game.json")) {
+        std::fprintf(stderr, "make_fuzz_seeds: %s does not load\n", pack_dir.c_str());
+        s_failed = true;
+        return;
+    }
+    std::set<std::string> keys;
+    const struct {
+        int world, steps;
+        bool travel;
+    } games[] = {{0, 0, false}, {1, 0, false}, {2, 300, false}, {3, 800, true}};
+    for (const auto &g : games) {
+        MidGame m(res);
+        if (!m.play(g.world, g.steps, g.travel)) {
+            std::fprintf(stderr, "make_fuzz_seeds: world %d does not play\n", g.world);
+            s_failed = true;
+            continue;
+        }
+        const fs::path path = s_seeds / "fuzz_save" / ("world_" + std::to_string(g.world) + ".dat");
+        fs::create_directories(path.parent_path());
+        if (SaveGameWrite(path.c_str(), &m.game, &m.map, &m.fog) != 0) {
+            std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", path.c_str());
+            s_failed = true;
+        }
+        if (g.steps > 0) {
+            cJSON *doc = state_build_snapshot(&m.game, &m.map, &m.fog, nullptr, 0, 0);
+            collect_keys(doc, &keys);
+            // An older save: "continent" for "zone" and the seed as a number alone.
+            cJSON *position = cJSON_GetObjectItemCaseSensitive(doc, "position");
+            cJSON *zone = cJSON_DetachItemFromObjectCaseSensitive(position, "zone");
+            cJSON_AddItemToObject(position, "continent", zone);
+            cJSON_ReplaceItemInObjectCaseSensitive(doc, "seed_from_catalog", cJSON_CreateFalse());
+            cJSON_DeleteItemFromObjectCaseSensitive(doc, "seed_index");
+            cJSON_AddNumberToObject(doc, "seed", 123456789.0);
+            seed("fuzz_save", "older_" + std::to_string(g.world) + ".dat", print(doc));
+            cJSON_Delete(doc);
+        }
+    }
+    seed("fuzz_save", "version_only.dat", R"({"version": 11})");
+    seed("fuzz_save", "version_10.dat", R"({"version": 10, "stats": {"gold": 5}})");
+    keys.insert("continent");
+    keys.insert("seed_u64");
+    write_dict("fuzz_save", keys);
+    pack_stack_clear();
+    resources_free(res);
+    delete res;
+}
+
 // ---------------------------------------------------------------- classic files
 
 CgBytes to_bytes(const std::string &s) { return CgBytes(s.begin(), s.end()); }
@@ -386,6 +451,7 @@ int main(int argc, char **argv) {
     intro_seeds();
     pack_zip_seeds(pack);
     zone_map_seeds(pack);
+    save_seeds(pack);
     classic_seeds(classic);
     return s_failed ? 1 : 0;
 }

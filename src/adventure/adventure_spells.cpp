@@ -26,14 +26,22 @@ namespace {
 
 const char *fallback_title(int effect) {
     switch (effect) {
-        case ADV_EFFECT_BRIDGE: return "Bridge";
-        case ADV_EFFECT_TIME_STOP: return "Time Stop";
-        case ADV_EFFECT_FIND_VILLAIN: return "Find Villain";
-        case ADV_EFFECT_CASTLE_GATE: return "Castle Gate";
-        case ADV_EFFECT_TOWN_GATE: return "Town Gate";
-        case ADV_EFFECT_INSTANT_ARMY: return "Instant Army";
-        case ADV_EFFECT_RAISE_CONTROL: return "Raise Control";
-        default: return "";
+        case ADV_EFFECT_BRIDGE:
+            return "Bridge";
+        case ADV_EFFECT_TIME_STOP:
+            return "Time Stop";
+        case ADV_EFFECT_FIND_VILLAIN:
+            return "Find Villain";
+        case ADV_EFFECT_CASTLE_GATE:
+            return "Castle Gate";
+        case ADV_EFFECT_TOWN_GATE:
+            return "Town Gate";
+        case ADV_EFFECT_INSTANT_ARMY:
+            return "Instant Army";
+        case ADV_EFFECT_RAISE_CONTROL:
+            return "Raise Control";
+        default:
+            return "";
     }
 }
 
@@ -161,7 +169,8 @@ int GameInstantArmyPerCast(const Game *game) {
     int rank = cls ? class_rank(game, cls) : 0;
     if (rank > 3) rank = 0;
     const int m = game->resources ? game->resources->instant_army_multiplier[rank] : 0;
-    const long long n = static_cast<long long>(std::max(m, 1)) * (static_cast<long long>(game->spell_power) + 1);
+    const long long n =
+        static_cast<long long>(std::max(m, 1)) * (static_cast<long long>(game->spell_power) + 1);
     return static_cast<int>(std::clamp<long long>(n, 1, INT_MAX));
 }
 
@@ -180,7 +189,8 @@ bool GameApplyAdventureSpellEffect(Game *game, int spell_index) {
             return true;
         case ADV_EFFECT_TIME_STOP:
             GameCastTimeStop(game);
-            rule_fill_number(body, 256, rule_banner(res, &BannerTable::spell_time_stop), "STEPS", game->time_stop);
+            rule_fill_number(body, 256, rule_banner(res, &BannerTable::spell_time_stop), "STEPS",
+                             game->time_stop);
             player_io_note(game, title, body);
             return true;
         case ADV_EFFECT_FIND_VILLAIN:
@@ -204,7 +214,8 @@ bool GameApplyAdventureSpellEffect(Game *game, int spell_index) {
             player_io_note(game, title, body);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -237,7 +248,8 @@ void dispatch_adventure_spell(Game *game, int spell_index) {
         return;
     }
     char body[256];
-    std::snprintf(body, sizeof body, "%s cannot be cast in the field.\n\nDiscard it to free a spell slot?", name);
+    std::snprintf(body, sizeof body, "%s cannot be cast in the field.\n\nDiscard it to free a spell slot?",
+                  name);
     pending_discard_spell_idx = spell_index;
     pending_flow = FLOW_DISCARD_SPELL;
     player_io_ask(game, FLOW_DISCARD_SPELL, ASK_YES_NO, name, body);

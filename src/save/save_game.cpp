@@ -35,12 +35,18 @@ enum ReadFailure { READ_OK, READ_CANNOT_OPEN, READ_NOT_A_FILE, READ_TOO_LARGE, R
 
 const char *read_failure_text(ReadFailure f) {
     switch (f) {
-        case READ_CANNOT_OPEN: return "cannot be opened";
-        case READ_NOT_A_FILE: return "is not a regular file";
-        case READ_TOO_LARGE: return "is too large for a save";
-        case READ_SHORT: return "could not be read whole";
-        case READ_NO_MEMORY: return "does not fit in memory";
-        default: return "was read";
+        case READ_CANNOT_OPEN:
+            return "cannot be opened";
+        case READ_NOT_A_FILE:
+            return "is not a regular file";
+        case READ_TOO_LARGE:
+            return "is too large for a save";
+        case READ_SHORT:
+            return "could not be read whole";
+        case READ_NO_MEMORY:
+            return "does not fit in memory";
+        default:
+            return "was read";
     }
 }
 
@@ -173,7 +179,8 @@ struct Where {
 
     Where(const char *n) : name(n) {}  // NOLINT: a plain section name reads as itself
     Where(const char *n, int i) : name(n), index(i) {}
-    Where(const Where &outer, const char *s, int j) : name(outer.name), index(outer.index), sub(s), sub_index(j) {}
+    Where(const Where &outer, const char *s, int j)
+        : name(outer.name), index(outer.index), sub(s), sub_index(j) {}
 
     struct Text {
         char s[96];
@@ -256,7 +263,8 @@ class Loader {
         }
         *zone = resources_zone_by_id(res_, id);
         if (!*zone)
-            return refuse(SAVE_WORLD_MISMATCH, "%s.zone '%s' is no zone of this pack", where.text().c_str(), id);
+            return refuse(SAVE_WORLD_MISMATCH, "%s.zone '%s' is no zone of this pack", where.text().c_str(),
+                          id);
         last_zone_ = *zone;
         return true;
     }
@@ -321,7 +329,8 @@ bool Loader::seed(const cJSON *root) {
         errno = 0;
         unsigned long long v = digits ? std::strtoull(t, nullptr, 10) : 0;
         if (!digits || errno == ERANGE)
-            return refuse(SAVE_PARSE_ERROR, "save.seed_u64 is no decimal number from 0 to 18446744073709551615");
+            return refuse(SAVE_PARSE_ERROR,
+                          "save.seed_u64 is no decimal number from 0 to 18446744073709551615");
         g_->seed = static_cast<uint64_t>(v);
         return true;
     }
@@ -351,7 +360,10 @@ bool Loader::character(const cJSON *c) {
                      : std::strcmp(d, "impossible") == 0 ? DIFFICULTY_IMPOSSIBLE
                                                          : DIFFICULTY_EASY;
     const char *m = string_member(c, "mount");
-    g_->mount = !m ? MOUNT_RIDE : std::strcmp(m, "sail") == 0 ? MOUNT_SAIL : std::strcmp(m, "fly") == 0 ? MOUNT_FLY : MOUNT_RIDE;
+    g_->mount = !m                            ? MOUNT_RIDE
+                : std::strcmp(m, "sail") == 0 ? MOUNT_SAIL
+                : std::strcmp(m, "fly") == 0  ? MOUNT_FLY
+                                              : MOUNT_RIDE;
     return true;
 }
 
@@ -368,18 +380,20 @@ bool Loader::stats(const cJSON *s) {
         if (res_->day_steps > 0) steps_max = res_->day_steps;
     }
     const char *w = "stats";
-    bool ok = num(s, w, "gold", 0, INT_MAX, &g.gold) && num(s, w, "commission_weekly", 0, INT_MAX, &g.commission_weekly) &&
+    bool ok = num(s, w, "gold", 0, INT_MAX, &g.gold) &&
+              num(s, w, "commission_weekly", 0, INT_MAX, &g.commission_weekly) &&
               num(s, w, "leadership_base", 0, INT_MAX, &g.leadership_base) &&
               num(s, w, "leadership_current", 0, INT_MAX, &g.leadership_current) &&
-              num(s, w, "followers_killed", 0, INT_MAX, &g.followers_killed) && any_int(s, w, "score", &g.score) &&
-              num(s, w, "spell_power", 0, INT_MAX, &g.spell_power) && num(s, w, "max_spells", 0, INT_MAX, &g.max_spells) &&
+              num(s, w, "followers_killed", 0, INT_MAX, &g.followers_killed) &&
+              any_int(s, w, "score", &g.score) && num(s, w, "spell_power", 0, INT_MAX, &g.spell_power) &&
+              num(s, w, "max_spells", 0, INT_MAX, &g.max_spells) &&
               count(s, w, "siege_weapons", &g.siege_weapons) && count(s, w, "time_stop", &g.time_stop) &&
               num(s, w, "steps_left_today", 0, steps_max, &g.steps_left_today, SAVE_WORLD_MISMATCH) &&
               num(s, w, "days_left", 0, days_max, &g.days_left, SAVE_WORLD_MISMATCH) &&
               any_int(s, w, "last_commission", &g.last_commission) &&
               any_int(s, w, "last_week_on_hand", &g.last_week_on_hand) &&
-              any_int(s, w, "last_week_army", &g.last_week_army) && any_int(s, w, "last_week_boat", &g.last_week_boat) &&
-              count(s, w, "tributes", &g.tributes);
+              any_int(s, w, "last_week_army", &g.last_week_army) &&
+              any_int(s, w, "last_week_boat", &g.last_week_boat) && count(s, w, "tributes", &g.tributes);
     if (!ok) return false;
     g.knows_magic = truth(s, "knows_magic");
     g.game_over = truth(s, "game_over");
@@ -505,7 +519,8 @@ bool Loader::boat(const cJSON *b) {
     game_copy_id(g.boat_zone, sizeof g.boat_zone, zone_text(b));
     const ZoneDef *zone = nullptr;
     if (!this->zone("boat", g.boat_zone[0] ? g.boat_zone : g.zone, &zone)) return false;
-    return coord(b, "boat", "x", zone, true, &g.boat_x, true) && coord(b, "boat", "y", zone, false, &g.boat_y, true);
+    return coord(b, "boat", "x", zone, true, &g.boat_x, true) &&
+           coord(b, "boat", "y", zone, false, &g.boat_y, true);
 }
 
 bool Loader::towns_and_castles(const cJSON *root) {
@@ -530,7 +545,7 @@ bool Loader::towns_and_castles(const cJSON *root) {
             c.visited = truth(e, "visited");
             c.known = truth(e, "known");
             const char *owner = string_member(e, "owner");
-            c.owner = !owner                               ? OWNER_PLAYER
+            c.owner = !owner                                ? OWNER_PLAYER
                       : std::strcmp(owner, "monsters") == 0 ? OWNER_MONSTERS
                       : std::strcmp(owner, "villain") == 0  ? OWNER_VILLAIN
                       : std::strcmp(owner, "special") == 0  ? OWNER_SPECIAL
@@ -545,7 +560,8 @@ bool Loader::towns_and_castles(const cJSON *root) {
                     if (slot >= GAME_ARMY_SLOTS) break;
                     if (!string_member(s, "troop") || !cJSON_IsNumber(member(s, "count"))) continue;
                     text(c.garrison[slot].troop_id, sizeof c.garrison[slot].troop_id, s, "troop");
-                    if (!count(s, Where(where, "garrison", slot), "count", &c.garrison[slot].count)) return false;
+                    if (!count(s, Where(where, "garrison", slot), "count", &c.garrison[slot].count))
+                        return false;
                     ++slot;
                 }
         }
@@ -556,7 +572,8 @@ bool Loader::scepter(const cJSON *s) {
     if (!cJSON_IsObject(s)) return true;
     game_copy_id(g_->scepter_zone, sizeof g_->scepter_zone, zone_text(s));
     const ZoneDef *zone = nullptr;
-    return this->zone("scepter", g_->scepter_zone, &zone) && cell(s, "scepter", zone, &g_->scepter_x, &g_->scepter_y);
+    return this->zone("scepter", g_->scepter_zone, &zone) &&
+           cell(s, "scepter", zone, &g_->scepter_x, &g_->scepter_y);
 }
 
 // The element's zone and cell, when it has the members a table row needs.
@@ -722,13 +739,14 @@ bool Loader::fogs(const cJSON *state, const Map *map, Fog *live) {
                 const char *t = row->valuestring;
                 const size_t n = std::strlen(t);
                 if (n != digits)
-                    return refuse(SAVE_WORLD_MISMATCH, "map_state.%s.fog[%d] has %zu digits, the zone needs %zu",
-                                  zone.id, y, n, digits);
+                    return refuse(SAVE_WORLD_MISMATCH,
+                                  "map_state.%s.fog[%d] has %zu digits, the zone needs %zu", zone.id, y, n,
+                                  digits);
                 for (size_t k = 0; k < n; ++k) {
                     const int v = snapshot_hex_value(t[k]);
                     if (v < 0)
-                        return refuse(SAVE_WORLD_MISMATCH, "map_state.%s.fog[%d] holds '%c', no hex digit", zone.id,
-                                      y, t[k] >= 32 && t[k] < 127 ? t[k] : '?');
+                        return refuse(SAVE_WORLD_MISMATCH, "map_state.%s.fog[%d] holds '%c', no hex digit",
+                                      zone.id, y, t[k] >= 32 && t[k] < 127 ? t[k] : '?');
                     for (int j = 0; j < 4; ++j) {
                         const int x = static_cast<int>(4 * k) + j;
                         if (x < zone.width && (v & (8 >> j))) FogSet(&fog, x, y, 1);
@@ -746,7 +764,8 @@ bool Loader::fogs(const cJSON *state, const Map *map, Fog *live) {
 void Loader::aliases() {
     if (!res_ || res_->troop_alias_count <= 0) return;
     auto map_id = [this](char *id, size_t size) {
-        if (const char *real = id[0] ? resources_troop_alias(res_, id) : nullptr) game_copy_id(id, size, real);
+        if (const char *real = id[0] ? resources_troop_alias(res_, id) : nullptr)
+            game_copy_id(id, size, real);
     };
     Game &g = *g_;
     for (ArmySlot &s : g.army)
@@ -791,13 +810,20 @@ char *read_whole_file(const char *path, size_t *size) {
 
 const char *SaveResultText(int code) {
     switch (code) {
-        case SAVE_OK: return "OK";
-        case SAVE_IO_ERROR: return "I/O error";
-        case SAVE_PARSE_ERROR: return "parse error";
-        case SAVE_OLD_VERSION: return "save was made by an older Tallowmark";
-        case SAVE_WORLD_MISMATCH: return "save doesn't match current world";
-        case SAVE_OTHER_PACK: return "save belongs to a different game pack";
-        default: return "unknown error";
+        case SAVE_OK:
+            return "OK";
+        case SAVE_IO_ERROR:
+            return "I/O error";
+        case SAVE_PARSE_ERROR:
+            return "parse error";
+        case SAVE_OLD_VERSION:
+            return "save was made by an older Tallowmark";
+        case SAVE_WORLD_MISMATCH:
+            return "save doesn't match current world";
+        case SAVE_OTHER_PACK:
+            return "save belongs to a different game pack";
+        default:
+            return "unknown error";
     }
 }
 
@@ -841,7 +867,8 @@ int SaveGameRead(const char *path, Game *game, const Map *map, Fog *fog) {
     }
     const Resources *res = game ? game->resources : nullptr;
     const char *saved_pack = string_member(root, "pack_id");
-    if (code == SAVE_OK && res && res->pack_id[0] && saved_pack && std::strcmp(saved_pack, res->pack_id) != 0) {
+    if (code == SAVE_OK && res && res->pack_id[0] && saved_pack &&
+        std::strcmp(saved_pack, res->pack_id) != 0) {
         std::printf("SaveGameRead: %s belongs to the pack '%s', not '%s'\n", shown, saved_pack, res->pack_id);
         code = SAVE_OTHER_PACK;
     }

@@ -29,8 +29,8 @@ struct SpellWorld : RulesWorld {
     SpellWorld() {
         zone("meadow", 10, 3, "..........\n..~~..~...\n..........\n");
         // Unnamed spells take the titles of their effects, a named one its name.
-        for (const char *id : {"bridge", "time_stop", "find_villain", "castle_gate", "town_gate", "instant_army",
-                               "raise_control", "levitate"})
+        for (const char *id : {"bridge", "time_stop", "find_villain", "castle_gate", "town_gate",
+                               "instant_army", "raise_control", "levitate"})
             add_spell(id, true);
         spell("fireball");
         SET_TEXT(res()->spells[1].name, "Stop Time");
@@ -301,7 +301,8 @@ TEST(AdventureSpells, CombatSpellsAreOfferedForDiscardOrRefused) {
     EXPECT_EQ(ask->channel, PIO_CHANNEL_ASK);
     EXPECT_EQ(ask->question_id, FLOW_DISCARD_SPELL);
     EXPECT_STREQ(ask->header, "Spell of fireball");
-    EXPECT_STREQ(ask->body, "Spell of fireball cannot be cast in the field.\n\nDiscard it to free a spell slot?");
+    EXPECT_STREQ(ask->body,
+                 "Spell of fireball cannot be cast in the field.\n\nDiscard it to free a spell slot?");
     player_io_answer(&w.game, &w.map, &w.fog, w.res(), player_answer(ANSWER_YES), FIGHT_NONE, nullptr);
     EXPECT_EQ(w.charges("fireball"), 1);
     EXPECT_EQ(pending_flow, FLOW_NONE);

@@ -51,11 +51,13 @@ uint32_t restored_print(const Game &game, const Map &map, const Fog &live) {
 
 std::vector<uint8_t> cells_of(const Fog &f) {
     if (!f.cells) return {};
-    return std::vector<uint8_t>(f.cells, f.cells + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    return std::vector<uint8_t>(f.cells,
+                                f.cells + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
 }
 
 // Saves the game, reads the save into a fresh game and compares the two.
-void expect_round_trip(Resources *res, const Game &game, const Map &map, const Fog &fog, const std::string &path) {
+void expect_round_trip(Resources *res, const Game &game, const Map &map, const Fog &fog,
+                       const std::string &path) {
     ASSERT_EQ(SaveGameWrite(path.c_str(), &game, &map, &fog), 0);
     Game back{};
     back.resources = res;
@@ -78,7 +80,8 @@ void expect_round_trip(Resources *res, const Game &game, const Map &map, const F
 class DefaultPackSaves : public testing::Test {
    protected:
     void SetUp() override {
-        if (!std::ifstream(kPack + "/game.json")) GTEST_SKIP() << "the default pack is not built in " << kPack;
+        if (!std::ifstream(kPack + "/game.json"))
+            GTEST_SKIP() << "the default pack is not built in " << kPack;
         PackLoad load = complete_pack_load(kPack, res_.get(), true);
         ASSERT_TRUE(load.ok) << load.out;
     }
