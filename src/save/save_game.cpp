@@ -20,7 +20,6 @@
 
 #include "resources/resources.h"
 #include "save/state_snapshot.h"
-#include "world/army.h"
 #include "world/fog.h"
 #include "world/game.h"
 #include "world/game_rng.h"
@@ -167,7 +166,9 @@ bool is_version(const cJSON *root) {
 
 // ---------------------------------------------------------------- the reader
 
-constexpr long long COUNT_MAX = CASTLE_RECRUIT_CAP;
+// Counts of troops, charges and the like: never below 0, and within an int,
+// which is all the rules compute them in.
+constexpr long long COUNT_MAX = INT_MAX;
 
 // Names the member being read ("foes[3].garrison[1]"); spelled out only when
 // a value is refused.

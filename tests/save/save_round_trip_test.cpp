@@ -1,6 +1,7 @@
 // Saves of the default pack read back into the same game: every new world,
 // and games a few hundred steps into their course, equal in everything a save
 // restores.
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -99,6 +100,13 @@ TEST_F(DefaultPackSaves, EveryNewWorldComesBackWhole) {
         ASSERT_TRUE(m.play(world, 0));
         expect_round_trip(res_.get(), m.game, m.map, m.fog, path);
         if (HasFatalFailure()) return;
+        // A new world is one of the catalog's, saved by its index alone.
+        cJSON *doc = cJSON_Parse(read_file_text(path).c_str());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(cJSON_IsTrue(cJSON_GetObjectItem(doc, "seed_from_catalog")));
+        EXPECT_EQ(cJSON_GetObjectItem(doc, "seed_index")->valueint, world);
+        EXPECT_EQ(cJSON_GetObjectItem(doc, "seed"), nullptr);
+        cJSON_Delete(doc);
     }
 }
 
