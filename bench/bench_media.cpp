@@ -19,7 +19,8 @@ namespace {
 // 500 names of the lengths map art has ("isle/forest_b", "castle_gate", ...).
 std::vector<std::string> art_names() {
     std::vector<std::string> names;
-    const char *stems[] = {"grass", "forest", "mountain", "water", "desert", "castle_gate", "bridge_ew", "chest"};
+    const char *stems[] = {"grass",  "forest",      "mountain",  "water",
+                           "desert", "castle_gate", "bridge_ew", "chest"};
     for (int i = 0; i < 500; i++) {
         std::string name = stems[i % 8] + std::string("_") + std::to_string(i);
         if (i % 3 == 0) name = "set" + std::to_string(i % 5) + "/" + name;
@@ -46,7 +47,8 @@ void quietly(F f) {
 void BM_TileCacheHit(benchmark::State &state) {
     std::vector<std::string> names = art_names();
     quietly([&] {
-        for (const std::string &n : names) tile_cache_get(n.c_str());
+        for (const std::string &n : names)
+            tile_cache_get(n.c_str());
     });
     // Cells ask in map order, not name order: step through the names by a
     // stride so that neighbouring lookups differ.
@@ -59,8 +61,8 @@ void BM_TileCacheHit(benchmark::State &state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
-    state.counters["ns_per_hit"] = benchmark::Counter(double(state.iterations()) * 1e6,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_hit"] = benchmark::Counter(
+        double(state.iterations()) * 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["entries"] = tile_cache_count();
     tile_cache_shutdown();
 }
@@ -87,7 +89,8 @@ void BM_MixStreamAndEightVoices(benchmark::State &state) {
     for (auto _ : state) {
         platform_stream_stop(stream);
         platform_stream_play(stream);
-        for (int v = 0; v < 8; v++) platform_sound_play(voices[v]);
+        for (int v = 0; v < 8; v++)
+            platform_sound_play(voices[v]);
         auto start = std::chrono::steady_clock::now();
         for (long done = 0; done < kFrames; done += kChunk) {
             platform_audio_mix(out.data(), kChunk);
@@ -99,7 +102,8 @@ void BM_MixStreamAndEightVoices(benchmark::State &state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["realtime_x"] = 60.0 * double(state.iterations()) / seconds;
-    for (int v = 0; v < 8; v++) platform_sound_free(voices[v]);
+    for (int v = 0; v < 8; v++)
+        platform_sound_free(voices[v]);
     platform_stream_free(stream);
 }
 BENCHMARK(BM_MixStreamAndEightVoices)->Unit(benchmark::kMillisecond);

@@ -150,14 +150,14 @@ int load_stream(const char *path, bool looping) {
 // The stream handle of a track, -1 when the track has none loaded.
 int track_stream(int track) {
     switch (track) {
-    case TRACK_OPENWORLD:
-        return s_audio.world_loaded ? s_audio.world : -1;
-    case TRACK_COMBAT:
-        return s_audio.combat_loaded ? s_audio.combat : -1;
-    case TRACK_INTRO:
-        return s_audio.intro_loaded ? s_audio.intro : -1;
-    default:
-        return -1;
+        case TRACK_OPENWORLD:
+            return s_audio.world_loaded ? s_audio.world : -1;
+        case TRACK_COMBAT:
+            return s_audio.combat_loaded ? s_audio.combat : -1;
+        case TRACK_INTRO:
+            return s_audio.intro_loaded ? s_audio.intro : -1;
+        default:
+            return -1;
     }
 }
 
@@ -225,7 +225,8 @@ void poll_worker() {
 }
 
 void free_clips() {
-    for (int i = 0; i < s_audio.clip_count; i++) audio_backend_sound_free(s_audio.clips[i].slot);
+    for (int i = 0; i < s_audio.clip_count; i++)
+        audio_backend_sound_free(s_audio.clips[i].slot);
     s_audio.clip_count = 0;
 }
 
@@ -314,7 +315,8 @@ void audio_shutdown() {
         audio_backend_stream_free(s_audio.combat);
         audio_backend_stream_free(s_audio.intro);
         free_clips();
-        for (int i = 0; i < kTuneCount; i++) audio_backend_sound_free(s_audio.tunes[i]);
+        for (int i = 0; i < kTuneCount; i++)
+            audio_backend_sound_free(s_audio.tunes[i]);
         audio_backend_close();
     }
     s_audio = AudioService{};

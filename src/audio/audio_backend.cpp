@@ -97,5 +97,6 @@ bool audio_backend_stream_playing(int slot) {
 }
 
 void audio_backend_stream_volume(int slot, float volume) {
-    if (const Slot *s = slot_at(s_streams, AUDIO_STREAM_SLOTS, slot)) platform_stream_volume(s->handle, volume);
+    if (const Slot *s = slot_at(s_streams, AUDIO_STREAM_SLOTS, slot))
+        platform_stream_volume(s->handle, volume);
 }

@@ -18,6 +18,16 @@ T *alloc_array(int count) {
     return static_cast<T *>(std::calloc(size_t(count), sizeof(T)));
 }
 
+// Allocates count entries for every one of the arrays, or leaves them all null
+// when any allocation fails (or count is 0).
+template <typename... T>
+bool alloc_group(int count, T **...arrays) {
+    bool ok = count > 0;
+    ((*arrays = ok ? alloc_array<T>(count) : nullptr, ok = ok && *arrays != nullptr), ...);
+    if (!ok) ((std::free(*arrays), *arrays = nullptr), ...);
+    return ok;
+}
+
 // An empty path is an absent picture: nothing is read and nothing reported.
 Texture load_one(const Resources *res, const char *path) {
     if (!path || !path[0]) return Texture{};
@@ -39,14 +49,16 @@ int load_list(const Resources *res, const ResPath *paths, int count, Texture **o
     if (count <= 0 || !paths) return 0;
     Texture *textures = alloc_array<Texture>(count);
     if (!textures) return 0;
-    for (int i = 0; i < count; i++) textures[i] = load_one(res, paths[i]);
+    for (int i = 0; i < count; i++)
+        textures[i] = load_one(res, paths[i]);
     *out = textures;
     return count;
 }
 
 void free_list(Texture **textures, int *count) {
     if (*textures)
-        for (int i = 0; i < *count; i++) gfx_texture_free((*textures)[i]);
+        for (int i = 0; i < *count; i++)
+            gfx_texture_free((*textures)[i]);
     std::free(*textures);
     *textures = nullptr;
     *count = 0;
@@ -56,11 +68,13 @@ void load_anim_set(const Resources *res, AnimSet *set, const AnimPathSet *paths)
     *set = AnimSet{};
     if (!paths) return;
     set->directional = paths->directional;
-    for (int k = 0; k < 4; k++) set->counts[k] = load_list(res, paths->frames[k], paths->counts[k], &set->frames[k]);
+    for (int k = 0; k < 4; k++)
+        set->counts[k] = load_list(res, paths->frames[k], paths->counts[k], &set->frames[k]);
 }
 
 void unload_anim_set(AnimSet *set) {
-    for (int k = 0; k < 4; k++) free_list(&set->frames[k], &set->counts[k]);
+    for (int k = 0; k < 4; k++)
+        free_list(&set->frames[k], &set->counts[k]);
     *set = AnimSet{};
 }
 
@@ -72,24 +86,9 @@ bool anim_has_frames(const AnimSet &set) {
 
 void load_classes(SpriteBank *bank, const Resources *res) {
     int n = res->classes ? res->class_count : 0;
-    bank->class_walk = alloc_array<AnimSet>(n);
-    bank->class_idle = alloc_array<AnimSet>(n);
-    bank->class_boat = alloc_array<AnimSet>(n);
-    bank->class_tile = alloc_array<Texture>(n);
-    bank->class_portrait = alloc_array<Texture>(n);
-    bank->class_disgraced = alloc_array<Texture>(n);
-    if (!bank->class_walk || !bank->class_idle || !bank->class_boat || !bank->class_tile || !bank->class_portrait ||
-        !bank->class_disgraced) {
-        std::free(bank->class_walk);
-        std::free(bank->class_idle);
-        std::free(bank->class_boat);
-        std::free(bank->class_tile);
-        std::free(bank->class_portrait);
-        std::free(bank->class_disgraced);
-        bank->class_walk = bank->class_idle = bank->class_boat = nullptr;
-        bank->class_tile = bank->class_portrait = bank->class_disgraced = nullptr;
+    if (!alloc_group(n, &bank->class_walk, &bank->class_idle, &bank->class_boat, &bank->class_tile,
+                     &bank->class_portrait, &bank->class_disgraced))
         return;
-    }
     bank->class_count = n;
     for (int i = 0; i < n; i++) {
         const ClassHeroArt *art = res->class_hero_art ? &res->class_hero_art[i] : nullptr;
@@ -106,18 +105,7 @@ void load_classes(SpriteBank *bank, const Resources *res) {
 
 void load_villains(SpriteBank *bank, const Resources *res) {
     int n = res->villains ? res->villain_count : 0;
-    bank->villain_portrait = alloc_array<Texture>(n);
-    bank->villain_frame_counts = alloc_array<int>(n);
-    bank->villain_frames = alloc_array<Texture *>(n);
-    if (!bank->villain_portrait || !bank->villain_frame_counts || !bank->villain_frames) {
-        std::free(bank->villain_portrait);
-        std::free(bank->villain_frame_counts);
-        std::free(bank->villain_frames);
-        bank->villain_portrait = nullptr;
-        bank->villain_frame_counts = nullptr;
-        bank->villain_frames = nullptr;
-        return;
-    }
+    if (!alloc_group(n, &bank->villain_portrait, &bank->villain_frame_counts, &bank->villain_frames)) return;
     bank->villain_count = n;
     for (int i = 0; i < n; i++) {
         const VillainDef &v = res->villains[i];
@@ -133,15 +121,7 @@ void load_villains(SpriteBank *bank, const Resources *res) {
 
 void load_portraits(SpriteBank *bank, const Resources *res) {
     int n = res->portraits ? res->portrait_count : 0;
-    bank->portrait_frame_counts = alloc_array<int>(n);
-    bank->portrait_frames = alloc_array<Texture *>(n);
-    if (!bank->portrait_frame_counts || !bank->portrait_frames) {
-        std::free(bank->portrait_frame_counts);
-        std::free(bank->portrait_frames);
-        bank->portrait_frame_counts = nullptr;
-        bank->portrait_frames = nullptr;
-        return;
-    }
+    if (!alloc_group(n, &bank->portrait_frame_counts, &bank->portrait_frames)) return;
     bank->portrait_count = n;
     for (int i = 0; i < n; i++)
         bank->portrait_frame_counts[i] =
@@ -157,26 +137,18 @@ void load_icons(SpriteBank *bank, const Resources *res) {
     if (!bank->icons) return;
     bank->artifact_icon_slots = slots;
     bank->icon_count = slots + extra;
-    for (int i = 0; i < artifacts; i++) bank->icons[i] = load_one(res, res->artifacts[i].icon);
-    for (int i = 0; i < extra; i++) bank->icons[slots + i] = load_one(res, res->sprites.view_icons_extra[i]);
+    for (int i = 0; i < artifacts; i++)
+        bank->icons[i] = load_one(res, res->artifacts[i].icon);
+    for (int i = 0; i < extra; i++)
+        bank->icons[slots + i] = load_one(res, res->sprites.view_icons_extra[i]);
 }
 
 void load_troops(SpriteBank *bank, const Resources *res) {
     int n = res->troops ? res->troop_count : 0;
     if (n <= 0) return;
-    bank->troop_sprite = alloc_array<Texture>(n);
-    bank->troop_portrait = alloc_array<Texture>(n);
-    bank->troop_frame_counts = alloc_array<int>(n);
-    bank->troop_frames = alloc_array<Texture *>(n);
-    if (!bank->troop_sprite || !bank->troop_portrait || !bank->troop_frame_counts || !bank->troop_frames) {
+    if (!alloc_group(n, &bank->troop_sprite, &bank->troop_portrait, &bank->troop_frame_counts,
+                     &bank->troop_frames)) {
         std::fprintf(stderr, "sprites: out of memory for %d troops\n", n);
-        std::free(bank->troop_sprite);
-        std::free(bank->troop_portrait);
-        std::free(bank->troop_frame_counts);
-        std::free(bank->troop_frames);
-        bank->troop_sprite = bank->troop_portrait = nullptr;
-        bank->troop_frame_counts = nullptr;
-        bank->troop_frames = nullptr;
         return;
     }
     bank->troop_count = n;
@@ -220,24 +192,19 @@ void load_singles(SpriteBank *bank, const Resources *res) {
     bank->sail_backdrop = load_one(res, s.sail_backdrop);
 
     int zones = res->zones ? res->zone_count : 0;
-    bank->zone_town_backdrop = alloc_array<Texture>(zones);
-    bank->zone_treasure_scene = alloc_array<Texture>(zones);
-    if (bank->zone_town_backdrop && bank->zone_treasure_scene) {
+    if (alloc_group(zones, &bank->zone_town_backdrop, &bank->zone_treasure_scene)) {
         bank->zone_count = zones;
         for (int i = 0; i < zones; i++) {
             bank->zone_town_backdrop[i] = load_one(res, res->zones[i].town_backdrop);
             bank->zone_treasure_scene[i] = load_one(res, res->zones[i].treasure_scene);
         }
-    } else {
-        std::free(bank->zone_town_backdrop);
-        std::free(bank->zone_treasure_scene);
-        bank->zone_town_backdrop = bank->zone_treasure_scene = nullptr;
     }
     int towns = res->towns ? res->town_count : 0;
     bank->town_backdrops = alloc_array<Texture>(towns);
     if (bank->town_backdrops) {
         bank->town_count = towns;
-        for (int i = 0; i < towns; i++) bank->town_backdrops[i] = load_one(res, res->towns[i].backdrop);
+        for (int i = 0; i < towns; i++)
+            bank->town_backdrops[i] = load_one(res, res->towns[i].backdrop);
     }
 
     bank->column_capital = load_one(res, s.scene_column_capital);
@@ -302,7 +269,8 @@ void load_field_grids(SpriteBank *bank, const Resources *res) {
         for (int row = 0; row < FIELD_GRID_ROWS && complete; row++) {
             for (int col = 0; col < FIELD_GRID_COLUMNS; col++) {
                 Texture &piece = grid[row * FIELD_GRID_COLUMNS + col];
-                if (resources_field_grid_path(res, z, col, row, path, sizeof path)) piece = load_one(res, path);
+                if (resources_field_grid_path(res, z, col, row, path, sizeof path))
+                    piece = load_one(res, path);
                 if (piece.id == 0) complete = false;
             }
         }
@@ -395,21 +363,58 @@ void sprites_unload(SpriteBank *bank) {
     std::free(bank->troop_frames);
 
     Texture *singles[] = {
-        &bank->puzzle_cover,    &bank->town_backdrop,       &bank->castle_backdrop,  &bank->plains_backdrop,
-        &bank->forest_backdrop, &bank->hillcave_backdrop,   &bank->dungeon_backdrop, &bank->ending_win,
-        &bank->ending_lose,     &bank->contract_silhouette, &bank->boat_silhouette,  &bank->siege_silhouette,
-        &bank->magic_silhouette, &bank->puzzle_grid,        &bank->gold_purse,       &bank->days,
-        &bank->rail_menu,       &bank->rail_map,            &bank->rail_army,        &bank->rail_goto,
-        &bank->rail_cast,       &bank->panel_shoot,         &bank->panel_wait,       &bank->panel_fly,
-        &bank->alcove_backdrop, &bank->sail_backdrop,       &bank->column_capital,   &bank->column_shaft,
-        &bank->column_base,     &bank->palace_welcome,      &bank->palace_barracks,  &bank->palace_throne,
-        &bank->alcove_figure,   &bank->bar_strip,           &bank->chrome_overworld, &bank->splash_logo,
-        &bank->splash_title,    &bank->title_battle,        &bank->title_eagle,      &bank->title_words,
-        &bank->alcove_portrait, &bank->class_picker,        &bank->class_highlight,  &bank->ending_grass,
-        &bank->ending_carpet,   &bank->ending_hero,         &bank->siege_back_wall,  &bank->siege_back_wall_left,
+        &bank->puzzle_cover,
+        &bank->town_backdrop,
+        &bank->castle_backdrop,
+        &bank->plains_backdrop,
+        &bank->forest_backdrop,
+        &bank->hillcave_backdrop,
+        &bank->dungeon_backdrop,
+        &bank->ending_win,
+        &bank->ending_lose,
+        &bank->contract_silhouette,
+        &bank->boat_silhouette,
+        &bank->siege_silhouette,
+        &bank->magic_silhouette,
+        &bank->puzzle_grid,
+        &bank->gold_purse,
+        &bank->days,
+        &bank->rail_menu,
+        &bank->rail_map,
+        &bank->rail_army,
+        &bank->rail_goto,
+        &bank->rail_cast,
+        &bank->panel_shoot,
+        &bank->panel_wait,
+        &bank->panel_fly,
+        &bank->alcove_backdrop,
+        &bank->sail_backdrop,
+        &bank->column_capital,
+        &bank->column_shaft,
+        &bank->column_base,
+        &bank->palace_welcome,
+        &bank->palace_barracks,
+        &bank->palace_throne,
+        &bank->alcove_figure,
+        &bank->bar_strip,
+        &bank->chrome_overworld,
+        &bank->splash_logo,
+        &bank->splash_title,
+        &bank->title_battle,
+        &bank->title_eagle,
+        &bank->title_words,
+        &bank->alcove_portrait,
+        &bank->class_picker,
+        &bank->class_highlight,
+        &bank->ending_grass,
+        &bank->ending_carpet,
+        &bank->ending_hero,
+        &bank->siege_back_wall,
+        &bank->siege_back_wall_left,
         &bank->siege_back_wall_right,
     };
-    for (Texture *t : singles) free_texture(t);
+    for (Texture *t : singles)
+        free_texture(t);
     free_list(&bank->siege_anim, &bank->siege_anim_count);
     free_list(&bank->magic_anim, &bank->magic_anim_count);
     free_list(&bank->alcove_figure_anim, &bank->alcove_figure_anim_count);
@@ -421,13 +426,16 @@ void sprites_unload(SpriteBank *bank) {
     std::free(bank->zone_town_backdrop);
     std::free(bank->zone_treasure_scene);
     free_list(&bank->town_backdrops, &bank->town_count);
-    for (Texture &t : bank->siege_grid) free_texture(&t);
+    for (Texture &t : bank->siege_grid)
+        free_texture(&t);
     int grid_zones = bank->field_grid_zone_count > 1 ? bank->field_grid_zone_count : 1;
     if (bank->field_grid)
-        for (int i = 0; i < grid_zones * FIELD_GRID_PIECES; i++) gfx_texture_free(bank->field_grid[i]);
+        for (int i = 0; i < grid_zones * FIELD_GRID_PIECES; i++)
+            gfx_texture_free(bank->field_grid[i]);
     std::free(bank->field_grid);
     std::free(bank->field_grid_ready);
-    for (Texture &t : bank->combat) free_texture(&t);
+    for (Texture &t : bank->combat)
+        free_texture(&t);
     *bank = SpriteBank{};
 }
 

@@ -59,7 +59,8 @@ struct SpriteBank {
 
     Texture puzzle_cover, town_backdrop, castle_backdrop, plains_backdrop, forest_backdrop, hillcave_backdrop,
         dungeon_backdrop, ending_win, ending_lose;
-    Texture contract_silhouette, boat_silhouette, siege_silhouette, magic_silhouette, puzzle_grid, gold_purse, days;
+    Texture contract_silhouette, boat_silhouette, siege_silhouette, magic_silhouette, puzzle_grid, gold_purse,
+        days;
     Texture rail_menu, rail_map, rail_army, rail_goto, rail_cast;
     Texture panel_shoot, panel_wait, panel_fly;
     int siege_anim_count;
@@ -74,7 +75,8 @@ struct SpriteBank {
     int town_count;
     Texture *town_backdrops;
 
-    Texture column_capital, column_shaft, column_base, palace_welcome, palace_barracks, palace_throne, alcove_figure;
+    Texture column_capital, column_shaft, column_base, palace_welcome, palace_barracks, palace_throne,
+        alcove_figure;
     int alcove_figure_anim_count;
     Texture *alcove_figure_anim;
     Texture bar_strip, chrome_overworld, splash_logo, splash_title, title_battle, title_eagle, title_words,

@@ -35,14 +35,16 @@ constexpr int kFirstCapacity = 64;
 uint32_t name_hash(const char *s, size_t *len) {
     uint32_t h = 2166136261u;
     const char *p = s;
-    for (; *p; ++p) h = (h ^ uint8_t(*p)) * 16777619u;
+    for (; *p; ++p)
+        h = (h ^ uint8_t(*p)) * 16777619u;
     *len = size_t(p - s);
     return h;
 }
 
 void index_insert(uint32_t *index, uint32_t mask, uint32_t hash, int entry) {
     uint32_t i = hash & mask;
-    while (index[i] != 0) i = (i + 1) & mask;
+    while (index[i] != 0)
+        i = (i + 1) & mask;
     index[i] = uint32_t(entry) + 1;
 }
 
@@ -54,7 +56,8 @@ bool grow_to(int capacity) {
     size_t index_size = size_t(capacity) * 2;
     auto *index = static_cast<uint32_t *>(std::calloc(index_size, sizeof(uint32_t)));
     if (!index) return false;
-    auto *entries = static_cast<TileCacheEntry *>(std::realloc(s_entries, size_t(capacity) * sizeof(TileCacheEntry)));
+    auto *entries =
+        static_cast<TileCacheEntry *>(std::realloc(s_entries, size_t(capacity) * sizeof(TileCacheEntry)));
     if (!entries) {
         std::free(index);
         return false;
@@ -62,7 +65,8 @@ bool grow_to(int capacity) {
     s_entries = entries;
     s_capacity = capacity;
     uint32_t mask = uint32_t(index_size - 1);
-    for (int i = 0; i < s_count; i++) index_insert(index, mask, s_entries[i].hash, i);
+    for (int i = 0; i < s_count; i++)
+        index_insert(index, mask, s_entries[i].hash, i);
     std::free(s_index);
     s_index = index;
     s_index_mask = mask;
@@ -73,7 +77,8 @@ bool grow_to(int capacity) {
 // that is at least `need`.
 int capacity_for(int need) {
     long long cap = s_capacity > 0 ? s_capacity * 2LL : kFirstCapacity;
-    while (cap < need) cap *= 2;
+    while (cap < need)
+        cap *= 2;
     return cap > (1 << 28) ? (1 << 28) : int(cap);
 }
 
@@ -118,7 +123,8 @@ void tile_cache_attach(const Resources *res) {
         const char *set = res->zones[z].tile_set;
         if (!set[0]) continue;
         bool seen = false;
-        for (int k = 0; k < z && !seen; k++) seen = std::strcmp(res->zones[k].tile_set, set) == 0;
+        for (int k = 0; k < z && !seen; k++)
+            seen = std::strcmp(res->zones[k].tile_set, set) == 0;
         if (!seen) sets++;
     }
     long long need = arts * (1 + sets);

@@ -39,7 +39,8 @@ void tilevar_init(const Resources *res, uint32_t seed) {
     for (const TileCodeDef &code : res->tile_codes) {
         if (!code.present || code.variant_count <= 0 || !code.variants || code.art[0] == '\0') continue;
         bool known = false;
-        for (int i = 0; i < s_count && !known; i++) known = std::strcmp(s_entries[i].name, code.art) == 0;
+        for (int i = 0; i < s_count && !known; i++)
+            known = std::strcmp(s_entries[i].name, code.art) == 0;
         if (known || s_count >= kMaxEntries) continue;
         TileVariantEntry &e = s_entries[s_count++];
         std::snprintf(e.name, sizeof e.name, "%s", code.art);

@@ -23,7 +23,8 @@ int overlay_dialog_page_count() {
     const char *cursor = dialog_body_text();
     char line[256];
     int lines = 0;
-    while (bfont_take_line(&cursor, kLegacyDialogColumns * bfont_glyph_w(), line, sizeof line) != 0) lines++;
+    while (bfont_take_line(&cursor, kLegacyDialogColumns * bfont_glyph_w(), line, sizeof line) != 0)
+        lines++;
     int pages = (lines + kLegacyDialogLines - 1) / kLegacyDialogLines;
     return pages < 1 ? 1 : pages;
 }

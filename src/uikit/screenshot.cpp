@@ -57,7 +57,8 @@ void screenshot_safe_name(const char *name, char *out, int size) {
     int n = 0;
     for (const char *p = name; *p && n < size - 1; ++p) {
         char c = *p;
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-';
         out[n++] = keep ? c : '_';
     }
     out[n] = '\0';

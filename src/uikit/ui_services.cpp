@@ -27,7 +27,7 @@ struct FrameColourName {
 };
 
 constexpr FrameColourName kFrameColours[] = {
-    {"DGREEN", 2}, {"DCYAN", 3}, {"DRED", 4},   {"MAGENTA", 5}, {"BROWN", 6},   {"GREY", 7},    {"DGREY", 8},
+    {"DGREEN", 2}, {"DCYAN", 3},  {"DRED", 4},  {"MAGENTA", 5}, {"BROWN", 6},   {"GREY", 7},    {"DGREY", 8},
     {"BLUE", 9},   {"GREEN", 10}, {"CYAN", 11}, {"RED", 12},    {"VIOLET", 13}, {"YELLOW", 14}, {"WHITE", 15},
 };
 

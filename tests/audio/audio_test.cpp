@@ -106,7 +106,8 @@ TEST_F(AudioTest, OpensOnTheWorkerAndPlaysTunes) {
     audio_init(res_.get());
     EXPECT_EQ(audio_status(), AUDIO_PENDING);
     ASSERT_EQ(wait_open(), AUDIO_READY);
-    for (int t = TUNE_WALK; t <= TUNE_VICTORY; t++) EXPECT_TRUE(audio_tune_loaded(t)) << t;
+    for (int t = TUNE_WALK; t <= TUNE_VICTORY; t++)
+        EXPECT_TRUE(audio_tune_loaded(t)) << t;
 
     audio_play_tune(TUNE_CHEST);
     EXPECT_TRUE(audio_tune_playing(TUNE_CHEST));
@@ -120,7 +121,8 @@ TEST_F(AudioTest, OpensOnTheWorkerAndPlaysTunes) {
     audio_play_tune(TUNE_BUMP);
     EXPECT_FALSE(audio_tune_playing(TUNE_BUMP));
     audio_set_sounds_enabled(true);
-    for (int bad : {-1, 5, 99}) audio_play_tune(bad);
+    for (int bad : {-1, 5, 99})
+        audio_play_tune(bad);
     audio_play_tune(TUNE_BUMP);
     EXPECT_TRUE(audio_tune_playing(TUNE_BUMP));
 }
@@ -302,7 +304,8 @@ TEST_F(AudioTest, IntroStartsWhenTheOpeningFinishesInTime) {
 
 TEST_F(AudioTest, IntroIgnoresTheMusicOptionAndRestoresTheTrack) {
     add("audio/clip.wav", tone_wav(22050, 1, 0.2));
-    for (int i = 0; i < 8; i++) add("audio/c" + std::to_string(i) + ".wav", tone_wav(22050, 1, 0.1));
+    for (int i = 0; i < 8; i++)
+        add("audio/c" + std::to_string(i) + ".wav", tone_wav(22050, 1, 0.1));
     full_pack();
     audio_init_blocking(res_.get());
     audio_set_master_volume(9);
@@ -322,7 +325,8 @@ TEST_F(AudioTest, IntroIgnoresTheMusicOptionAndRestoresTheTrack) {
     audio_intro_sound("audio/clip.wav", 1.0f);
     audio_intro_sound("audio/clip.wav", 0.5f);
     EXPECT_EQ(audio_intro_clips_cached(), 1);
-    for (int i = 0; i < 7; i++) audio_intro_sound(("audio/c" + std::to_string(i) + ".wav").c_str(), 1.0f);
+    for (int i = 0; i < 7; i++)
+        audio_intro_sound(("audio/c" + std::to_string(i) + ".wav").c_str(), 1.0f);
     EXPECT_EQ(audio_intro_clips_cached(), 8);
     audio_intro_sound("audio/c7.wav", 1.0f);
     EXPECT_EQ(audio_intro_clips_cached(), 8);
@@ -359,7 +363,8 @@ TEST_F(AudioTest, NoDeviceSwitchesTheServiceOff) {
 }
 
 TEST_F(AudioTest, ShutdownWhileOpeningWaitsAndClosesTheDevice) {
-    struct stat before{}, after{};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(fstat(STDERR_FILENO, &before), 0);
     full_pack();
     audio_init(res_.get());

@@ -25,7 +25,8 @@ const std::string kPack = TALLOWMARK_BINARY_DIR "/assets/garnovel";
 // A PNG of w x h opaque pixels.
 std::string png(int w, int h) {
     Image image = platform_image_alloc(w, h);
-    for (int i = 0; i < w * h * 4; i++) image.data[i] = 0xff;
+    for (int i = 0; i < w * h * 4; i++)
+        image.data[i] = 0xff;
     std::vector<unsigned char> bytes;
     EXPECT_TRUE(platform_png_encode(image, &bytes));
     platform_image_free(&image);
@@ -69,9 +70,11 @@ TEST_F(SpriteBankTest, DefaultPackLoadsEveryCatalogAndUnloadsClean) {
     EXPECT_EQ(bank_.zone_count, res->zone_count);
     EXPECT_EQ(bank_.town_count, res->town_count);
     int troops_drawn = 0;
-    for (int i = 0; i < bank_.troop_count; i++) troops_drawn += bank_.troop_sprite[i].id != 0;
+    for (int i = 0; i < bank_.troop_count; i++)
+        troops_drawn += bank_.troop_sprite[i].id != 0;
     EXPECT_EQ(troops_drawn, res->troop_count);
-    for (int i = 0; i < bank_.villain_count; i++) EXPECT_NE(bank_.villain_portrait[i].id, 0u) << i;
+    for (int i = 0; i < bank_.villain_count; i++)
+        EXPECT_NE(bank_.villain_portrait[i].id, 0u) << i;
     EXPECT_GT(platform_texture_count() - before, 150);
     sprites_unload(&bank_);
     EXPECT_EQ(platform_texture_count(), before);
@@ -104,8 +107,10 @@ TEST_F(SpriteBankTest, FallbacksOfASmallPack) {
         }
     for (int row = 0; row < 6; row++)
         for (int col = 0; col < 6; col++)
-            dir.write("art/siege/grid_" + std::to_string(col) + "_" + std::to_string(row) + ".png", png(1, 1));
-    for (int i = 0; i < 15; i++) dir.write("art/combat/c" + std::to_string(i) + ".png", png(1, 1));
+            dir.write("art/siege/grid_" + std::to_string(col) + "_" + std::to_string(row) + ".png",
+                      png(1, 1));
+    for (int i = 0; i < 15; i++)
+        dir.write("art/combat/c" + std::to_string(i) + ".png", png(1, 1));
     push(dir);
 
     auto res = std::make_unique<Resources>();
@@ -143,7 +148,8 @@ TEST_F(SpriteBankTest, FallbacksOfASmallPack) {
     res->zone_count = 2;
     set_path(res->sprites.siege_grid, "art/siege/grid");
     res->sprites.combat_count = 15;
-    for (int i = 0; i < 15; i++) std::snprintf(res->sprites.combat[i], 128, "art/combat/c%d.png", i);
+    for (int i = 0; i < 15; i++)
+        std::snprintf(res->sprites.combat[i], 128, "art/combat/c%d.png", i);
 
     testing::internal::CaptureStdout();
     sprites_load(&bank_, res.get());
@@ -152,7 +158,8 @@ TEST_F(SpriteBankTest, FallbacksOfASmallPack) {
     // Villain frames named after the portrait: _01.png is cut back to the
     // stem, a plain name gets the endings after it.
     ASSERT_EQ(bank_.villain_count, 2);
-    for (int v = 0; v < 2; v++) ASSERT_EQ(bank_.villain_frame_counts[v], 4);
+    for (int v = 0; v < 2; v++)
+        ASSERT_EQ(bank_.villain_frame_counts[v], 4);
     EXPECT_EQ(bank_.villain_portrait[0].width, 7);
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(bank_.villain_frames[0][i].width, i == 1 ? 7 : i + 1) << i;
@@ -163,7 +170,8 @@ TEST_F(SpriteBankTest, FallbacksOfASmallPack) {
     // Eight artifact slots, three used (one without a picture), extras after.
     EXPECT_EQ(bank_.artifact_icon_slots, 8);
     EXPECT_EQ(bank_.icon_count, 10);
-    for (int i = 0; i < 10; i++) EXPECT_EQ(bank_.icons[i].id != 0, i == 0 || i == 2 || i >= 8) << i;
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(bank_.icons[i].id != 0, i == 0 || i == 2 || i >= 8) << i;
 
     // Class hero sets fall back kind by kind to the pack-wide hero.
     EXPECT_EQ(sprites_hero_anim(&bank_, "plain", HERO_ANIM_WALK), &bank_.hero_walk);
@@ -182,11 +190,13 @@ TEST_F(SpriteBankTest, FallbacksOfASmallPack) {
     EXPECT_EQ(sprites_field_cell(&bank_, 0, 6, 0).id, 0u);
     EXPECT_EQ(sprites_field_cell(&bank_, 0, 0, 5).id, 0u);
     for (int row = 0; row < 5; row++)
-        for (int col = 0; col < 6; col++) EXPECT_EQ(sprites_field_cell(&bank_, 1, col, row).id, 0u);
+        for (int col = 0; col < 6; col++)
+            EXPECT_EQ(sprites_field_cell(&bank_, 1, col, row).id, 0u);
 
     // The siege grid replaces the castle wall pictures 5 to 10.
     EXPECT_TRUE(bank_.siege_grid_ready);
-    for (int i = 0; i < 15; i++) EXPECT_EQ(bank_.combat[i].id != 0, i < 5 || i > 10) << i;
+    for (int i = 0; i < 15; i++)
+        EXPECT_EQ(bank_.combat[i].id != 0, i < 5 || i > 10) << i;
 }
 
 TEST_F(SpriteBankTest, MissingSiegePieceAndTerrainGround) {
@@ -194,7 +204,8 @@ TEST_F(SpriteBankTest, MissingSiegePieceAndTerrainGround) {
     dir.write("game.json", "{}");
     for (int row = 0; row < 6; row++)
         for (int col = 0; col < 6; col++)
-            if (col + row != 3) dir.write("art/g_" + std::to_string(col) + "_" + std::to_string(row) + ".png", png(1, 1));
+            if (col + row != 3)
+                dir.write("art/g_" + std::to_string(col) + "_" + std::to_string(row) + ".png", png(1, 1));
     dir.write("art/ground.png", png(1, 1));
     push(dir);
     auto res = std::make_unique<Resources>();

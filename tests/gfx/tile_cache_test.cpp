@@ -30,29 +30,39 @@ std::vector<std::string> pack_art_names(const Resources *res) {
     for (const TileCodeDef &code : res->tile_codes) {
         if (!code.present || !code.art[0]) continue;
         plain.push_back(code.art);
-        for (int i = 0; i < code.variant_count; i++) plain.push_back(code.variants[i]);
+        for (int i = 0; i < code.variant_count; i++)
+            plain.push_back(code.variants[i]);
     }
     const MapArtTable &m = res->map_art;
     plain.push_back(m.default_ground);
     plain.push_back(m.cleared_water);
-    for (const auto &a : m.terrain_ground) plain.push_back(a);
-    for (const auto &a : m.bridges) plain.push_back(a);
-    for (const auto &a : m.objects) plain.push_back(a);
-    for (const auto &a : m.castle_3x2) plain.push_back(a);
+    for (const auto &a : m.terrain_ground)
+        plain.push_back(a);
+    for (const auto &a : m.bridges)
+        plain.push_back(a);
+    for (const auto &a : m.objects)
+        plain.push_back(a);
+    for (const auto &a : m.castle_3x2)
+        plain.push_back(a);
     plain.push_back(m.castle_1x1);
-    for (int i = 0; i < m.detail_count; i++) plain.push_back(m.details[i]);
+    for (int i = 0; i < m.detail_count; i++)
+        plain.push_back(m.details[i]);
     for (int w = 0; w < 2; w++)
         for (int s = 0; s < 4; s++)
-            for (int k = 0; k < m.apron_counts[w][s] && k < 4; k++) plain.push_back(m.aprons[w][s][k]);
+            for (int k = 0; k < m.apron_counts[w][s] && k < 4; k++)
+                plain.push_back(m.aprons[w][s][k]);
     for (const auto &wood : m.fills)
-        for (const auto &a : wood) plain.push_back(a);
-    for (int i = 0; i < res->map_object_count; i++) plain.push_back(res->map_objects[i]);
+        for (const auto &a : wood)
+            plain.push_back(a);
+    for (int i = 0; i < res->map_object_count; i++)
+        plain.push_back(res->map_objects[i]);
     plain.erase(std::remove(plain.begin(), plain.end(), std::string()), plain.end());
 
     std::vector<std::string> names = plain;
     for (int z = 0; z < res->zone_count; z++) {
         if (!res->zones[z].tile_set[0]) continue;
-        for (const std::string &p : plain) names.push_back(std::string(res->zones[z].tile_set) + "/" + p);
+        for (const std::string &p : plain)
+            names.push_back(std::string(res->zones[z].tile_set) + "/" + p);
     }
     // Long names that share their first 47 characters must stay apart.
     std::string stem(47, 'q');
@@ -109,7 +119,8 @@ TEST_F(TileCacheTest, SameTexturesAsALinearSearchForEveryArtName) {
     std::mt19937 rng(7);
     for (int pass = 0; pass < 3; pass++) {
         std::shuffle(names.begin(), names.end(), rng);
-        for (const std::string &name : names) EXPECT_TRUE(same(tile_cache_get(name.c_str()), *linear_find(name))) << name;
+        for (const std::string &name : names)
+            EXPECT_TRUE(same(tile_cache_get(name.c_str()), *linear_find(name))) << name;
     }
     std::string out = testing::internal::GetCapturedStdout();
 
@@ -128,8 +139,10 @@ TEST_F(TileCacheTest, SameTexturesAsALinearSearchForEveryArtName) {
     // Every missing picture was reported once, however often it was asked for.
     std::set<std::string> lines;
     size_t at = 0, count = 0;
-    while ((at = out.find('\n', at)) != std::string::npos) ++at, ++count;
-    for (size_t p = 0, q; (q = out.find('\n', p)) != std::string::npos; p = q + 1) lines.insert(out.substr(p, q - p));
+    while ((at = out.find('\n', at)) != std::string::npos)
+        ++at, ++count;
+    for (size_t p = 0, q; (q = out.find('\n', p)) != std::string::npos; p = q + 1)
+        lines.insert(out.substr(p, q - p));
     EXPECT_EQ(lines.size(), count) << out;
 }
 
@@ -174,7 +187,8 @@ TEST_F(TileCacheTest, MissingArtIsReportedOnceAndCachedEmpty) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out,
               "LoadAssetTexture: not in pack: art/tiles/no_such_art.png\n"
-              "LoadAssetTexture: not in pack: art/tiles/" + std::string(60, 'm') + ".png\n");
+              "LoadAssetTexture: not in pack: art/tiles/" +
+                  std::string(60, 'm') + ".png\n");
     EXPECT_EQ(tile_cache_count(), 2);
 }
 
@@ -185,7 +199,8 @@ TEST_F(TileCacheTest, GrowsPastItsFirstSizeAndShutsDownClean) {
     EXPECT_GE(capacity, 64);
     testing::internal::CaptureStdout();
     std::vector<Texture> first;
-    for (int i = 0; i < capacity * 3; i++) first.push_back(tile_cache_get(("gen_" + std::to_string(i)).c_str()));
+    for (int i = 0; i < capacity * 3; i++)
+        first.push_back(tile_cache_get(("gen_" + std::to_string(i)).c_str()));
     first.push_back(tile_cache_get(res_->map_art.default_ground));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(tile_cache_count(), capacity * 3 + 1);

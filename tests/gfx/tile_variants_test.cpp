@@ -45,14 +45,16 @@ TEST(TileVariants, HashMatchesTheFormula) {
         {5, 7, 1, 0xc96c330au},
         {-3, 2, 77, 0x8476cee5u},
     };
-    for (const Case &c : cases) EXPECT_EQ(TileVariantHash(c.x, c.y, c.seed), c.hash) << c.x << "," << c.y;
+    for (const Case &c : cases)
+        EXPECT_EQ(TileVariantHash(c.x, c.y, c.seed), c.hash) << c.x << "," << c.y;
 }
 
 TEST(TileVariants, PickIsTheHashModuloAndZeroBelowTwoChoices) {
     EXPECT_EQ(tilevar_pick(9, 4, 4, 1), 0);
     EXPECT_EQ(tilevar_pick(9, 4, 4, 0), 0);
     EXPECT_EQ(tilevar_pick(9, 4, 4, -5), 0);
-    for (int n : {2, 3, 7}) EXPECT_EQ(tilevar_pick(1, 5, 7, n), int(0xc96c330au % uint32_t(n)));
+    for (int n : {2, 3, 7})
+        EXPECT_EQ(tilevar_pick(1, 5, 7, n), int(0xc96c330au % uint32_t(n)));
 }
 
 TEST(TileVariants, BaseAndEachVariantTakeAboutAQuarterOfTheCells) {
@@ -61,7 +63,8 @@ TEST(TileVariants, BaseAndEachVariantTakeAboutAQuarterOfTheCells) {
     std::map<std::string, int> counts;
     char buf[64];
     for (int y = 0; y < 100; y++)
-        for (int x = 0; x < 100; x++) counts[tilevar_art("forest", x, y, buf, sizeof buf)]++;
+        for (int x = 0; x < 100; x++)
+            counts[tilevar_art("forest", x, y, buf, sizeof buf)]++;
     ASSERT_EQ(counts.size(), 4u) << "the second forest code must not add its variant";
     for (const auto &[name, n] : counts) {
         EXPECT_GT(n, 2200) << name;

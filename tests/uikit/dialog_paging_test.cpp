@@ -18,13 +18,15 @@ namespace {
 
 std::string repeat(const std::string &s, int n) {
     std::string out;
-    for (int i = 0; i < n; i++) out += s;
+    for (int i = 0; i < n; i++)
+        out += s;
     return out;
 }
 
 std::string numbered_lines(int n) {
     std::string out;
-    for (int i = 1; i <= n; i++) out += (i > 1 ? "\n" : "") + std::to_string(i);
+    for (int i = 1; i <= n; i++)
+        out += (i > 1 ? "\n" : "") + std::to_string(i);
     return out;
 }
 
@@ -46,7 +48,8 @@ class DialogPagingTest : public ::testing::TestWithParam<int> {
 // Pages as the player sees them: advance until the dialog says no more.
 int pages_shown() {
     int pages = 1;
-    while (dialog_advance()) pages++;
+    while (dialog_advance())
+        pages++;
     EXPECT_EQ(dialog_page_current(), pages - 1);
     EXPECT_FALSE(dialog_advance()) << "the last page stays";
     return pages;

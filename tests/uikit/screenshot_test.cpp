@@ -32,8 +32,8 @@ RenderTarget pattern_target(int w, int h) {
 Image decode(const std::string &path) {
     std::string bytes = read_file_text(path);
     Image image{};
-    EXPECT_TRUE(platform_image_decode(".png", reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
-                                      &image, nullptr, 0))
+    EXPECT_TRUE(platform_image_decode(".png", reinterpret_cast<const unsigned char *>(bytes.data()),
+                                      bytes.size(), &image, nullptr, 0))
         << path;
     return image;
 }
@@ -63,12 +63,14 @@ TEST_F(ScreenshotTest, FileDecodesToThePictureDrawn) {
 
 TEST_F(ScreenshotTest, NextFreeNumberAndNoFileLost) {
     RenderTarget target = pattern_target(8, 8);
-    for (int i = 0; i < 4; i++) dir_.write("screenshots/shot_000" + std::to_string(i) + ".png", "keep");
+    for (int i = 0; i < 4; i++)
+        dir_.write("screenshots/shot_000" + std::to_string(i) + ".png", "keep");
     ASSERT_TRUE(screenshot_save(nullptr, target.texture));
     EXPECT_TRUE(path_exists(dir_ / "screenshots/shot_0004.png"));
     ASSERT_TRUE(screenshot_save("", target.texture));
     EXPECT_TRUE(path_exists(dir_ / "screenshots/shot_0005.png"));
-    for (int i = 0; i < 4; i++) EXPECT_EQ(read_file_text(dir_ / ("screenshots/shot_000" + std::to_string(i) + ".png")), "keep");
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(read_file_text(dir_ / ("screenshots/shot_000" + std::to_string(i) + ".png")), "keep");
 
     // With every number taken nothing is written and nothing replaced.
     char name[64];

@@ -76,7 +76,8 @@ TEST_F(UiServicesTest, AnyKeySkipsLockAndModifierKeys) {
     };
     for (const Case &c : cases) {
         input_host_clear_injected();
-        for (int k : c.keys) input_host_inject_key(k);
+        for (int k : c.keys)
+            input_host_inject_key(k);
         EXPECT_EQ(ui_any_key_pressed_ex(false), c.any) << (c.keys.empty() ? 0 : c.keys.back());
     }
 }
@@ -87,8 +88,8 @@ TEST_F(UiServicesTest, PanelFrameNamesAndNumbers) {
         int index;
     };
     const Case cases[] = {
-        {"GREY", 7},  {"DGREEN", 2}, {"WHITE", 15}, {"12", 12}, {"255", 255}, {"1", 1},   {"0", -1},
-        {"300", -1},  {"-4", -1},    {"12abc", -1}, {"grey", -1}, {"", -1},   {nullptr, -1},
+        {"GREY", 7}, {"DGREEN", 2}, {"WHITE", 15}, {"12", 12},   {"255", 255}, {"1", 1},      {"0", -1},
+        {"300", -1}, {"-4", -1},    {"12abc", -1}, {"grey", -1}, {"", -1},     {nullptr, -1},
     };
     for (const Case &c : cases) {
         ui_set_panel_frame("GREY");
@@ -151,7 +152,8 @@ TEST_F(UiServicesTest, BlitsStretchAndMirror) {
     // A 2 x 1 picture: red on the left, blue on the right.
     Image image = platform_image_alloc(2, 1);
     const unsigned char px[8] = {255, 0, 0, 255, 0, 0, 255, 255};
-    for (int i = 0; i < 8; i++) image.data[i] = px[i];
+    for (int i = 0; i < 8; i++)
+        image.data[i] = px[i];
     Texture texture = gfx_texture_from_image(image);
     platform_image_free(&image);
     ASSERT_NE(texture.id, 0u);
