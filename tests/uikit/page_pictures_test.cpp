@@ -15,6 +15,7 @@
 #include "support/kit_scene.h"
 #include "uikit/page_layouts.h"
 #include "uikit/pages.h"
+#include "uikit/selection.h"
 #include "uikit/text_doc.h"
 #include "uikit/ui_kit.h"
 
@@ -176,6 +177,16 @@ TEST_P(PagePictures, EveryKindMatchesItsGolden) {
              page_full_body("World", "Sir Aldo");
              page_menu_body("Spells", nullptr, 0);
              page_message("Bridge", "Choose a direction for the bridge.", 0, "Continue", PAGE_CENTRED, pic);
+         }},
+        {"keypad",
+         [](Texture) {
+             UiRect c = page_menu_body("Your name", nullptr, 0);
+             textsel_layout(false, c.w - 24, c.h - 24);
+             const KeypadState pad{27, 0};
+             textsel_draw(&pad, c.x + 12, c.y + 12, textsel_cell_w(), textsel_cell_h(), PAL[15], uk_ink(), 12);
+             const KeypadState digits{5, 1};
+             textsel_draw(&digits, c.x + 12, c.y + 12 + 6 * textsel_cell_h(), textsel_cell_w(), textsel_cell_h(),
+                          PAL[14], uk_ink(), 13);
          }},
         {"document",
          [](Texture pic) {
