@@ -10,7 +10,10 @@
 #include "gfx/layout.h"
 #include "gfx/palette.h"
 #include "gfx/text.h"
+#include "input/input.h"
 #include "input/touch.h"
+#include "platform/platform_keys.h"
+#include "support/ui_input.h"
 #include "resources/resources.h"
 #include "support/kit_scene.h"
 #include "uikit/page_layouts.h"
@@ -88,6 +91,8 @@ class PagePictures : public ::testing::TestWithParam<bool> {
         ASSERT_EQ(bfont_is_modern(), GetParam());
         scene_->res()->render.dim = 50;
         picture_ = quarters(480, 204);
+        frame_with_keys({KEY_Z});
+        input_key_pressed(KEY_Z);  // the keyboard leads: key hints shown
     }
     void TearDown() override {
         if (picture_.id) gfx_texture_free(picture_);

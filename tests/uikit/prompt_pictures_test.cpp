@@ -13,6 +13,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
+#include "input/input.h"
 #include "input/touch.h"
 #include "platform/platform_keys.h"
 #include "resources/resources.h"
@@ -119,7 +120,8 @@ class ModernPromptPictures : public ::testing::TestWithParam<bool> {
         std::snprintf(game_.zone, sizeof game_.zone, "meadow");
         modern_overlay_set_sprites(&bank_);
         modern_overlay_set_game(&game_);
-        frame_with_keys({KEY_Z});  // the keyboard leads: key hints shown
+        frame_with_keys({KEY_Z});
+        input_key_pressed(KEY_Z);  // the keyboard leads: key hints shown
     }
     void TearDown() override {
         prompt_dismiss();
