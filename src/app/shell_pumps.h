@@ -2,7 +2,13 @@
 #pragma once
 
 struct Game;
+struct Map;
+struct Fog;
+struct Resources;
 
 // Posts the next note of a scheduled week end while nothing covers the map;
 // true when it posted one.
 bool pump_week_end_dialog(Game *game);
+
+// After a lost battle: the hero's temporary death and the note that tells of it.
+void perform_temp_death(Game *game, Map *map, Fog *fog, const Resources *resources);

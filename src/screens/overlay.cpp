@@ -1,4 +1,6 @@
-// The overlay dispatcher's services; drawing joins them with the screens.
+// The overlay dispatcher and its services. The layers it draws come with the
+// screens, overlays and prompt pages that paint them; a layer whose drawing
+// is not there yet shows nothing.
 #include "screens/overlay.h"
 
 #include "gfx/layout.h"
@@ -33,6 +35,25 @@ int overlay_dim_alpha(int percent) {
     if (percent < 0) percent = 0;
     if (percent > 100) percent = 100;
     return percent * 255 / 100;
+}
+
+void overlay_draw(Game *game, Map *map, Fog *fog, SpriteBank *bank) {
+    (void)map;
+    (void)fog;
+    if (g_layout.modern) {
+        s_sprites = bank;
+        s_game = game;
+    }
+}
+
+void overlay_draw_note() {}
+
+void modern_overlay_set_sprites(SpriteBank *bank) {
+    s_sprites = bank;
+}
+
+void modern_overlay_set_game(Game *game) {
+    s_game = game;
 }
 
 SpriteBank *modern_overlay_sprites() {
