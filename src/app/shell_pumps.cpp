@@ -13,6 +13,11 @@ bool pump_week_end_dialog(Game *game) {
     return false;
 }
 
+void run_audience_dialog(Game *game, const CastleDef *castle) {
+    (void)game;
+    (void)castle;
+}
+
 // The modern mode's scene and portrait notes come with the modern overlays;
 // every mode tells of the defeat with the plain note until then.
 void perform_temp_death(Game *game, Map *map, Fog *fog, const Resources *resources) {

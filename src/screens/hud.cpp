@@ -11,13 +11,14 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
-#include "input/input.h"
 #include "input/touch.h"
 #include "resources/resources.h"
 #include "screens/map_render.h"
 #include "screens/views.h"
 #include "uikit/dialog.h"
+#include "uikit/modern_list.h"
 #include "uikit/prompt.h"
+#include "uikit/ui_kit.h"
 #include "uikit/ui_services.h"
 #include "world/game.h"
 #include "world/rule_tables.h"
@@ -74,13 +75,6 @@ bool puzzle_cell_uncovered(const Game *game, int row, int column) {
 bool hud_interactive() {
     return views_active() == VIEW_NONE && !dialog_is_active() && !prompt_is_active();
 }
-
-// Key letters are drawn only while the keyboard was used last.
-bool keys_shown() {
-    return input_last_device() == INPUT_DEVICE_KEYBOARD;
-}
-
-constexpr PackedRgba kHintBackground = 0xbe000000u;
 
 }  // namespace
 
@@ -174,9 +168,9 @@ void tile_number(long value, int x, int y, PackedRgba colour) {
 }
 
 void hud_key_hint(int x, int y, const char *text) {
-    if (!text || !text[0] || !keys_shown()) return;
+    if (!text || !text[0] || !ml_keys_shown()) return;
     const int u = g_layout.unit;
-    gfx_rect(x + 2 * u, y + 2 * u, bfont_text_width(text) + 4 * u, bfont_glyph_h() + 4 * u, kHintBackground);
+    gfx_rect(x + 2 * u, y + 2 * u, bfont_text_width(text) + 4 * u, bfont_glyph_h() + 4 * u, uk_hint_bg());
     bfont_draw(text, x + 4 * u, y + 4 * u, PAL[14]);
 }
 

@@ -1,17 +1,46 @@
-// The modern game menu's state. Its pages, input and drawing come with the
-// modern menu itself; until then it opens on its root page and chooses nothing.
+// The modern game menu: a stack of pages over view 1, whose rows either inject
+// an adventure key or leave a confirmation and an action for the shell. Its
+// pages, input and drawing come with the modern menu itself; until then it
+// opens on its root page and chooses nothing.
 #include "screens/modern_gamemenu.h"
 
 namespace {
+
+struct MenuAction {
+    int action;
+    int slot;
+} s_action;
+
 int s_depth;
 bool s_debug;
 int s_cheat = -1;
+
 }  // namespace
 
 void modern_gamemenu_open(bool debug) {
     s_depth = 1;
     s_debug = debug;
     s_cheat = -1;
+    s_action = MenuAction{};
+}
+
+void modern_gamemenu_update(Game *game) {
+    (void)game;
+}
+
+bool modern_gamemenu_take_confirm(Game *game, char *text, int size) {
+    (void)game;
+    if (text && size > 0) text[0] = '\0';
+    return false;
+}
+
+void modern_gamemenu_confirm_yes() {}
+
+int modern_gamemenu_take_action(int *slot) {
+    int action = s_action.action;
+    if (slot) *slot = s_action.slot;
+    s_action = MenuAction{};
+    return action;
 }
 
 int modern_gamemenu_take_cheat() {

@@ -5,6 +5,7 @@
 
 #include "gfx/layout.h"
 #include "gfx/text.h"
+#include "screens/modern_overlay.h"
 #include "uikit/dialog.h"
 
 namespace {
@@ -17,11 +18,10 @@ constexpr int kLegacyDialogLines = 7;
 
 }  // namespace
 
-// The legacy dialog shows its body 30 glyphs wide, seven lines a page. The
-// modern note page is laid out by the UI kit, which is not here yet: until
-// then a modern dialog is one page.
+// The legacy dialog shows its body 30 glyphs wide, seven lines a page; the
+// modern one as the kit lays out its note or scene page.
 int overlay_dialog_page_count() {
-    if (g_layout.modern) return 1;
+    if (g_layout.modern) return modern_overlay_dialog_page_count();
     const char *cursor = dialog_body_text();
     char line[256];
     int lines = 0;

@@ -1,5 +1,4 @@
-// The side rail of native modern layouts: picture rows left of the map that
-// open the menu, the world map, the army, the goto cursor and the puzzle.
+// The side rail of native modern layouts: five action rows beside the map.
 #pragma once
 
 struct Game;
@@ -7,3 +6,5 @@ struct SpriteBank;
 
 // Nothing without a sprite bank or when the layout has no rail.
 void rail_draw(const Game *game, const SpriteBank *sprites);
+// The action of the rail row tapped at the end of the last frame, else 0.
+int rail_tapped();

@@ -172,7 +172,7 @@ MenuCallback callback_for(const MenuActions *actions, int id) {
         case MENU_CALLBACK_NEW_GAME:
             return actions->new_game;
         case MENU_CALLBACK_EXIT:
-            return actions->exit;
+            return actions->quit;
         default:
             return nullptr;
     }

@@ -2,8 +2,6 @@
 // requests into views, and the legacy game menu over view 1.
 #pragma once
 
-#include <cstdint>
-
 struct Game;
 struct Map;
 struct Fog;
@@ -46,8 +44,8 @@ struct MenuContext {
     int start_x;  // where the run began; a new game puts the hero back there
     int start_y;
     bool *quit;
-    uint8_t hud_visible_saved;  // the hero's HUD flag while something covers the map
-    int save_slot;
+    bool saved_hud_visible;  // the hero's HUD flag while something covers the map
+    int slot;                // the save slot of the save and load callbacks
 };
 
 // True closes the menu.
@@ -58,7 +56,7 @@ struct MenuActions {
     MenuCallback save;
     MenuCallback load;
     MenuCallback new_game;
-    MenuCallback exit;
+    MenuCallback quit;
 };
 
 enum MenuCallbackId : int {
