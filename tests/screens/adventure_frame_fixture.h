@@ -34,12 +34,27 @@
 #include "world/mutations.h"
 #include "world/new_game.h"
 
+// How the frame is set up: the world, and the modern render mode forced on
+// the default pack with its design regrown to the window.
+struct FrameSetup {
+    int world = 1;
+    bool modern = false;
+    int window_w = 320;
+    int window_h = 200;
+};
+
 class AdventureFrame {
    public:
-    explicit AdventureFrame(int world = 1, const std::string &pack = default_pack_dir())
-        : headless_(320, 200), pack_(pack) {
+    explicit AdventureFrame(const FrameSetup &setup = FrameSetup())
+        : headless_(setup.window_w, setup.window_h), pack_(default_pack_dir()) {
         if (!headless_.ok() || !pack_.ok()) return;
         Resources *res = pack_.res();
+        if (setup.modern) {
+            res->render.mode = RENDER_MODERN;
+            layout_init(res);
+            layout_fit_window(setup.window_w, setup.window_h, 1);
+        }
+        const int world = setup.world;
         bfont_init(res);
         palette_init(res->sprites.palette);
         ui_set_panel_frame(res->sprites.panel_frame);
