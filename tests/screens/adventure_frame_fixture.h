@@ -66,6 +66,7 @@ class AdventureFrame {
         game_.resources = res;
         GameInitSeeded(&game_, "Tester", 0, DIFFICULTY_NORMAL, 0, world);
         player_io_reset(&game_);
+        game_.hud_visible = true;
         if (!GameReloadZoneMap(&game_, &map_, game_.zone)) return;
         FogRevealFor(res, &fog_, &map_, game_.x, game_.y);
         ok_ = target_.id != 0;
