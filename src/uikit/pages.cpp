@@ -76,8 +76,21 @@ void mark_last(std::vector<std::string> &lines, int width) {
     lines.back() = buffer;
 }
 
-int text_width_for(bool picture) {
-    return page_msg_w() - (picture ? g_layout.tile_w + 12 : 0) - 24;
+// The content width open_page will give a page of width w (the height does
+// not change it).
+int placed_width(int w, int placement) {
+    const int r = ring();
+    const UiRect in = page_interior();
+    if (placement == PAGE_FIELD_BOTTOM && s_frame.field_set) return std::min(w, s_frame.field.w - 4 * r);
+    if (placement == PAGE_BOTTOM) return std::min(w, in.w - 4 * r);
+    return in.w >= w + 4 * r ? w : std::min(w, in.w);
+}
+
+// Message text is wrapped to the width its page really gets: a message on
+// the combat field is narrower than the message width, and lines wrapped to
+// that width would lose their ends to "..".
+int text_width_for(bool picture, int placement) {
+    return placed_width(page_msg_w(), placement) - (picture ? g_layout.tile_w + 12 : 0) - 24;
 }
 
 int lines_per_message_page(int title_lines, int rows, int placement) {
@@ -89,7 +102,6 @@ int lines_per_message_page(int title_lines, int rows, int placement) {
 
 // The shared text-picture-rows page; returns the strip below the text.
 struct AskSpec {
-    const char *title;
     std::vector<std::string> title_lines;
     std::vector<std::string> body_lines;
     int rows;
@@ -274,9 +286,8 @@ void page_message(const char *title, const char *body, int page, const char *row
                   Texture picture) {
     const bool has_picture = picture.id != 0;
     const bool has_row = row_label && row_label[0];
-    const int tw = text_width_for(has_picture);
+    const int tw = text_width_for(has_picture, placement);
     AskSpec spec{};
-    spec.title = title;
     spec.title_lines = wrap(title, tw, kTitleLines);
     const int per_page = lines_per_message_page(int(spec.title_lines.size()), has_row ? 1 : 0, placement);
     std::vector<std::string> all = wrap(body, tw);
@@ -303,7 +314,7 @@ void page_message(const char *title, const char *body, int page, const char *row
 void page_question(const char *title, const char *body, int cursor, RowFn fn, void *user, int list_id,
                    Texture picture, int placement) {
     const bool has_picture = picture.id != 0;
-    const int tw = text_width_for(has_picture);
+    const int tw = text_width_for(has_picture, placement);
     AskSpec spec{};
     if ((!body || !body[0]) && title && title[0]) {
         spec.body_lines.emplace_back(title);
@@ -327,7 +338,7 @@ void page_question(const char *title, const char *body, int cursor, RowFn fn, vo
 }
 
 UiRect page_status(const char *title, const char *text) {
-    const int tw = text_width_for(false);
+    const int tw = text_width_for(false, PAGE_BOTTOM);
     AskSpec spec{};
     spec.title_lines = wrap(title, tw, kTitleLines);
     spec.body_lines = wrap(text, tw, kStatusLines);
@@ -431,7 +442,7 @@ void page_toast(const char *text) {
 }
 
 int page_message_pages(const char *title, const char *body, bool picture, int placement) {
-    const int tw = text_width_for(picture);
+    const int tw = text_width_for(picture, placement);
     const int title_lines = int(wrap(title, tw, kTitleLines).size());
     // A page's row is there whenever the message has one; counting takes the
     // note page's form, which always carries its continue row.

@@ -10,6 +10,7 @@ struct PageLayout;
 
 struct UiRect {
     int x, y, w, h;
+    bool operator==(const UiRect &) const = default;
 };
 
 // ---------------------------------------------------------------- colours
