@@ -95,12 +95,7 @@ TEST(PromptPictures, LegacyBoxOnTheDefaultPack) {
 class ModernPromptPictures : public ::testing::TestWithParam<bool> {
    protected:
     void SetUp() override {
-        ModernPackOptions o;
-        o.native_w = 960;
-        o.native_h = 540;
-        o.tile_w = o.tile_h = 48;
-        if (!GetParam()) o.font_file.clear();
-        scene_ = std::make_unique<KitScene>(KitPack::Modern, o);
+        scene_ = std::make_unique<KitScene>(KitPack::Modern, kit_native_options(GetParam()));
         ASSERT_TRUE(scene_->ok());
         face_ = solid(40, 40, kFace);
         scene_picture_ = solid(240, 102, kScene);
@@ -226,11 +221,14 @@ TEST_P(ModernPromptPictures, EveryKindMatchesItsGoldenAndProbes) {
     p = scene_->draw([] { prompt_draw(); });
     EXPECT_EQ(kit_golden(*p, name("number")), "");
     EXPECT_TRUE(touch_last_key_rect(KEY_HOME, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(touch_last_key_rect(KEY_END, nullptr, nullptr, nullptr, nullptr)) << "the pack's maximum label";
+    EXPECT_TRUE(touch_last_key_rect(KEY_END, nullptr, nullptr, nullptr, nullptr))
+        << "the pack's maximum label";
     EXPECT_EQ(row_rect(1).y, row_rect(0).y + ml_row_h() + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextRoutes, ModernPromptPictures, ::testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "TrueType" : "Strip"; });
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "TrueType" : "Strip";
+                         });
 
 }  // namespace
