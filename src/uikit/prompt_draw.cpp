@@ -110,7 +110,8 @@ void modern_number(const PromptView *view) {
     const int line = uk_line_h();
     const int text_bottom =
         uk_flow(c.x + 12, c.y + 12, c.w - 24, c.x + 12, c.y + 12, c.y + 12 + 3 * line, view->body, PAL[15]);
-    uk_count(c.x + 12, text_bottom + 12, c.w - 24, nullptr, nullptr, nullptr, view->step_value,
+    // The stepper block keeps its own 12 pixels below the text.
+    uk_count(c.x + 12, text_bottom, c.w - 24, nullptr, nullptr, nullptr, view->step_value,
              std::max(view->max_value, 0));
     PromptRowContext ctx{view, c.w - 24};
     ml_rows_draw(c.x, c.y, c.w, c.h, 2, 2, 0, prompt_row, &ctx, PROMPT_LIST_ID);
