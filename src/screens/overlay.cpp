@@ -1,12 +1,15 @@
-// The overlay dispatcher and its services. The layers it draws come with the
-// screens, overlays and prompt pages that paint them; a layer whose drawing
-// is not there yet shows nothing.
+// The overlay dispatcher and its services. Of its layers (the top view, the
+// prompt, the dialog, the toast) the prompt is drawn by the toolkit; the others
+// come with the screens and overlays that paint them, and a layer whose
+// drawing is not there yet shows nothing.
 #include "screens/overlay.h"
 
 #include "gfx/layout.h"
 #include "gfx/text.h"
 #include "screens/modern_overlay.h"
 #include "uikit/dialog.h"
+#include "uikit/prompt.h"
+#include "uikit/prompt_draw.h"
 
 namespace {
 
@@ -43,6 +46,13 @@ void overlay_draw(Game *game, Map *map, Fog *fog, SpriteBank *bank) {
     if (g_layout.modern) {
         s_sprites = bank;
         s_game = game;
+    }
+    if (prompt_is_active()) {
+        // A modern question drawn in place belongs to the screen under it, and
+        // a scene question to the sail or foe overlay.
+        const int kind = prompt_req_kind();
+        const bool elsewhere = g_layout.modern && (kind == REQ_IN_PLACE || kind == REQ_NUMBER_IN_PLACE || kind == REQ_SCENE);
+        if (!elsewhere) prompt_draw();
     }
 }
 

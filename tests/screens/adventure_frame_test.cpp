@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "adventure/adventure_step.h"
+#include "app/prompt_dispatch.h"
+#include "app/shell_context.h"
+#include "input/input.h"
 #include "screens/adventure_frame_fixture.h"
 #include "screens/chrome.h"
 #include "screens/map_render.h"
@@ -195,6 +198,43 @@ TEST(AdventureFrameTest, LegacySignShowsItsDialog) {
         for (int y = band_y; y < band_y + bfont_glyph_h() && !differs; ++y)
             differs = p->at(x, y) != closed->at(x, y);
     EXPECT_TRUE(differs) << "the status line did not change while the dialog was open";
+}
+
+TEST(AdventureFrameTest, LegacyBandQuestionIsShownAndAnswered) {
+    AdventureFrame f;
+    ASSERT_TRUE(f.ok());
+    // Down and east towards the band by the shore: it asks to join.
+    walk(f, 0, 1);
+    for (int i = 0; i < 3 && !prompt_is_active(); ++i)
+        walk(f, 1, 0);
+    ASSERT_TRUE(prompt_is_active());
+    ASSERT_EQ(pending_flow, FLOW_FOE_FRIENDLY);
+    auto p = frame(f, "legacy_band_question");
+    expect_golden(*p, "adventure_legacy_band_question");
+    // The legacy question box: panel colour 1 beside its text.
+    EXPECT_EQ(p->at(13, 150), PAL[1]);
+    EXPECT_EQ(p->at(254, 150), PAL[1]);
+
+    // Yes through the prompt: the band joins the army.
+    const int stacks_before = [&] {
+        int n = 0;
+        for (const ArmySlot &s : f.game().army)
+            n += s.troop_id[0] && s.count > 0;
+        return n;
+    }();
+    const int leadership = f.game().leadership_current;
+    ShellContext ctx{&f.game(), &f.map(), &f.fog(), f.res(), &f.sprites(), &f.target(), nullptr};
+    input_host_inject_key(KEY_Y);
+    EXPECT_TRUE(prompt_dispatch_tick(&ctx));
+    input_host_clear_injected();
+    EXPECT_EQ(pending_flow, FLOW_NONE);
+    EXPECT_FALSE(prompt_is_active());
+    int stacks = 0;
+    for (const ArmySlot &s : f.game().army)
+        stacks += s.troop_id[0] && s.count > 0;
+    EXPECT_TRUE(stacks > stacks_before || f.game().leadership_current != leadership);
+    auto after = frame(f, "legacy_band_joined");
+    EXPECT_NE(after->at(13, 150), PAL[1]) << "the box is gone";
 }
 
 TEST(AdventureFrameTest, ModernStart) {
