@@ -51,7 +51,8 @@ void overlay_draw(Game *game, Map *map, Fog *fog, SpriteBank *bank) {
         // A modern question drawn in place belongs to the screen under it, and
         // a scene question to the sail or foe overlay.
         const int kind = prompt_req_kind();
-        const bool elsewhere = g_layout.modern && (kind == REQ_IN_PLACE || kind == REQ_NUMBER_IN_PLACE || kind == REQ_SCENE);
+        const bool elsewhere =
+            g_layout.modern && (kind == REQ_IN_PLACE || kind == REQ_NUMBER_IN_PLACE || kind == REQ_SCENE);
         if (!elsewhere) prompt_draw();
     }
 }
