@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -135,14 +135,16 @@ void BM_ModernFrame(benchmark::State &state) {
         fill_regions();
         gfx_target_end();  // switching targets runs the queued drawing
         touch_frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
     double sum = 0;
     for (double v : ms)
         sum += v;
     state.counters["mean_ms"] = ms.empty() ? 0.0 : sum / double(ms.size());
-    state.counters["p95_ms"] = ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
+    state.counters["p95_ms"] =
+        ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
     state.counters["glyphs"] = texts.glyphs;
 
     gfx_texture_free(picture);

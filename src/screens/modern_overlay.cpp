@@ -37,7 +37,8 @@ Texture note_face() {
     if (!bank) return Texture{};
     switch (kind) {
         case FACE_VILLAIN: {
-            const Texture frame = animated(bank->villain_frames, bank->villain_frame_counts, bank->villain_count, i);
+            const Texture frame =
+                animated(bank->villain_frames, bank->villain_frame_counts, bank->villain_count, i);
             return frame.id ? frame : at(bank->villain_portrait, bank->villain_count, i);
         }
         case FACE_TROOP: {

@@ -319,7 +319,8 @@ int prompt_update() {
             if (!modern) {
                 if (input_key_pressed(KEY_Y)) return close_with(ANSWER_YES);
                 if (input_key_pressed(KEY_N)) return close_with(ANSWER_NO);
-                if (input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) || input_gamepad_confirm())
+                if (input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) ||
+                    input_gamepad_confirm())
                     return close_with(ANSWER_YES);
                 return ANSWER_NONE;
             }

@@ -30,7 +30,8 @@ bool saveslots_row(void *list, int row, char *label, char *hint, int size) {
         if (hint) std::snprintf(hint, ML_HINT_SIZE, "%dd", h.days_left);
     } else {
         const Resources *res = resources_current();
-        std::snprintf(label, size_t(size), "%2d  %s", row + 1, res ? res->ui.startup.save_picker_empty : "(empty)");
+        std::snprintf(label, size_t(size), "%2d  %s", row + 1,
+                      res ? res->ui.startup.save_picker_empty : "(empty)");
     }
     return true;
 }

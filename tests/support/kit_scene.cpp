@@ -22,6 +22,15 @@
 #include "support/ui_input.h"
 #include "uikit/pages.h"
 
+ModernPackOptions kit_native_options(bool truetype) {
+    ModernPackOptions o;
+    o.tile_w = o.tile_h = 48;
+    o.native_w = 960;
+    o.native_h = 540;
+    if (!truetype) o.font_file.clear();
+    return o;
+}
+
 KitScene::KitScene(KitPack kind, const ModernPackOptions &options) {
     std::string dir;
     if (kind == KitPack::Legacy) {

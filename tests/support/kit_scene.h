@@ -11,6 +11,10 @@
 #include "support/modern_pack.h"
 #include "support/temp_dir.h"
 
+// The modern pack as the page tests use it: a native 960 x 540 layout of
+// 48-pixel tiles, with Liberation Sans or (truetype false) the strip.
+ModernPackOptions kit_native_options(bool truetype);
+
 enum class KitPack {
     Legacy,  // the default pack built from the synthetic classic files
     Modern,  // the tests' modern pack with the default pack's texts

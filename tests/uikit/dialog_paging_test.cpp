@@ -109,12 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Units, DialogPagingTest, ::testing::Values(1, 2, 3));
 // page at most, fewer at the bottom of a combat field) or, for a scene with
 // its picture, its scene page.
 TEST(DialogPagingModern, ModernDialogPagesAsTheNotePageLaysItOut) {
-    ModernPackOptions o;
-    o.native_w = 960;
-    o.native_h = 540;
-    o.tile_w = o.tile_h = 48;
-    o.font_file.clear();
-    KitScene scene(KitPack::Modern, o);
+    KitScene scene(KitPack::Modern, kit_native_options(false));
     ASSERT_TRUE(scene.ok());
     struct Case {
         const char *name;

@@ -129,7 +129,8 @@ TEST_F(ModernListTest, ScrolledWindowShowsItsRowsButtonsAndMarks) {
         const bool up_on_cursor = c.cursor == c.rows.front();
         const bool down_on_cursor = c.cursor == c.rows.back();
         const PackedRgba up_colour = c.up ? (up_on_cursor ? uk_ink() : PAL[14]) : 0xff000000u;
-        const PackedRgba down_colour = c.down ? (down_on_cursor ? uk_ink() : PAL[14]) : (down_on_cursor ? PAL[14] : 0xff000000u);
+        const PackedRgba down_colour =
+            c.down ? (down_on_cursor ? uk_ink() : PAL[14]) : (down_on_cursor ? PAL[14] : 0xff000000u);
         EXPECT_EQ(p.at(cx, 20 + 10), up_colour);
         EXPECT_EQ(p.at(cx, 20 + 3 * 24 + 22 - 6), down_colour);
     }
@@ -275,7 +276,8 @@ TEST_F(ModernListTest, StepperKeys) {
         }
         frame_quiet();
         int v = c.value;
-        EXPECT_EQ(ml_stepper_keys(&v, c.min, c.max), c.changed) << c.value << " in " << c.min << ".." << c.max;
+        EXPECT_EQ(ml_stepper_keys(&v, c.min, c.max), c.changed)
+            << c.value << " in " << c.min << ".." << c.max;
         EXPECT_EQ(v, c.want) << c.value << " in " << c.min << ".." << c.max;
     }
 }
@@ -315,7 +317,8 @@ TEST_F(ModernListTest, StepperBarShowsTheShareOfTheMaximum) {
         int value, max;
         int filled;  // bar pixels in the button colour
     };
-    for (const Case &c : {Case{5, 10, 150}, Case{10, 10, 300}, Case{0, 10, 0}, Case{7, 0, 0}, Case{20, 10, 300}}) {
+    for (const Case &c :
+         {Case{5, 10, 150}, Case{10, 10, 300}, Case{0, 10, 0}, Case{7, 0, 0}, Case{20, 10, 300}}) {
         gfx_target_begin(target.get());
         gfx_clear(0xff000000u);
         const int used = ml_count_buttons(10, 30, 300, c.value, c.max);
@@ -379,7 +382,8 @@ TEST_F(ModernListTest, MenuPagesAnswerAndLabelTheirRows) {
     EXPECT_EQ(gm_page_input(&page, &cursor, 4), 2);
     EXPECT_EQ(gm_first_enabled(&page), 0);
     ModernMenuPage none = page;
-    for (auto &item : none.items) item.enabled = false;
+    for (auto &item : none.items)
+        item.enabled = false;
     EXPECT_EQ(gm_first_enabled(&none), 0);
     none.items[2].enabled = true;
     EXPECT_EQ(gm_first_enabled(&none), 2);

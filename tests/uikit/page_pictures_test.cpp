@@ -13,9 +13,9 @@
 #include "input/input.h"
 #include "input/touch.h"
 #include "platform/platform_keys.h"
-#include "support/ui_input.h"
 #include "resources/resources.h"
 #include "support/kit_scene.h"
+#include "support/ui_input.h"
 #include "uikit/page_layouts.h"
 #include "uikit/pages.h"
 #include "uikit/selection.h"
@@ -38,9 +38,12 @@ Texture quarters(int w, int h) {
 }
 
 const char *kLongBody =
-    "The road winds through the old forest, past the ruined mill and over the stone bridge. Travellers speak of a "
-    "band of wolves in the hills and of a hermit who trades in maps. The ferryman will carry you across for a few "
-    "coins, but only by daylight. Beyond the river lie the plains, where the wind never rests and the grass hides "
+    "The road winds through the old forest, past the ruined mill and over the stone bridge. Travellers speak "
+    "of a "
+    "band of wolves in the hills and of a hermit who trades in maps. The ferryman will carry you across for "
+    "a few "
+    "coins, but only by daylight. Beyond the river lie the plains, where the wind never rests and the grass "
+    "hides "
     "old roads. Keep your army close and your gold closer.";
 
 bool yes_no_rows(void *, int row, char *label, char *hint, int size) {
@@ -68,16 +71,6 @@ ModernMenuPage sample_menu() {
     return page;
 }
 
-ModernPackOptions native_options(bool truetype) {
-    ModernPackOptions o;
-    o.tile_w = 48;
-    o.tile_h = 48;
-    o.native_w = 960;
-    o.native_h = 540;
-    if (!truetype) o.font_file.clear();
-    return o;
-}
-
 struct PageCase {
     const char *name;
     std::function<void(Texture picture)> draw;
@@ -86,7 +79,7 @@ struct PageCase {
 class PagePictures : public ::testing::TestWithParam<bool> {
    protected:
     void SetUp() override {
-        scene_ = std::make_unique<KitScene>(KitPack::Modern, native_options(GetParam()));
+        scene_ = std::make_unique<KitScene>(KitPack::Modern, kit_native_options(GetParam()));
         ASSERT_TRUE(scene_->ok());
         ASSERT_EQ(bfont_is_modern(), GetParam());
         scene_->res()->render.dim = 50;
@@ -98,7 +91,9 @@ class PagePictures : public ::testing::TestWithParam<bool> {
         if (picture_.id) gfx_texture_free(picture_);
         scene_.reset();
     }
-    std::string name(const char *kind) const { return std::string("uikit_page_") + (GetParam() ? "tt_" : "strip_") + kind; }
+    std::string name(const char *kind) const {
+        return std::string("uikit_page_") + (GetParam() ? "tt_" : "strip_") + kind;
+    }
 
     std::unique_ptr<KitScene> scene_;
     Texture picture_{};
@@ -108,11 +103,14 @@ TEST_P(PagePictures, EveryKindMatchesItsGolden) {
     static const ModernMenuPage menu = sample_menu();
     const char *labels[] = {"New game", "Load game", "Credits", "Quit"};
     const std::vector<PageCase> cases = {
-        {"message", [](Texture pic) { page_message("A message", kLongBody, 0, "Continue", PAGE_BOTTOM, pic); }},
-        {"message_page2", [](Texture) { page_message("A message", kLongBody, 1, "Continue", PAGE_BOTTOM, Texture{}); }},
+        {"message",
+         [](Texture pic) { page_message("A message", kLongBody, 0, "Continue", PAGE_BOTTOM, pic); }},
+        {"message_page2",
+         [](Texture) { page_message("A message", kLongBody, 1, "Continue", PAGE_BOTTOM, Texture{}); }},
         {"question",
          [](Texture) {
-             page_question("Search here?", "It will take 2 days.", 1, yes_no_rows, nullptr, 11, Texture{}, PAGE_BOTTOM);
+             page_question("Search here?", "It will take 2 days.", 1, yes_no_rows, nullptr, 11, Texture{},
+                           PAGE_BOTTOM);
          }},
         {"status", [](Texture) { page_status("Saving", "Writing the game into slot 3."); }},
         {"menu", [](Texture) { page_menu(&menu, "Game", "Sir Aldo", 1, 11, nullptr, nullptr); }},
@@ -139,7 +137,8 @@ TEST_P(PagePictures, EveryKindMatchesItsGolden) {
          [](Texture pic) {
              PageLayout l{};
              page_place(&l, "Riverton", "Sir Aldo", 0, pic);
-             uk_flow(l.text.x, l.text.y, l.text.w, l.text.x, l.text.y, l.text.y + l.text.h, kLongBody, PAL[15]);
+             uk_flow(l.text.x, l.text.y, l.text.w, l.text.x, l.text.y, l.text.y + l.text.h, kLongBody,
+                     PAL[15]);
          }},
         {"place_row",
          [](Texture pic) {
@@ -188,10 +187,11 @@ TEST_P(PagePictures, EveryKindMatchesItsGolden) {
              UiRect c = page_menu_body("Your name", nullptr, 0);
              textsel_layout(false, c.w - 24, c.h - 24);
              const KeypadState pad{27, 0};
-             textsel_draw(&pad, c.x + 12, c.y + 12, textsel_cell_w(), textsel_cell_h(), PAL[15], uk_ink(), 12);
+             textsel_draw(&pad, c.x + 12, c.y + 12, textsel_cell_w(), textsel_cell_h(), PAL[15], uk_ink(),
+                          12);
              const KeypadState digits{5, 1};
-             textsel_draw(&digits, c.x + 12, c.y + 12 + 6 * textsel_cell_h(), textsel_cell_w(), textsel_cell_h(),
-                          PAL[14], uk_ink(), 13);
+             textsel_draw(&digits, c.x + 12, c.y + 12 + 6 * textsel_cell_h(), textsel_cell_w(),
+                          textsel_cell_h(), PAL[14], uk_ink(), 13);
          }},
         {"document",
          [](Texture pic) {
@@ -216,6 +216,8 @@ TEST_P(PagePictures, EveryKindMatchesItsGolden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextRoutes, PagePictures, ::testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "TrueType" : "Strip"; });
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "TrueType" : "Strip";
+                         });
 
 }  // namespace

@@ -37,12 +37,7 @@ bool two_rows(void *, int row, char *label, char *, int size) {
 class PagesTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        ModernPackOptions o;
-        o.native_w = 960;
-        o.native_h = 540;
-        o.tile_w = o.tile_h = 48;
-        o.font_file.clear();
-        scene_ = std::make_unique<KitScene>(KitPack::Modern, o);
+        scene_ = std::make_unique<KitScene>(KitPack::Modern, kit_native_options(false));
         ASSERT_TRUE(scene_->ok());
         ASSERT_EQ(g_layout.design_w, 960);
         ASSERT_EQ(g_layout.margin_left, 12);
@@ -80,12 +75,36 @@ TEST_F(PagesTest, PlacementTable) {
         {"centred", false, 400, 200, PAGE_CENTRED, {280, 170, 400, 200}, true},
         {"bottom", false, 400, 200, PAGE_BOTTOM, {280, 12 + 516 - 24 - 200, 400, 200}, true},
         {"bottom, cut to the interior less 4r", false, 2000, 200, PAGE_BOTTOM, {36, 304, 888, 200}, true},
-        {"field bottom without a field is centred", false, 400, 200, PAGE_FIELD_BOTTOM, {280, 170, 400, 200}, true},
+        {"field bottom without a field is centred",
+         false,
+         400,
+         200,
+         PAGE_FIELD_BOTTOM,
+         {280, 170, 400, 200},
+         true},
         {"too big for a ring fills the interior", false, 936, 300, PAGE_CENTRED, {12, 120, 936, 300}, false},
-        {"on the field's bottom", true, 200, 100, PAGE_FIELD_BOTTOM, {286 + 44, 150 + 240 - 24 - 100, 200, 100}, true},
-        {"field bottom, cut to the field less 4r", true, 400, 100, PAGE_FIELD_BOTTOM, {286 + 24, 266, 240, 100}, true},
+        {"on the field's bottom",
+         true,
+         200,
+         100,
+         PAGE_FIELD_BOTTOM,
+         {286 + 44, 150 + 240 - 24 - 100, 200, 100},
+         true},
+        {"field bottom, cut to the field less 4r",
+         true,
+         400,
+         100,
+         PAGE_FIELD_BOTTOM,
+         {286 + 24, 266, 240, 100},
+         true},
         {"centred over the field", true, 200, 100, PAGE_CENTRED, {330, 220, 200, 100}, true},
-        {"centred over the field, pulled inside the interior", true, 880, 100, PAGE_CENTRED, {36, 220, 880, 100}, true},
+        {"centred over the field, pulled inside the interior",
+         true,
+         880,
+         100,
+         PAGE_CENTRED,
+         {36, 220, 880, 100},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +120,8 @@ TEST_F(PagesTest, PlacementTable) {
         EXPECT_EQ(page.content, c.content);
         EXPECT_EQ(page.framed, c.framed);
         if (c.framed) {
-            EXPECT_EQ(page.frame, (UiRect{c.content.x - 12, c.content.y - 12, c.content.w + 24, c.content.h + 24}));
+            EXPECT_EQ(page.frame,
+                      (UiRect{c.content.x - 12, c.content.y - 12, c.content.w + 24, c.content.h + 24}));
         } else {
             EXPECT_EQ(page.frame, (UiRect{12, 12, 936, 516}));
         }
@@ -125,8 +145,8 @@ TEST_F(PagesTest, AFifthPageIsDrawnButNotKept) {
 TEST_F(PagesTest, ASecondPageDimsOnlyTheFirstPagesFrame) {
     auto p = scene_->draw([] {
         gfx_rect(0, 0, 960, 540, kWhite);
-        open_page(400, 200, PAGE_CENTRED, 0, 0, true, true);   // frame (268, 158) 424 x 224
-        open_page(200, 100, PAGE_BOTTOM, 0, 0, true, true);    // its own place at the bottom
+        open_page(400, 200, PAGE_CENTRED, 0, 0, true, true);  // frame (268, 158) 424 x 224
+        open_page(200, 100, PAGE_BOTTOM, 0, 0, true, true);   // its own place at the bottom
     });
     const PackedRgba once = p->at(5, 5);
     EXPECT_NE(once, kWhite) << "the first page dims the whole screen";
@@ -162,23 +182,27 @@ TEST_F(PagesTest, TapsInsideAndOutsidePerKind) {
         bool reaches_under;   // a tap outside reaches a key registered before the page
     };
     const std::vector<Case> cases = {
-        {"message with a row label", [] { page_message("T", "B", 0, "OK", PAGE_BOTTOM, Texture{}); }, KEY_ENTER,
-         KEY_ENTER, false},
+        {"message with a row label", [] { page_message("T", "B", 0, "OK", PAGE_BOTTOM, Texture{}); },
+         KEY_ENTER, KEY_ENTER, false},
         {"message without one", [] { page_message("T", "B", 0, "", PAGE_BOTTOM, Texture{}); }, 0, 0, true},
         {"question", [] { page_question("T", "B", 0, two_rows, nullptr, 11, Texture{}, PAGE_CENTRED); }, 0,
          KEY_ESCAPE, false},
-        {"menu of one item", [&] { page_menu(&one, "T", nullptr, 0, 11, nullptr, nullptr); }, KEY_ENTER, KEY_ENTER,
+        {"menu of one item", [&] { page_menu(&one, "T", nullptr, 0, 11, nullptr, nullptr); }, KEY_ENTER,
+         KEY_ENTER, false},
+        {"menu of two", [&] { page_menu(&two, "T", nullptr, 0, 11, nullptr, nullptr); }, 0, KEY_ESCAPE,
          false},
-        {"menu of two", [&] { page_menu(&two, "T", nullptr, 0, 11, nullptr, nullptr); }, 0, KEY_ESCAPE, false},
-        {"sheet closed by a tap", [] { page_sheet("T", nullptr, KEY_ESCAPE); }, KEY_ESCAPE, KEY_ESCAPE, false},
-        {"sheet beside", [] { page_sheet_beside(100, "T", nullptr, nullptr); }, KEY_ESCAPE, KEY_ESCAPE, false},
+        {"sheet closed by a tap", [] { page_sheet("T", nullptr, KEY_ESCAPE); }, KEY_ESCAPE, KEY_ESCAPE,
+         false},
+        {"sheet beside", [] { page_sheet_beside(100, "T", nullptr, nullptr); }, KEY_ESCAPE, KEY_ESCAPE,
+         false},
         {"small sheet", [] { page_sheet_small("T", nullptr); }, KEY_ESCAPE, KEY_ESCAPE, false},
         {"status", [] { page_status("T", "B"); }, 0, 0, false},
-        {"place, mode 1", [] { page_place(nullptr, "T", nullptr, 1, Texture{}); }, KEY_ENTER, KEY_ENTER, false},
+        {"place, mode 1", [] { page_place(nullptr, "T", nullptr, 1, Texture{}); }, KEY_ENTER, KEY_ENTER,
+         false},
         {"scene with one row", [] { page_scene(nullptr, "T", nullptr, "B", 0, 1, Texture{}); }, KEY_ENTER,
          KEY_ENTER, false},
-        {"scene with two rows", [] { page_scene(nullptr, "T", nullptr, "B", 0, 2, Texture{}); }, 0, KEY_ESCAPE,
-         false},
+        {"scene with two rows", [] { page_scene(nullptr, "T", nullptr, "B", 0, 2, Texture{}); }, 0,
+         KEY_ESCAPE, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +222,8 @@ TEST_F(PagesTest, TapsInsideAndOutsidePerKind) {
 TEST_F(PagesTest, QuestionWithoutABodyShowsItsTitleAsTheBody) {
     auto colours = [&](const char *title, const char *body) {
         bool title_colour = false, body_colour = false;
-        auto p = scene_->draw([&] { page_question(title, body, 0, two_rows, nullptr, 11, Texture{}, PAGE_BOTTOM); });
+        auto p = scene_->draw(
+            [&] { page_question(title, body, 0, two_rows, nullptr, 11, Texture{}, PAGE_BOTTOM); });
         int rx = 0, ry = 0, rw = 0, rh = 0;
         EXPECT_TRUE(touch_last_row_rect(11, 0, &rx, &ry, &rw, &rh));
         // Only the text lines: above the rows' band.

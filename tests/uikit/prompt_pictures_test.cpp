@@ -95,12 +95,7 @@ TEST(PromptPictures, LegacyBoxOnTheDefaultPack) {
 class ModernPromptPictures : public ::testing::TestWithParam<bool> {
    protected:
     void SetUp() override {
-        ModernPackOptions o;
-        o.native_w = 960;
-        o.native_h = 540;
-        o.tile_w = o.tile_h = 48;
-        if (!GetParam()) o.font_file.clear();
-        scene_ = std::make_unique<KitScene>(KitPack::Modern, o);
+        scene_ = std::make_unique<KitScene>(KitPack::Modern, kit_native_options(GetParam()));
         ASSERT_TRUE(scene_->ok());
         face_ = solid(40, 40, kFace);
         scene_picture_ = solid(240, 102, kScene);
@@ -222,15 +217,24 @@ TEST_P(ModernPromptPictures, EveryKindMatchesItsGoldenAndProbes) {
     pending_flow = FLOW_NONE;
 
     // Number entry: the flowed body, the stepper and the two pinned rows.
-    prompt_text_input_open("Recruit", "How many archers will you hire? Each costs 25 gold.", 4, 120);
+    const char *question = "How many archers will you hire? Each costs 25 gold.";
+    prompt_text_input_open("Recruit", question, 4, 120);
     p = scene_->draw([] { prompt_draw(); });
     EXPECT_EQ(kit_golden(*p, name("number")), "");
-    EXPECT_TRUE(touch_last_key_rect(KEY_HOME, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(touch_last_key_rect(KEY_END, nullptr, nullptr, nullptr, nullptr)) << "the pack's maximum label";
+    int hx = 0, hy = 0;
+    ASSERT_TRUE(touch_last_key_rect(KEY_HOME, &hx, &hy, nullptr, nullptr));
+    // A centred menu page: its text starts 12 below the title bar, the
+    // stepper 12 below the text.
+    const int content_y = 12 + (516 - page_menu_h()) / 2;
+    EXPECT_EQ(hy, content_y + uk_title_h() + 4 + 12 + uk_lines(question, page_menu_w() - 24) * uk_line_h() + 12);
+    EXPECT_TRUE(touch_last_key_rect(KEY_END, nullptr, nullptr, nullptr, nullptr))
+        << "the pack's maximum label";
     EXPECT_EQ(row_rect(1).y, row_rect(0).y + ml_row_h() + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextRoutes, ModernPromptPictures, ::testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "TrueType" : "Strip"; });
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "TrueType" : "Strip";
+                         });
 
 }  // namespace

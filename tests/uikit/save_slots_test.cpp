@@ -16,8 +16,9 @@ namespace {
 
 std::string save_text(const char *name, const char *rank, int days, int version = 11) {
     return "{\"version\": " + std::to_string(version) + ", \"character\": {\"name\": \"" + name +
-           "\", \"class\": \"knight\", \"rank_title\": \"" + rank + "\"}, \"stats\": {\"days_left\": " +
-           std::to_string(days) + ", \"gold\": 100}, \"position\": {\"zone\": \"meadow\"}}";
+           "\", \"class\": \"knight\", \"rank_title\": \"" + rank +
+           "\"}, \"stats\": {\"days_left\": " + std::to_string(days) +
+           ", \"gold\": 100}, \"position\": {\"zone\": \"meadow\"}}";
 }
 
 class SaveSlotsTest : public ::testing::Test {

@@ -43,9 +43,10 @@ TEST_F(SelectionTest, WrapAndHotkeyRows) {
     struct Wrap {
         int index, delta, count, want;
     };
-    for (const Wrap &c : {Wrap{0, -1, 5, 4}, Wrap{3, 1, 0, 0}, Wrap{4, 1, 5, 0}, Wrap{2, -7, 5, 0}, Wrap{-1, 0, 3, 2},
-                          Wrap{1, 12, 5, 3}, Wrap{0, 0, -2, 0}})
-        EXPECT_EQ(sel_wrap(c.index, c.delta, c.count), c.want) << c.index << " + " << c.delta << " of " << c.count;
+    for (const Wrap &c : {Wrap{0, -1, 5, 4}, Wrap{3, 1, 0, 0}, Wrap{4, 1, 5, 0}, Wrap{2, -7, 5, 0},
+                          Wrap{-1, 0, 3, 2}, Wrap{1, 12, 5, 3}, Wrap{0, 0, -2, 0}})
+        EXPECT_EQ(sel_wrap(c.index, c.delta, c.count), c.want)
+            << c.index << " + " << c.delta << " of " << c.count;
     EXPECT_EQ(sel_hotkey_row(KEY_TWO, KEY_ONE, 3), 1);
     EXPECT_EQ(sel_hotkey_row(KEY_FOUR, KEY_ONE, 3), -1);
     EXPECT_EQ(sel_hotkey_row(KEY_ZERO, KEY_ONE, 3), -1);
@@ -182,7 +183,16 @@ TEST_F(SelectionTest, TypingWithKeysAndPad) {
     const std::vector<Case> cases = {
         {"enter types the key under the cursor", "AB", 8, 2, {KEY_ENTER}, 0, false, "ABC", 2, false},
         {"keypad enter too", "", 8, 0, {KEY_KP_ENTER}, 0, false, "A", 0, false},
-        {"a move and enter in one frame type the new key", "", 8, 0, {KEY_RIGHT, KEY_ENTER}, 0, false, "B", 1, false},
+        {"a move and enter in one frame type the new key",
+         "",
+         8,
+         0,
+         {KEY_RIGHT, KEY_ENTER},
+         0,
+         false,
+         "B",
+         1,
+         false},
         {"right wins over left", "", 8, 1, {KEY_LEFT, KEY_RIGHT}, 0, false, "", 2, false},
         {"down wins over up", "", 8, 1, {KEY_UP, KEY_DOWN}, 0, false, "", 7, false},
         {"keypad keys move", "", 8, 7, {KEY_KP_8, KEY_KP_4}, 0, false, "", 0, false},

@@ -110,7 +110,9 @@ TEST_F(TextDocTest, GapLinesMoveDownAndBreakPages) {
 
 TEST_F(TextDocTest, SinglePageModeCutsTheLastLineThatFits) {
     const TextDoc doc = words(5);
-    auto cut = scene_->draw([&] { EXPECT_EQ(uk_doc_draw(&doc, UiRect{10, 10, 200, 3 * p_}, 0, 0, -1, true), 1); });
+    auto cut = scene_->draw([&] {
+        EXPECT_EQ(uk_doc_draw(&doc, UiRect{10, 10, 200, 3 * p_}, 0, 0, -1, true), 1);
+    });
     auto want = scene_->draw([&] {
         bfont_draw("word0", 10, 10, PAL[15]);
         bfont_draw("word1", 10, 10 + p_, PAL[15]);
@@ -170,14 +172,19 @@ TEST_F(TextDocTest, IndicatorTrianglesLeadWhereThereArePages) {
         EXPECT_EQ(touch_last_key_rect(KEY_DOWN, nullptr, nullptr, nullptr, nullptr), c.down);
     }
     scene_->draw([&] { uk_doc_draw(&doc, box, 0, 0, 0, false); });
-    EXPECT_FALSE(touch_last_key_rect(KEY_DOWN, nullptr, nullptr, nullptr, nullptr)) << "counting draws nothing";
+    EXPECT_FALSE(touch_last_key_rect(KEY_DOWN, nullptr, nullptr, nullptr, nullptr))
+        << "counting draws nothing";
 }
 
 TEST_F(TextDocTest, LinesGoBelowAPictureThatLeavesTooLittleRoom) {
     const TextDoc doc = words(1);
     const int gw = bfont_glyph_w();
-    auto beside = scene_->draw([&] { uk_doc_draw(&doc, UiRect{10, 10, 40 + 12 + 16 * gw, 100}, 40, 30, -1, true); });
-    auto below = scene_->draw([&] { uk_doc_draw(&doc, UiRect{10, 10, 40 + 12 + 16 * gw - 1, 100}, 40, 30, -1, true); });
+    auto beside = scene_->draw([&] {
+        uk_doc_draw(&doc, UiRect{10, 10, 40 + 12 + 16 * gw, 100}, 40, 30, -1, true);
+    });
+    auto below = scene_->draw([&] {
+        uk_doc_draw(&doc, UiRect{10, 10, 40 + 12 + 16 * gw - 1, 100}, 40, 30, -1, true);
+    });
     auto want_beside = scene_->draw([&] { bfont_draw("word0", 10 + 40 + 12, 10, PAL[15]); });
     auto want_below = scene_->draw([&] { bfont_draw("word0", 10, 10 + 30 + 12, PAL[15]); });
     EXPECT_EQ(beside->hash(), want_beside->hash());

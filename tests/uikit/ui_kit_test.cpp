@@ -63,7 +63,7 @@ TEST_F(UiKitTest, MarkCutEndsInDotsWithoutASpaceBeforeThem) {
     };
     const Case cases[] = {
         {"HELLO WORLD", 5, 64, "HEL.."},
-        {"AB CD", 4, 64, "AB.."},    // "AB .." would end in a space
+        {"AB CD", 4, 64, "AB.."},     // "AB .." would end in a space
         {"AB CD", 7, 64, "AB CD.."},  // fits with its dots: they are added anyway
         {"ABCDEF", 1, 64, ".."},      // narrower than the dots alone
         {"", 10, 64, ".."},
@@ -71,7 +71,8 @@ TEST_F(UiKitTest, MarkCutEndsInDotsWithoutASpaceBeforeThem) {
         {"A  B", 4, 64, "A.."},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(cut(c.text, c.cells * gw_, c.size), c.want) << "'" << c.text << "' in " << c.cells << " cells";
+        EXPECT_EQ(cut(c.text, c.cells * gw_, c.size), c.want)
+            << "'" << c.text << "' in " << c.cells << " cells";
 }
 
 TEST_F(UiKitTest, WrappedBlocksStopAtTheirLineLimitWithDots) {
@@ -99,9 +100,8 @@ TEST_F(UiKitTest, FlowWrapsBesideAPictureThenUsesTheFullWidth) {
     int bottom = 0;
     // Width 10 cells; the first line starts 5 cells in (a picture) and holds
     // one word, later lines two.
-    auto drawn = scene_->draw([&] {
-        bottom = uk_flow(10, 10, 10 * gw_, 10 + 5 * gw_, 10 + pitch, 200, text, PAL[15]);
-    });
+    auto drawn = scene_->draw(
+        [&] { bottom = uk_flow(10, 10, 10 * gw_, 10 + 5 * gw_, 10 + pitch, 200, text, PAL[15]); });
     auto want = scene_->draw([&] {
         bfont_draw("AAAA ", 10 + 5 * gw_, 10, PAL[15]);
         bfont_draw("BBBB CCCC ", 10, 10 + pitch, PAL[15]);
@@ -159,12 +159,7 @@ TEST_F(UiKitTest, TitleBarGivesUpTheHintThenTheRightText) {
 class UiKitWideTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        ModernPackOptions o;
-        o.native_w = 960;
-        o.native_h = 540;
-        o.tile_w = o.tile_h = 48;
-        o.font_file.clear();
-        scene_ = std::make_unique<KitScene>(KitPack::Modern, o);
+        scene_ = std::make_unique<KitScene>(KitPack::Modern, kit_native_options(false));
         ASSERT_TRUE(scene_->ok());
     }
     void TearDown() override { scene_.reset(); }
@@ -178,18 +173,17 @@ TEST_F(UiKitWideTest, SceneBandColumnsCutAndSides) {
         int columns, band_w, band_h, cut;
     };
     const Case cases[] = {
-        {700, 1000, 9, 2, 480, 204, 0},
-        {700, 150, 9, 2, 480, 150, 54},
+        {700, 1000, 9, 2, 480, 204, 0},  {700, 150, 9, 2, 480, 150, 54},
         {700, 151, 9, 2, 480, 150, 54},  // the cut is rounded up to whole columns
-        {1000, 1000, 9, 3, 720, 306, 0},
-        {1000, 1000, 1, 1, 240, 102, 0},
+        {1000, 1000, 9, 3, 720, 306, 0}, {1000, 1000, 1, 1, 240, 102, 0},
         {100, 1000, 9, 1, 240, 102, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.page_w) + " wide, at most " + std::to_string(c.max_h));
         PageLayout layout{};
-        auto p = scene_->draw(
-            [&] { uk_scene_band_at(&layout, UiRect{0, 0, c.page_w, 400}, 20, c.max_h, c.max_cols, picture); });
+        auto p = scene_->draw([&] {
+            uk_scene_band_at(&layout, UiRect{0, 0, c.page_w, 400}, 20, c.max_h, c.max_cols, picture);
+        });
         EXPECT_EQ(layout.columns, c.columns);
         EXPECT_EQ(layout.band_w, c.band_w);
         EXPECT_EQ(layout.band_h, c.band_h);
@@ -224,7 +218,8 @@ TEST_F(UiKitWideTest, SceneBandStandsColumnsBesideItWhenTheBankHasThem) {
     EXPECT_EQ(p->at(left - 15, 100), kBlue) << "shaft";
     EXPECT_EQ(p->at(left - 15, 20 + 204 - 5), kRed) << "base";
     EXPECT_EQ(p->at(layout.band_x + layout.band_w + 15, 100), kBlue) << "the right column";
-    for (Texture t : {bank.column_capital, bank.column_shaft, bank.column_base}) gfx_texture_free(t);
+    for (Texture t : {bank.column_capital, bank.column_shaft, bank.column_base})
+        gfx_texture_free(t);
 }
 
 TEST_F(UiKitTest, FiguresStandOnTheirLineAndLoseTheRowsAboveTheLimit) {
