@@ -127,6 +127,8 @@ TEST_F(ProgramRoad, ExitStatusesOfTheModesThatNeedNoWindow) {
         std::string err;  // a part of standard error, or ""
     } cases[] = {
         {{"--version"}, 0, "tallowmark build 48\n", ""},
+        {{"--help"}, 0, "Usage: tallowmark [flags]\n", ""},
+        {{"--window", "800x0"}, 2, "", "tallowmark: --window wants WxH, e.g. --window 1125x553\n"},
         {{"--seed", "300"}, 2, "", "tallowmark: --seed '300' is not in range 0-255\n"},
         {{"--validate-pack", "3", "--pack", "nowhere"}, 2, "", "tallowmark: --pack 'nowhere' not found\n"},
         {{"--autoplay", "--headless", "--pack", "nowhere"}, 2, "--autoplay: --pack 'nowhere' not found\n", ""},
