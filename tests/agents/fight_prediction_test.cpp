@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "agents/autoplay/fight_prediction.h"
+#include "agents/fight_prediction.h"
 #include "agents/combat_policy.h"
 #include "combat/combat_fixture.h"
 #include "combat/combat_headless.h"
