@@ -23,6 +23,24 @@ int try_build_bridge(Game *game, Map *map, int dx, int dy) {
     return 0;
 }
 
+// The effects come with the adventure spells themselves; until then no spell
+// takes effect and no charge is spent.
+bool GameApplyAdventureSpellEffect(Game *game, int spell_index) {
+    (void)game;
+    (void)spell_index;
+    return false;
+}
+
+const TroopDef *GameInstantArmyTroop(const Game *game) {
+    (void)game;
+    return nullptr;
+}
+
+int GameInstantArmyPerCast(const Game *game) {
+    (void)game;
+    return 1;
+}
+
 void spells_adventure_reset_ui() {
     bridge_state = 0;
     gate_state = 0;

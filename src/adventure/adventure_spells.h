@@ -4,6 +4,7 @@
 
 struct Game;
 struct Map;
+struct TroopDef;
 
 // 1 while the bridge spell waits for a direction; the play loop clears it.
 extern int bridge_state;
@@ -16,5 +17,11 @@ void dispatch_adventure_spell(Game *game, int spell_index);
 // Bridge tiles laid next to the hero in that direction: 0, 1 or 2.
 int try_build_bridge(Game *game, Map *map, int dx, int dy);
 void spells_adventure_reset_ui();
+// Carries out an adventure spell and takes its charge; false when it has no
+// adventure effect.
+bool GameApplyAdventureSpellEffect(Game *game, int spell_index);
+// The instant army's troop for the hero's class and rank, and how many one cast adds.
+const TroopDef *GameInstantArmyTroop(const Game *game);
+int GameInstantArmyPerCast(const Game *game);
 // The spell's catalog name, else the fallback.
 const char *spell_header(const char *spell_id, const char *fallback);

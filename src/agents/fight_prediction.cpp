@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adventure/pending_flows.h"
+#include "agents/autoplay/diagnostics.h"
+#include "agents/autoplay/exec_utils.h"
+#include "agents/autoplay/record_sink.h"
 #include "agents/combat_policy.h"
 #include "combat/combat_headless.h"
 #include "combat/combat_targets.h"
@@ -159,6 +163,10 @@ bool predict_combat_cached(AutoplayContext *ctx, int is_foe, const char *target_
     slot.win = result == 0 ? 1 : 0;
     slot.enemy_hp_left = recording.surviving_hit_points;
     if (enemy_hp_left) *enemy_hp_left = slot.enemy_hp_left;
+    if (tmk_diag_verbose())
+        std::printf("[RECRUIT-SIM] target=%s mode=%d lead=%d grow=%d -> %s ai_hp=%" PRId64 "\n",
+                    target_id ? target_id : "?", is_foe, leadership >= 0 ? leadership : game->leadership_current,
+                    weeks_of_growth, slot.win ? "WIN" : "LOSS", slot.enemy_hp_left);
     return slot.win != 0;
 }
 
@@ -166,6 +174,40 @@ bool exec_fight_winnable(AutoplayContext *ctx, int is_foe, const char *target_id
                          const GarrisonSlot enemy[GAME_ARMY_SLOTS], int weeks_of_growth, int64_t *enemy_hp_left) {
     return predict_combat_cached(ctx, is_foe, target_id, target_name, enemy, nullptr, -1, nullptr, weeks_of_growth,
                                  enemy_hp_left);
+}
+
+bool exec_fight(AutoplayContext *ctx, bool accept, int *lost) {
+    if (!ctx || !ctx->game) return false;
+    Game *game = ctx->game;
+    const int flow = pending_flow;
+    if (flow != FLOW_SIEGE_MONSTER && flow != FLOW_SIEGE_VILLAIN && flow != FLOW_FOE_HOSTILE) return false;
+    if (!accept) {
+        rec_push_answer(game, flow, player_answer(2), FIGHT_NONE);
+        player_io_answer(game, ctx->map, ctx->fog, ctx->resources, player_answer(2), FIGHT_NONE, nullptr);
+        if (lost) *lost = 1;
+        return true;
+    }
+    int is_foe = 0;
+    CombatTarget target{};
+    if (!CombatTargetForPendingFlow(game, &is_foe, &target)) return false;
+    // The entry is completed with the battle's outcome below.
+    RecEntry *entry = rec_push_answer(game, flow, player_answer(1), FIGHT_NONE);
+    SiegeNote *note = nullptr;
+    if (flow == FLOW_SIEGE_VILLAIN && entry) {
+        note = siege_note_claim(entry->fp);
+        siege_note_begin(note, entry->fp, game, &target);
+    }
+    const int result =
+        combat_run_headless_ex(game, is_foe, &target, FIGHT_STEP_BUDGET, autoplay_combat_policy, nullptr);
+    siege_note_finish(note, result == 0, game);
+    const int fight = result == 0 ? FIGHT_WON : FIGHT_LOST;
+    if (entry) entry->fight = static_cast<uint8_t>(fight);
+    AnswerOutcome outcome{};
+    player_io_answer(game, ctx->map, ctx->fog, ctx->resources, player_answer(1), fight, &outcome);
+    if (outcome.defeated) GameTempDeath(game, ctx->map, ctx->fog, ctx->resources);
+    exec_pump_passive(ctx);
+    if (lost) *lost = result;
+    return true;
 }
 
 void exec_temp_death(AutoplayContext *ctx) {
@@ -237,5 +279,11 @@ void siege_note_print(const SiegeNote *note) {
     std::printf("[SIEGE]     army after:  %s\n", note->army_after);
 }
 
-// The record sink holds no path yet, so there is no siege to tell about.
-void autoplay_print_sieges() {}
+void autoplay_print_sieges() {
+    const RecSink *sink = recsink();
+    if (!sink || !sink->entries) return;
+    for (int i = 0; i < sink->count; ++i) {
+        const RecEntry &e = sink->entries[i];
+        if (e.kind == REC_ANSWER && e.flow == FLOW_SIEGE_VILLAIN && e.answer == 1) siege_note_print(siege_note_find(e.fp));
+    }
+}

@@ -50,6 +50,11 @@ uint32_t fight_prediction_key(const Game *game, int is_foe, const char *target_i
                               int leadership, const int *spell_charges, int weeks_of_growth);
 const FightCacheSlot *fight_cache_slot(uint32_t key);
 
+// Answers the pending fight question (flows 7, 8 and 9), fighting it when
+// accepted, with the answer in the record sink; false, with nothing done, when
+// no fight question is pending or no opponent can be built. `lost` is 0 for a
+// battle won.
+bool exec_fight(AutoplayContext *ctx, bool accept, int *lost);
 void exec_temp_death(AutoplayContext *ctx);
 // Count x hit points over the hero's live stacks (1 a troop when unknown).
 int64_t army_hp(const Game *game);

@@ -1,4 +1,4 @@
-// The records every operation of the autoplay solver works on.
+// The live game every operation of the autoplay solver works on.
 #pragma once
 
 struct Game;
