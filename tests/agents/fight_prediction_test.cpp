@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "agents/fight_prediction.h"
+#include "adventure/player_io.h"
+#include "agents/autoplay/record_sink.h"
 #include "agents/combat_policy.h"
+#include "agents/demo/demo_fixture.h"
 #include "combat/combat_fixture.h"
 #include "combat/combat_headless.h"
 #include "world/calendar.h"
@@ -302,6 +305,113 @@ TEST(SiegeNotes, WhatANoteKeepsAndPrints) {
               "[SIEGE]     army before: 10 imp, 3 orc\n"
               "[SIEGE]     army after:  4 imp\n"
               "[SIEGE] (no note)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The solver's real fights on the demo's small world, with the record sink.
+struct SiegeRun {
+    DemoWorld w;
+    AutoplayContext ctx{};
+    explicit SiegeRun(int owner, int sink_capacity = 64) {
+        w.villain("v0", "Morbus");
+        w.castle("keep");
+        w.play();
+        ctx = {&w.game, &w.map, &w.fog, w.res()};
+        w.army({{"knight", 60}, {"peasant", 10}});
+        Castle &keep = w.game.castles[0];
+        SET_TEXT(keep.id, "keep");
+        keep.owner = owner;
+        SET_TEXT(keep.villain, owner == OWNER_VILLAIN ? "v0" : "");
+        SET_TEXT(keep.garrison[0].troop_id, "peasant");
+        keep.garrison[0].count = 4;
+        recsink_free();
+        EXPECT_TRUE(recsink_init(sink_capacity));
+        siege_notes_reset();
+    }
+    ~SiegeRun() { recsink_free(); }
+    void pose(int flow) {
+        SET_TEXT(pending_castle_id, "keep");
+        pending_flow = flow;
+        player_io_ask_self(&w.game, flow, ASK_YES_NO);
+    }
+    std::string report() {
+        testing::internal::CaptureStdout();
+        autoplay_print_sieges();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST(ExecFight, OnlyAcceptedVillainSiegesLeaveANote) {
+    struct Case {
+        const char *name;
+        int owner;
+        int flow;
+        bool accept;
+        bool expect_block;
+    };
+    const Case cases[] = {
+        {"villain_fought", OWNER_VILLAIN, FLOW_SIEGE_VILLAIN, true, true},
+        {"villain_declined", OWNER_VILLAIN, FLOW_SIEGE_VILLAIN, false, false},
+        {"monsters_fought", OWNER_MONSTERS, FLOW_SIEGE_MONSTER, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SiegeRun r(c.owner);
+        r.pose(c.flow);
+        int lost = -1;
+        ASSERT_TRUE(exec_fight(&r.ctx, c.accept, &lost));
+        EXPECT_EQ(lost, c.accept ? 0 : 1);
+        EXPECT_EQ(pending_flow, FLOW_NONE);
+        ASSERT_EQ(recsink()->count, 1);
+        const RecEntry &e = recsink()->entries[0];
+        EXPECT_EQ(e.answer, c.accept ? 1 : 2);
+        EXPECT_EQ(e.fight, c.accept ? FIGHT_WON : FIGHT_NONE);
+        const std::string out = r.report();
+        if (c.expect_block) {
+            EXPECT_EQ(out.rfind("[SIEGE] day   0 v0             won   gold ", 0), 0u) << out;
+            EXPECT_NE(out.find("[SIEGE]     army before: 60 knight, 10 peasant\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
+TEST(ExecFight, NoQuestionNoFightAndAFullSinkNoNote) {
+    {
+        SiegeRun r(OWNER_VILLAIN);
+        EXPECT_FALSE(exec_fight(&r.ctx, true, nullptr));
+        EXPECT_EQ(recsink()->count, 0);
+    }
+    {
+        // The sink is full: the siege is still fought and
+        // answered, but no entry, no note and no report block come of it.
+        SiegeRun r(OWNER_VILLAIN, 1);
+        rec_push_move(&r.w.game, 1, 0);
+        ASSERT_EQ(recsink()->count, 1);
+        r.pose(FLOW_SIEGE_VILLAIN);
+        int lost = -1;
+        ASSERT_TRUE(exec_fight(&r.ctx, true, &lost));
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(pending_flow, FLOW_NONE);
+        EXPECT_EQ(recsink()->count, 1);
+        EXPECT_EQ(r.report(), "");
+    }
+    {
+        // Every note slot holds another siege: this one is told without one.
+        SiegeRun r(OWNER_VILLAIN);
+        for (uint32_t k = 1;; ++k) {
+            SiegeNote *n = siege_note_claim(k * 7919u);
+            if (!n) break;
+            n->used = 1;
+            n->key = k * 7919u;
+        }
+        r.pose(FLOW_SIEGE_VILLAIN);
+        ASSERT_TRUE(exec_fight(&r.ctx, true, nullptr));
+        EXPECT_EQ(r.report(), "[SIEGE] (no note)\n");
+    }
 }
 
 }  // namespace
