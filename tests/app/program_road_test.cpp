@@ -133,18 +133,20 @@ TEST_F(ProgramRoad, ExitStatusesOfTheModesThatNeedNoWindow) {
         {{"--validate-pack", "3", "--pack", "nowhere"}, 2, "", "tallowmark: --pack 'nowhere' not found\n"},
         {{"--autoplay", "--headless", "--pack", "nowhere"}, 2, "--autoplay: --pack 'nowhere' not found\n", ""},
         {{"--demo", "--headless", "--pack", "nowhere"}, 2, "--demo --headless: --pack 'nowhere' not found\n", ""},
-        // The agents cannot set a run up yet: the report starts and stops at its first world.
-        {{"--validate-pack", "3", "--pack", kPackDir}, 2, "Validating pack '" + kPackDir + "' - seeds 3..3\n\n",
+        // A folder that exists but holds no pack: the runs cannot be set up.
+        {{"--validate-pack", "3", "--pack", "./notapack/"}, 2, "Validating pack './notapack/' - seeds 3..3\n\n",
          "tallowmark: --validate-pack aborted at seed 3 (run setup failed)\n"},
-        // Without --pack the headless modes take the default pack beside the executable.
-        {{"--validate-pack", "0"}, 2, "Validating pack '" + kPackDir + "' - seeds 0..0\n\n", ""},
-        {{"--autoplay", "--headless"}, 2, "--autoplay --headless: run setup failed\n", ""},
-        {{"--demo", "--headless"}, 2, "--demo --headless: run setup failed\n", ""},
+        {{"--autoplay", "--headless", "--pack", "./notapack/"}, 2, "--autoplay --headless: run setup failed\n", ""},
+        {{"--demo", "--headless", "--pack", "./notapack/"}, 2, "--demo --headless: run setup failed\n", ""},
+        // Without --pack the headless modes take the default pack beside the
+        // executable; the demo player wins world 0.
+        {{"--demo", "--headless", "--seed", "0"}, 0, "[DEMO OVER] WON", ""},
         {{"--pack-dir", "no-such-folder", "out.tallowmark"}, 1, "pack-dir: failed to write out.tallowmark\n", ""},
         {{"--extract"}, 2, "extract: GV.EXE not found.", ""},
         {{"--autoplay", "--autoplay-hero=nobody", "--pack", kPackDir}, 2, "",
          "tallowmark: unknown --autoplay-hero 'nobody'\n"},
     };
+    dir_.mkdir("work/notapack");
     for (const Case &c : cases) {
         ExeRun r = run(c.args);
         std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
