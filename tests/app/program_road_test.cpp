@@ -161,6 +161,9 @@ TEST_F(ProgramRoad, TheFatalDialogsPrintTheirTextsAndExitWithOne) {
     dir_.write("work/broken.tallowmark", "this is no zip file");
     dir_.write("work/norender/game.json", R"({"pack_id": "norender", "world": {}})");
     std::string empty = dir_.mkdir("empty");
+    // Game files that are no game files: the first-run extraction fails.
+    std::string bad_classic = dir_.mkdir("bad_classic");
+    dir_.write("bad_classic/GV.EXE", "not an executable");
     struct Case {
         std::string exe;
         std::vector<std::string> args;
@@ -194,6 +197,11 @@ TEST_F(ProgramRoad, TheFatalDialogsPrintTheirTextsAndExitWithOne) {
              user_dir() +
              "\n   or in the folder you run tallowmark from.\n\n2. Or, from a terminal in the folder that holds "
              "GV.EXE, run:\n     ./tallowmark --extract\n   to generate a pack from your own copy of the game.\n"},
+        {lone_exe(),
+         {},
+         bad_classic,
+         "Tallowmark: extraction failed\n\nNo game pack was found, and building one from the game files in:\n\n"
+         "    .\n\ndid not succeed. See the console output for the specific reason.\n"},
     };
     for (const Case &c : cases) {
         Running r(c.exe, c.args, c.cwd, env());
