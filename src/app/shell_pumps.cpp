@@ -118,17 +118,18 @@ void budget_modern(const char *const labels[BUDGET_ROWS], const int values[BUDGE
     }
 }
 
-// Legacy: the fixed columns of the classic screen.
+// Legacy: the fixed columns of the classic screen. The label and its figure
+// are kept whole, so that a long label never cuts digits off the figure.
 void budget_legacy(const char *const labels[BUDGET_ROWS], const int values[BUDGET_ROWS],
                    const BudgetStack *stacks, int stack_count, char *out, size_t size) {
     size_t used = 0;
     out[0] = '\0';
     for (int i = 0; i < BUDGET_ROWS; ++i) {
-        char first[16];
+        char first[LOCALE_TEXT_WIDTH + 16];
         std::snprintf(first, sizeof first, "%s% 6d", labels[i], values[i]);
         char second[32] = "";
         if (i < stack_count) std::snprintf(second, sizeof second, "%-8s% 6d", stacks[i].name, stacks[i].upkeep);
-        char line[64];
+        char line[sizeof first + sizeof second + 4];
         std::snprintf(line, sizeof line, "%-13s %s\n", first, second);
         append(out, size, &used, line);
     }
