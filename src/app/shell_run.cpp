@@ -427,14 +427,8 @@ int shell_game_run_begin(ShellProcess *shell) {
 
     int started = shell_start_game(shell);
     if (started >= 0) return started;
-    Game *g = &shell->game;
 
     shell->quit = false;
-    // The slot the run was started from (loaded, or chosen free for a new
-    // game) is where the menu's Save and Load go.
-    const int slot = shell->request.slot >= 0 && shell->request.slot < SAVE_SLOT_COUNT ? shell->request.slot : 0;
-    shell->menu_context = {g, &shell->map, &shell->fog, res, g->x, g->y, &shell->quit, g->hud_visible, slot};
-    std::snprintf(shell->menu_context.start_zone, sizeof shell->menu_context.start_zone, "%s", g->zone);
     shell->menu_actions = {menu_save, menu_load, menu_new, menu_quit};
     views_menu_bind(&shell->menu_actions, &shell->menu_context);
     views_menu_set_debug(o.debug);
@@ -475,6 +469,11 @@ int shell_start_game(ShellProcess *shell) {
     g->last_y = g->y;
     g->hud_visible = true;
     if (new_game) FogRevealFor(res, &shell->fog, &shell->map, g->x, g->y);
+    // The slot the run was started from (loaded, or chosen free for a new
+    // game) is where the menu's Save and Load go.
+    const int slot = shell->request.slot >= 0 && shell->request.slot < SAVE_SLOT_COUNT ? shell->request.slot : 0;
+    shell->menu_context = {g, &shell->map, &shell->fog, res, g->x, g->y, &shell->quit, g->hud_visible, slot};
+    std::snprintf(shell->menu_context.start_zone, sizeof shell->menu_context.start_zone, "%s", g->zone);
     return -1;
 }
 

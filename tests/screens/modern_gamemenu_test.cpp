@@ -19,6 +19,7 @@
 #include "save/save_game.h"
 #include "save/save_paths.h"
 #include "screens/loop_player.h"
+#include "support/scoped_save_dir.h"
 #include "support/temp_dir.h"
 #include "support/touch_frames.h"
 #include "uikit/modern_list.h"
@@ -29,17 +30,6 @@
 #include "input/touch.h"
 
 namespace {
-
-// The saves of a test go to a folder of its own.
-class ScopedSaveDir {
-   public:
-    ScopedSaveDir() { SavePathSetDirOverride(dir_.path().c_str()); }
-    ~ScopedSaveDir() { SavePathSetDirOverride(nullptr); }
-    const TempDir &dir() const { return dir_; }
-
-   private:
-    TempDir dir_;
-};
 
 std::string slot_path(const Resources *res, int slot) {
     char path[1024];
