@@ -231,6 +231,15 @@ class MenuPlay : public testing::Test {
         modern_gamemenu_path(&f_.game(), out, sizeof out);
         return out;
     }
+    // Y to the open question: read in the frame after it is pressed, the
+    // answer in that frame, the action (which ends the loop) in the next.
+    void yes_ends_the_loop() {
+        platform_inject_key(KEY_Y, true);
+        EXPECT_TRUE(player_->step());
+        platform_inject_key(KEY_Y, false);
+        EXPECT_TRUE(player_->step());
+        EXPECT_FALSE(player_->step());
+    }
     // Moves the cursor down n rows and chooses.
     void choose(int down) {
         for (int i = 0; i < down; ++i)
@@ -390,12 +399,7 @@ TEST_F(MenuPlay, NewGameAndExitAskFirst) {
     EXPECT_FALSE(quit);
     EXPECT_FALSE(new_game);
     player_->press(KEY_ENTER);
-    platform_inject_key(KEY_Y, true);
-    EXPECT_TRUE(player_->step());
-    platform_inject_key(KEY_Y, false);
-    // The answer is taken in one frame, the action in the next.
-    EXPECT_TRUE(player_->step());
-    EXPECT_FALSE(player_->step());
+    yes_ends_the_loop();
     EXPECT_TRUE(quit);
     EXPECT_TRUE(new_game);
     EXPECT_EQ(views_active(), VIEW_NONE);
@@ -405,11 +409,7 @@ TEST_F(MenuPlay, NewGameAndExitAskFirst) {
     choose(4);  // Exit, pinned at the foot of the root page
     ASSERT_TRUE(prompt_is_active());
     EXPECT_STREQ(prompt_body_text(), f_.res()->banners.gmc_exit);
-    platform_inject_key(KEY_Y, true);
-    EXPECT_TRUE(player_->step());
-    platform_inject_key(KEY_Y, false);
-    EXPECT_TRUE(player_->step());
-    EXPECT_FALSE(player_->step());
+    yes_ends_the_loop();
     EXPECT_TRUE(quit);
     EXPECT_FALSE(new_game);
 }
@@ -503,12 +503,7 @@ class MenuPictures : public testing::Test {
    protected:
     void SetUp() override {
         ASSERT_TRUE(f_.ok());
-        // Key hints show: the keyboard was the last device.
-        platform_inject_key(KEY_LEFT_SHIFT, true);
-        end_frame();
-        input_key_down(KEY_LEFT_SHIFT);
-        platform_inject_key(KEY_LEFT_SHIFT, false);
-        end_frame();
+        keyboard_last();
         ASSERT_TRUE(ml_keys_shown());
     }
     void TearDown() override { platform_input_reset(); }

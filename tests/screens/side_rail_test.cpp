@@ -43,20 +43,11 @@ class RailTest : public testing::Test {
         std::snprintf(f_.res()->banners.rail_goto, sizeof f_.res()->banners.rail_goto, "%s", "Go");
         present_store_dst(0, 0, g_layout.design_w, g_layout.design_h, 1);
         keyboard_last();
+        ASSERT_TRUE(ml_keys_shown());
     }
     void TearDown() override {
         views_set(VIEW_NONE);
         platform_input_reset();
-    }
-
-    // Key letters show while the keyboard was the last device.
-    static void keyboard_last() {
-        platform_inject_key(KEY_LEFT_SHIFT, true);
-        end_frame();
-        input_key_down(KEY_LEFT_SHIFT);
-        platform_inject_key(KEY_LEFT_SHIFT, false);
-        end_frame();
-        ASSERT_TRUE(ml_keys_shown());
     }
 
     // The rail alone on black.
@@ -160,6 +151,7 @@ TEST_F(RailTest, TapsGiveTheButtonsActionsOnlyOverTheBareMap) {
 
     // A view open: no letters and no taps (letters show after the keyboard).
     keyboard_last();
+    ASSERT_TRUE(ml_keys_shown());
     auto bare = rail_alone();
     end_frame();
     views_set(VIEW_ARMY);
