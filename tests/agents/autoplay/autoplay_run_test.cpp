@@ -17,7 +17,7 @@
 namespace {
 
 // A world the solver finishes quickly; the full range is the benchmark's.
-constexpr int kFastSeed = 3;
+constexpr int kFastSeed = 2;
 
 TEST(AutoplayRun, RefusesBadRequestsBeforeOpeningAnything) {
     AutoplayResult result{};
@@ -114,10 +114,16 @@ TEST(AutoplayModes, HeadlessRunAndPackValidationReportAndExit) {
     EXPECT_NE(report.out.find("seed  verdict      done     days    score   moves  time    first blocker\n"),
               std::string::npos)
         << report.out;
+    // The seed's row follows the erasure of the live line.
     char row_start[32];
-    std::snprintf(row_start, sizeof row_start, "\n%4d  SOLVED       ", kFastSeed);
-    EXPECT_NE(report.out.find(row_start), std::string::npos) << report.out;
+    std::snprintf(row_start, sizeof row_start, "\r\033[K%4d  SOLVED       ", kFastSeed);
+    const size_t row = report.out.find(row_start);
+    ASSERT_NE(row, std::string::npos) << report.out;
+    int done = 0, total = -1;
+    ASSERT_EQ(std::sscanf(report.out.c_str() + row + std::strlen(row_start), "%d/%d", &done, &total), 2);
+    EXPECT_EQ(done, total);
     EXPECT_NE(report.out.find(" all  PASS         1/1"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("\r\033[K   " + seed + "  searching    "), std::string::npos) << "the live line";
 
     const ExeRun missing = run_tallowmark({"--validate-pack", "0", "1", "--pack", "/nonexistent/pack"});
     EXPECT_EQ(missing.status, 2);

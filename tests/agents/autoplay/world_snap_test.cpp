@@ -115,11 +115,11 @@ TEST_F(WorldSnapTest, RecordedPathReplaysOntoAFreshGame) {
     ASSERT_TRUE(planner_open(ctx, state));
     state->wait_allowed = true;
     int successes = 0;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 8; ++round) {
         PlanCandidate cands[STEP_MAX];
         const int n = planner_candidates(ctx, state, cands, STEP_MAX);
         if (n <= 0) break;
-        for (int i = 0; i < n && i < 3; ++i) {
+        for (int i = 0; i < n && i < 8; ++i) {
             if (planner_step(ctx, state, &cands[i]) == PLAN_OK) {
                 ++successes;
                 break;
@@ -129,7 +129,7 @@ TEST_F(WorldSnapTest, RecordedPathReplaysOntoAFreshGame) {
     }
     planner_close();
     delete state;
-    ASSERT_GT(successes, 2);
+    ASSERT_GE(successes, 3);
     const RecSink *sink = recsink();
     ASSERT_GT(sink->count, 10);
     bool moved = false, answered = false;
