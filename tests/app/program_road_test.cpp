@@ -131,12 +131,16 @@ TEST_F(ProgramRoad, ExitStatusesOfTheModesThatNeedNoWindow) {
         {{"--validate-pack", "3", "--pack", "nowhere"}, 2, "", "tallowmark: --pack 'nowhere' not found\n"},
         {{"--autoplay", "--headless", "--pack", "nowhere"}, 2, "--autoplay: --pack 'nowhere' not found\n", ""},
         {{"--demo", "--headless", "--pack", "nowhere"}, 2, "--demo --headless: --pack 'nowhere' not found\n", ""},
-        // The agents cannot set a run up yet: the report starts and stops at its first world.
-        {{"--validate-pack", "3", "--pack", kPackDir}, 2, "Validating pack '" + kPackDir + "' - seeds 3..3\n\n",
+        // A run that cannot be set up (a class the pack lacks): the report
+        // starts and stops at its first world. Solved worlds are the solver's tests.
+        {{"--validate-pack", "3", "--autoplay-hero=nobody", "--pack", kPackDir}, 2,
+         "Validating pack '" + kPackDir + "' - seeds 3..3\n\n",
          "tallowmark: --validate-pack aborted at seed 3 (run setup failed)\n"},
         // Without --pack the headless modes take the default pack beside the executable.
-        {{"--validate-pack", "0"}, 2, "Validating pack '" + kPackDir + "' - seeds 0..0\n\n", ""},
-        {{"--autoplay", "--headless"}, 2, "--autoplay --headless: run setup failed\n", ""},
+        {{"--validate-pack", "0", "--autoplay-hero=nobody"}, 2, "Validating pack '" + kPackDir + "' - seeds 0..0\n\n",
+         "tallowmark: unknown --autoplay-hero 'nobody'\n"},
+        {{"--autoplay", "--headless", "--autoplay-hero=nobody"}, 2, "--autoplay --headless: run setup failed\n",
+         "tallowmark: unknown --autoplay-hero 'nobody'\n"},
         {{"--demo", "--headless"}, 2, "--demo --headless: run setup failed\n", ""},
         {{"--pack-dir", "no-such-folder", "out.tallowmark"}, 1, "pack-dir: failed to write out.tallowmark\n", ""},
         {{"--extract"}, 2, "extract: GV.EXE not found.", ""},
