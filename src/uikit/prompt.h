@@ -9,6 +9,20 @@ enum PromptKind : int {
     PROMPT_TEXT = 4,
 };
 
+// What an answered prompt gives: yes (or a confirmed number), no, cancel,
+// or 3 + v for the choice of value v (A 4, B 5).
+enum AnswerCode : int {
+    ANSWER_NONE = 0,
+    ANSWER_YES = 1,
+    ANSWER_NO = 2,
+    ANSWER_CANCEL = 3,
+    ANSWER_A = 4,
+    ANSWER_B = 5,
+};
+inline int answer_code_for_choice(int value) {
+    return 3 + value;
+}
+
 void prompt_yes_no_open(const char *header, const char *body);
 void prompt_numeric_open(const char *header, const char *body, int n);
 void prompt_ab_open(const char *header, const char *body);

@@ -34,26 +34,14 @@ class RulesWorld : public TestWorld {
     }
 
     VillainDef &villain(const char *id, const char *name) {
-        villains_.emplace_back();
-        VillainDef &v = villains_.back();
-        v.index = static_cast<int>(villains_.size()) - 1;
-        std::snprintf(v.id, sizeof v.id, "%s", id);
+        VillainDef &v = add_villain(id, "");
         std::snprintf(v.name, sizeof v.name, "%s", name);
-        res()->villain_count = static_cast<int>(villains_.size());
-        res()->villains = villains_.data();
         return v;
     }
 
-    ArtifactDef &artifact(const char *id, int power) {
-        artifacts_.emplace_back();
-        ArtifactDef &a = artifacts_.back();
-        a.index = static_cast<int>(artifacts_.size()) - 1;
-        std::snprintf(a.id, sizeof a.id, "%s", id);
-        a.power = power;
-        res()->artifact_count = static_cast<int>(artifacts_.size());
-        res()->artifacts = artifacts_.data();
-        return a;
-    }
+    // The villain and artifact lists are the world's own, which every relink
+    // republishes.
+    ArtifactDef &artifact(const char *id, int power) { return add_artifact(id, power); }
 
     // The count words as the pack lists them: minimum and label, in order.
     void number_names(std::initializer_list<std::pair<int, const char *>> rows) {
@@ -95,8 +83,6 @@ class RulesWorld : public TestWorld {
     struct Label {
         char text[24];
     };
-    std::vector<VillainDef> villains_;
-    std::vector<ArtifactDef> artifacts_;
     std::vector<int> mins_;
     std::vector<Label> labels_;
 };
