@@ -29,6 +29,27 @@ RenderTarget make_target(int w, int h) {
     return t;
 }
 
+// What the renderer refused: a native target for this window at this zoom,
+// and the smaller layout that was made instead. Later frames of the same
+// window lay out the same way instead of asking again, so that the target is
+// kept (and taps count) while the window stays as it is.
+struct NativeFallback {
+    bool active;
+    int w, h, asked;
+    int zoom;
+    bool native_size;  // the pack's own size rather than the window's
+};
+
+NativeFallback s_fallback{};
+
+// Lays the native layout out for the window at the zoom, or for the pack's own
+// size at it; true when the design or the cell counts changed.
+bool native_layout(int w, int h, int zoom, bool native_size) {
+    const Layout &l = g_layout;
+    return native_size ? layout_grow_native(l.native_w * zoom, l.native_h * zoom, zoom)
+                       : layout_grow_native(w, h, zoom);
+}
+
 // A native target of design size times the zoom. A big window can ask for more
 // than the renderer allows, so each lower zoom is tried in turn (the layout
 // regrown for the window at it), then the pack's native size alone at each
@@ -37,15 +58,16 @@ RenderTarget make_target(int w, int h) {
 RenderTarget make_native_target(int w, int h, int *zoom) {
     const Layout &l = g_layout;
     const int asked = *zoom;
+    s_fallback.active = false;
     for (int pass = 0; pass < 2; pass++) {
+        const bool native_size = pass == 1;
         for (int z = asked; z >= 1; z--) {
-            if (pass == 0 && z != asked) layout_grow_native(w, h, z);
-            if (pass == 1) layout_grow_native(l.native_w * z, l.native_h * z, z);
+            if (native_size || z != asked) native_layout(w, h, z, native_size);
             RenderTarget t = make_target(l.design_w * z, l.design_h * z);
-            if (t.id != 0) {
-                *zoom = z;
-                return t;
-            }
+            if (t.id == 0) continue;
+            *zoom = z;
+            if (native_size || z != asked) s_fallback = NativeFallback{true, w, h, asked, z, native_size};
+            return t;
         }
     }
     *zoom = 1;
@@ -120,10 +142,22 @@ bool present_refit(RenderTarget *target) {
             z = std::min(z, s_zoom);
         s_zoom_state = state;
         s_native_refit_done = true;
-        const bool changed = layout_grow_native(w, h, z);
+        const int asked = z;
+        bool changed;
+        if (s_fallback.active && s_fallback.w == w && s_fallback.h == h && s_fallback.asked == asked) {
+            z = s_fallback.zoom;
+            changed = native_layout(w, h, z, s_fallback.native_size);
+        } else {
+            s_fallback.active = false;
+            changed = layout_grow_native(w, h, z);
+        }
         if (changed || target->id == 0 || target->texture.width != l.design_w * z ||
             target->texture.height != l.design_h * z) {
             if (target->id != 0) gfx_target_free(*target);
+            // A new target is asked for at the full zoom again: the renderer
+            // may take now what it refused before.
+            z = asked;
+            layout_grow_native(w, h, z);
             *target = make_native_target(w, h, &z);
             s_smooth = false;
             recreated = true;

@@ -288,6 +288,10 @@ bool input_pad_or_touch_seen() {
 void input_host_force_touch() {
     s_touch_seen = true;
     s_touch_forced = true;
+    // A desktop has no touch screen: its mouse stands in for the finger, so
+    // that the touch interface can be tapped, and its pointer shows where.
+    platform_pointer_as_touch(true);
+    platform_cursor_show(true);
 }
 
 // ------------------------------------------------------------------ adventure

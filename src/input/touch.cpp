@@ -221,16 +221,29 @@ void add_region(const TouchRegion &r) {
     s_now.regions[s_now.count++] = r;
 }
 
-TouchRegion key_region(int x, int y, int w, int h, int key, bool priority) {
+TouchRegion region(int kind, int x, int y, int w, int h) {
     TouchRegion r{};
-    r.kind = TOUCH_KEY;
+    r.kind = kind;
     r.x = x;
     r.y = y;
     r.w = w;
     r.h = h;
+    return r;
+}
+
+TouchRegion key_region(int x, int y, int w, int h, int key, bool priority) {
+    TouchRegion r = region(TOUCH_KEY, x, y, w, h);
     r.key = key;
     r.priority = priority;
     return r;
+}
+
+bool copy_rect(const TouchRegion &r, int *x, int *y, int *w, int *h) {
+    if (x) *x = r.x;
+    if (y) *y = r.y;
+    if (w) *w = r.w;
+    if (h) *h = r.h;
+    return true;
 }
 
 // Touch-sized buttons in the modern mode: an axis smaller than the touch unit
@@ -303,24 +316,14 @@ void ui_tile(int x, int y, int w, int h, int key) {
 }
 
 void ui_tile_row(int x, int y, int w, int h, int list_id, int row) {
-    TouchRegion r{};
-    r.kind = TOUCH_ROW;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
+    TouchRegion r = region(TOUCH_ROW, x, y, w, h);
     r.id = list_id;
     r.row = row;
     add_region(r);
 }
 
 void ui_map(int x, int y, int w, int h, int hero_x, int hero_y, int cell_w, int cell_h, int centre_key) {
-    TouchRegion r{};
-    r.kind = TOUCH_MAP;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
+    TouchRegion r = region(TOUCH_MAP, x, y, w, h);
     r.hero_x = hero_x;
     r.hero_y = hero_y;
     r.cell_w = cell_w;
@@ -332,12 +335,7 @@ void ui_map(int x, int y, int w, int h, int hero_x, int hero_y, int cell_w, int 
 void ui_grid(int x, int y, int w, int h, int cell_w, int cell_h, int grid_id) {
     // A grid without a cell size has no cells to tap.
     if (cell_w <= 0 || cell_h <= 0) return;
-    TouchRegion r{};
-    r.kind = TOUCH_GRID;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
+    TouchRegion r = region(TOUCH_GRID, x, y, w, h);
     r.cell_w = cell_w;
     r.cell_h = cell_h;
     r.id = grid_id;
@@ -345,12 +343,7 @@ void ui_grid(int x, int y, int w, int h, int cell_w, int cell_h, int grid_id) {
 }
 
 void ui_scroll(int x, int y, int w, int h, int step) {
-    TouchRegion r{};
-    r.kind = TOUCH_SCROLL;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
+    TouchRegion r = region(TOUCH_SCROLL, x, y, w, h);
     r.step = std::max(step, 1);
     add_region(r);
 }
@@ -364,12 +357,7 @@ void touch_page(int x, int y, int w, int h, int key_inside, int key_outside, boo
 }
 
 void touch_key_bar_region(int x, int y, int w, int h, int key, bool as_char) {
-    TouchRegion r{};
-    r.kind = TOUCH_KEY_BAR;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
+    TouchRegion r = region(TOUCH_KEY_BAR, x, y, w, h);
     r.key = key;
     r.as_char = as_char;
     add_region(r);
@@ -437,12 +425,7 @@ void touch_frame() {
 bool touch_last_row_rect(int list_id, int row, int *x, int *y, int *w, int *h) {
     for (int i = 0; i < s_last.count; i++) {
         const TouchRegion &r = s_last.regions[i];
-        if (r.kind != TOUCH_ROW || r.id != list_id || r.row != row) continue;
-        if (x) *x = r.x;
-        if (y) *y = r.y;
-        if (w) *w = r.w;
-        if (h) *h = r.h;
-        return true;
+        if (r.kind == TOUCH_ROW && r.id == list_id && r.row == row) return copy_rect(r, x, y, w, h);
     }
     return false;
 }
@@ -450,12 +433,7 @@ bool touch_last_row_rect(int list_id, int row, int *x, int *y, int *w, int *h) {
 bool touch_last_key_rect(int key, int *x, int *y, int *w, int *h) {
     for (int i = 0; i < s_last.count; i++) {
         const TouchRegion &r = s_last.regions[i];
-        if (r.kind != TOUCH_KEY || r.key != key) continue;
-        if (x) *x = r.x;
-        if (y) *y = r.y;
-        if (w) *w = r.w;
-        if (h) *h = r.h;
-        return true;
+        if (r.kind == TOUCH_KEY && r.key == key) return copy_rect(r, x, y, w, h);
     }
     return false;
 }

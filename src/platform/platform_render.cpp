@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform_internal.h"
+#include "platform/platform_target_limit.h"
 
 #include <stb_easy_font.h>
 
@@ -244,7 +245,7 @@ int platform_texture_count() {
 
 RenderTarget platform_target_create(int w, int h) {
     RenderTarget none = {0, {0, 0, 0}};
-    if (!s_renderer || !size_ok(w, h)) return none;
+    if (!s_renderer || !size_ok(w, h) || !platform_target_within_limit(w, h)) return none;
     SDL_Texture *texture =
         SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture) return none;

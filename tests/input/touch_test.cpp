@@ -9,8 +9,10 @@
 
 #include "gfx/layout.h"
 #include "gfx/present.h"
+#include "input/frame_host.h"
 #include "input/input.h"
 #include "platform/platform_input.h"
+#include "platform/platform_pointer_events.h"
 #include "platform/platform_window.h"
 #include "support/headless.h"
 #include "support/touch_frames.h"
@@ -372,4 +374,34 @@ TEST_F(TouchTest, ModernButtonsGrowOnlyWhereSmallerThanATouchUnit) {
     int w = 0;
     ASSERT_TRUE(touch_last_key_rect('A', nullptr, nullptr, &w, nullptr));
     EXPECT_EQ(w, 10) << "legacy buttons are drawn as they are";
+}
+
+TEST(TouchDesktop, UnderForcedTouchTheLeftMouseButtonIsTouchPointZero) {
+    const Layout saved = g_layout;
+    g_layout.modern = 0;
+    ASSERT_TRUE(frame_host_window_open(640, 400, "touch")) << "needs SDL_VIDEODRIVER=dummy or a display";
+    present_store_dst(0, 0, 640, 400, 2);
+    auto click = [](bool force) {
+        if (force) input_host_force_touch();
+        ui_tile(40, 20, 20, 20, 'A');
+        EXPECT_TRUE(platform_push_left_button(true, 100, 50));
+        end_frame();
+        int x = -1, y = -1;
+        const bool down = input_touch_down(&x, &y);
+        const bool pressed = input_key_pressed('A');
+        EXPECT_TRUE(platform_push_left_button(false, 100, 50));
+        end_frame();
+        EXPECT_FALSE(input_touch_down(nullptr, nullptr));
+        if (down) {
+            EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{100, 50}));
+        }
+        return std::make_pair(down, pressed);
+    };
+    if (!input_touch_device()) {
+        EXPECT_EQ(click(false), std::make_pair(false, false)) << "a plain desktop mouse is no finger";
+    }
+    EXPECT_EQ(click(true), std::make_pair(true, true));
+    platform_input_reset();
+    frame_host_window_close();
+    g_layout = saved;
 }
