@@ -19,22 +19,8 @@
 
 namespace {
 
-// The default pack of this build tree, loaded and published once.
-Resources *default_pack() {
-    static std::unique_ptr<Resources> res;
-    static bool tried = false;
-    if (tried) return res.get();
-    tried = true;
-    std::string dir = bench_build_dir() + "/assets/garnovel";
-    Pack *pack = pack_open(dir.c_str());
-    if (!pack || !pack_stack_push(pack)) return nullptr;
-    res.reset(new Resources());
-    if (!resources_load(res.get(), nullptr)) res.reset();
-    return res.get();
-}
-
 void BM_GenerateAllWorlds(benchmark::State &state) {
-    Resources *res = default_pack();
+    Resources *res = bench_default_pack();
     if (!res) {
         state.SkipWithError("the default pack is not built");
         return;
@@ -66,7 +52,7 @@ int cells_where(const Map &map, int limit, F each) {
 }
 
 void BM_GameSwitchZone(benchmark::State &state) {
-    Resources *res = default_pack();
+    Resources *res = bench_default_pack();
     if (!res || res->zone_count < 2) {
         state.SkipWithError("the default pack is not built");
         return;

@@ -269,12 +269,7 @@ void band_reaches_hero(Game *game, Map *map, const Resources *res, const Foe &fo
         start_foe_friendly_flow(game, map, res, id, game->x, game->y);
     } else {
         start_foe_hostile_flow(game, id, game->x, game->y);
-        pending_foe_bounce = true;
-        pending_foe_back_x = old_x;
-        pending_foe_back_y = old_y;
-        pending_foe_back_travel = old_travel;
-        pending_foe_back_boat_x = old_boat_x;
-        pending_foe_back_boat_y = old_boat_y;
+        pending_foe_set_bounce(old_x, old_y, old_travel, old_boat_x, old_boat_y);
     }
 }
 

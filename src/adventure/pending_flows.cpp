@@ -344,12 +344,9 @@ void player_io_answer(Game *game, Map *map, Fog *fog, const Resources *res, Play
                     start_foe_friendly_flow(game, map, res, id, pending_foe_held_x, pending_foe_held_y);
                 } else {
                     start_foe_hostile_flow(game, id, pending_foe_held_x, pending_foe_held_y);
-                    pending_foe_bounce = true;
-                    pending_foe_back_x = pending_foe_held_back_x;
-                    pending_foe_back_y = pending_foe_held_back_y;
-                    pending_foe_back_travel = pending_foe_held_back_travel;
-                    pending_foe_back_boat_x = pending_foe_held_back_boat_x;
-                    pending_foe_back_boat_y = pending_foe_held_back_boat_y;
+                    pending_foe_set_bounce(pending_foe_held_back_x, pending_foe_held_back_y,
+                                           pending_foe_held_back_travel, pending_foe_held_back_boat_x,
+                                           pending_foe_held_back_boat_y);
                     pending_foe_evade_blocked = map && !GameFoeCanEvade(game, map, fog);
                 }
             }
@@ -629,6 +626,15 @@ void start_foe_hostile_flow(Game *game, const char *foe_id, int x, int y) {
     pending_flow = FLOW_FOE_HOSTILE;
     player_io_ask_scene(game, FLOW_FOE_HOSTILE, ASK_YES_NO, rule_dialog_title(res, &DialogTitleTexts::foes),
                         body);
+}
+
+void pending_foe_set_bounce(int back_x, int back_y, int back_travel, int back_boat_x, int back_boat_y) {
+    pending_foe_bounce = true;
+    pending_foe_back_x = back_x;
+    pending_foe_back_y = back_y;
+    pending_foe_back_travel = back_travel;
+    pending_foe_back_boat_x = back_boat_x;
+    pending_foe_back_boat_y = back_boat_y;
 }
 
 void start_foe_friendly_flow(Game *game, Map *map, const Resources *res, const char *foe_id, int x, int y) {

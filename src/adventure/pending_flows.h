@@ -118,6 +118,9 @@ void player_io_answer(Game *game, Map *map, Fog *fog, const Resources *res, Play
 // The two questions a wandering army poses when it meets the hero at x, y.
 void start_foe_hostile_flow(Game *game, const char *foe_id, int x, int y);
 void start_foe_friendly_flow(Game *game, Map *map, const Resources *res, const char *foe_id, int x, int y);
+// Marks the hostile band's question as one of a band that caught the hero:
+// evading it sends him back to that square, travel mode and boat.
+void pending_foe_set_bounce(int back_x, int back_y, int back_travel, int back_boat_x, int back_boat_y);
 
 // The pending dwelling or friendly band an answer applies to.
 struct DwellingOffer {
