@@ -9,3 +9,8 @@ bool pump_week_end_dialog(Game *game) {
     // No week end is scheduled until the rules' week-end state exists.
     return false;
 }
+
+void run_audience_dialog(Game *game, const CastleDef *castle) {
+    (void)game;
+    (void)castle;
+}

@@ -6,9 +6,16 @@
 #include "adventure/player_io.h"
 #include "world/game.h"
 
+#include "input/input.h"
+
 namespace {
 int s_stack[VIEWS_MAX_DEPTH];
 int s_depth;
+bool s_debug;
+
+// Bit i set: view i is only ever closed (none, character, army, contract,
+// puzzle and the key list).
+constexpr unsigned CLOSES_ON_TAP_MASK = 717;
 }  // namespace
 
 void views_push(int view_id) {
@@ -47,5 +54,33 @@ bool shell_pump_player_io_view(Game *game) {
             views_push(m->view_id);
     }
     player_io_ack(game);
+    return true;
+}
+
+bool views_closes_on_tap(int view_id) {
+    if (view_id >= VIEW_END_WON) return true;
+    return view_id >= 0 && ((CLOSES_ON_TAP_MASK >> view_id) & 1u) != 0;
+}
+
+void views_menu_bind(const MenuActions *actions, MenuContext *context) {
+    (void)actions;
+    (void)context;
+}
+
+void views_menu_set_debug(bool debug) {
+    s_debug = debug;
+}
+
+int views_menu_take_cheat() {
+    return -1;
+}
+
+// Until the menu pages exist, Escape at least closes the menu again.
+bool views_menu_update(const MenuActions *actions, MenuContext *context) {
+    (void)actions;
+    (void)context;
+    if (views_active() != VIEW_GAME_MENU) return false;
+    if (!input_key_pressed(KEY_ESCAPE)) return false;
+    views_dismiss();
     return true;
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 struct Game;
+struct Map;
+struct Fog;
+struct Resources;
 
 enum ViewId : int {
     VIEW_NONE = 0,
@@ -35,3 +38,37 @@ int views_active();
 int views_depth();
 
 bool shell_pump_player_io_view(Game *game);
+
+// True for the plain views that nothing but closing is done with (none,
+// character, army, contract, puzzle, options, and the end of the game).
+bool views_closes_on_tap(int view_id);
+
+// What the game-menu callbacks act on; the play loop builds it for each game
+// run and hands it to every callback unchanged.
+struct MenuContext {
+    Game *game;
+    Map *map;
+    Fog *fog;
+    Resources *resources;
+    int start_x;
+    int start_y;
+    bool *quit;
+    bool saved_hud_visible;
+    int slot;
+};
+
+// The four game-menu callbacks, in this order; true closes the menu.
+struct MenuActions {
+    bool (*save)(MenuContext *context);
+    bool (*load)(MenuContext *context);
+    bool (*new_game)(MenuContext *context);
+    bool (*quit)(MenuContext *context);
+};
+
+void views_menu_bind(const MenuActions *actions, MenuContext *context);
+void views_menu_set_debug(bool debug);
+// The debug action the modern game menu chose (0 to 9), taken and cleared;
+// -1 when none.
+int views_menu_take_cheat();
+// One frame of the legacy game menu's input; true when input was used.
+bool views_menu_update(const MenuActions *actions, MenuContext *context);

@@ -1,0 +1,23 @@
+// The modern castle screen (the king's castle and the player's own) and the
+// location deal: the outcome of the last dwelling or alcove purchase.
+#pragma once
+
+struct Game;
+
+// One frame of input; true when the player leaves the castle.
+bool modern_castle_update(Game *game);
+// Takes the pending tribute question, writing it; false when none waits.
+bool modern_castle_take_confirm(Game *game, char *text, int size);
+// Pays the tribute after a yes.
+void modern_castle_confirm_yes(Game *game);
+
+// ---------------------------------------------------------------- location deal
+
+void loc_deal_clear();
+// The rules' purchase note becomes the deal's message; the outcome is pending.
+void loc_deal_absorb(const char *text);
+bool loc_deal_pending();
+bool loc_deal_revealed();
+void loc_deal_reveal();
+// The row cursor the temple and dwelling pages share.
+int *loc_deal_cursor();

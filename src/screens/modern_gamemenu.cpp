@@ -1,0 +1,31 @@
+// The modern game menu: a stack of pages over view 1, whose rows either inject
+// an adventure key or leave a confirmation and an action for the shell.
+#include "screens/modern_gamemenu.h"
+
+namespace {
+
+struct MenuAction {
+    int action;
+    int slot;
+} s_action;
+
+}  // namespace
+
+void modern_gamemenu_update(Game *game) {
+    (void)game;
+}
+
+bool modern_gamemenu_take_confirm(Game *game, char *text, int size) {
+    (void)game;
+    if (text && size > 0) text[0] = '\0';
+    return false;
+}
+
+void modern_gamemenu_confirm_yes() {}
+
+int modern_gamemenu_take_action(int *slot) {
+    int action = s_action.action;
+    if (slot) *slot = s_action.slot;
+    s_action = MenuAction{};
+    return action;
+}
