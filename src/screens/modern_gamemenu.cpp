@@ -29,3 +29,11 @@ int modern_gamemenu_take_action(int *slot) {
     s_action = MenuAction{};
     return action;
 }
+
+// The menu's pages are drawn by the modern game menu; until it is built the
+// view shows nothing.
+void modern_gamemenu_draw(Game *game) {
+    (void)game;
+}
+
+void modern_gamemenu_open_save() {}

@@ -21,3 +21,8 @@ bool modern_gamemenu_take_confirm(Game *game, char *text, int size);
 void modern_gamemenu_confirm_yes();
 // Returns and clears the action, writing its slot.
 int modern_gamemenu_take_action(int *slot);
+
+// The menu's top page over the map.
+void modern_gamemenu_draw(Game *game);
+// Opens the menu straight on its save-slot page.
+void modern_gamemenu_open_save();
