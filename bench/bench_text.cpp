@@ -73,6 +73,8 @@ void BM_DrawTrueTypeGlyphs(benchmark::State &state) {
         frame_host_window_close();
         return;
     }
+    // White, or a palette yellow that the renderer must modulate by.
+    const PackedRgba colour = state.range(0) ? 0xff55ffffu : 0xffffffffu;
     RenderTarget target = gfx_target_create(1920, 1080);
     // 30 lines of 100 glyphs: 3,000 glyphs over the whole target.
     std::string page;
@@ -83,7 +85,7 @@ void BM_DrawTrueTypeGlyphs(benchmark::State &state) {
     }
     for (auto _ : state) {
         gfx_target_begin(target);
-        bfont_draw(page.c_str(), 8, 8, 0xffffffffu);
+        bfont_draw(page.c_str(), 8, 8, colour);
         gfx_target_end();
     }
     state.counters["glyphs/s"] =
@@ -92,6 +94,6 @@ void BM_DrawTrueTypeGlyphs(benchmark::State &state) {
     bfont_shutdown();
     frame_host_window_close();
 }
-BENCHMARK(BM_DrawTrueTypeGlyphs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawTrueTypeGlyphs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -37,8 +37,8 @@ bool font_backend_bake(const unsigned char *bytes, size_t size, int pixel_size, 
         return false;
     }
     Texture atlas = gfx_texture_from_image(atlas_image);
-    gfx_image_free(atlas_image);
     if (atlas.id == 0) {
+        gfx_image_free(atlas_image);
         platform_font_glyphs_free(&set);
         return false;
     }
@@ -46,6 +46,7 @@ bool font_backend_bake(const unsigned char *bytes, size_t size, int pixel_size, 
     BakedGlyph *glyphs = new (std::nothrow) BakedGlyph[count];
     if (!glyphs) {
         gfx_texture_free(atlas);
+        gfx_image_free(atlas_image);
         platform_font_glyphs_free(&set);
         return false;
     }
@@ -56,13 +57,14 @@ bool font_backend_bake(const unsigned char *bytes, size_t size, int pixel_size, 
                                g.width,   g.height,   RectF{float(r.x), float(r.y), float(r.w), float(r.h)}};
     }
     platform_font_glyphs_free(&set);
-    *out = BakedFont{atlas, glyphs, count, pixel_size};
+    *out = BakedFont{atlas, glyphs, count, pixel_size, atlas_image};
     return true;
 }
 
 void font_backend_free(BakedFont *font) {
     if (!font) return;
     if (font->atlas.id != 0) gfx_texture_free(font->atlas);
+    gfx_image_free(font->pixels);
     delete[] font->glyphs;
     *font = BakedFont{};
 }

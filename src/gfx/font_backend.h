@@ -27,6 +27,7 @@ struct BakedFont {
     BakedGlyph *glyphs;  // count entries, owned
     int count;
     int pixel_size;
+    Image pixels;  // the atlas picture (white, coverage in alpha), owned
 };
 
 // Metrics of the code points at the pixel size, one entry each in out; false

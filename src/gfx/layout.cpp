@@ -57,7 +57,9 @@ int layout_odd_cells(int available, int cell) {
     return std::min(n, kMaxCells);
 }
 
-int layout_status_h() { return g_layout.railed ? 0 : bfont_line_height() + 6 * g_layout.unit; }
+int layout_status_h() {
+    return g_layout.railed ? 0 : bfont_line_height() + 6 * g_layout.unit;
+}
 
 void layout_init(const Resources *res) {
     if (!res) return;
@@ -116,8 +118,8 @@ bool layout_grow_native(int win_w, int win_h, int zoom) {
     const int z = zoom < 2 ? 1 : zoom;
     const Layout before = l;
     native_fill(std::max(win_w / z, int(l.native_w)), std::max(win_h / z, int(l.native_h)));
-    return l.design_w != before.design_w || l.design_h != before.design_h || l.view_cols != before.view_cols ||
-           l.view_rows != before.view_rows;
+    return l.design_w != before.design_w || l.design_h != before.design_h ||
+           l.view_cols != before.view_cols || l.view_rows != before.view_rows;
 }
 
 bool layout_fit_window(int win_w, int win_h, int scale) {

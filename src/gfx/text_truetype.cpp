@@ -30,6 +30,56 @@ bool s_has_atlas = false;
 int s_want_zoom = 1;
 int s_atlas_zoom = 1;
 
+// Copies of the atlas already in a text colour. The renderer draws a plain
+// white atlas quickly but modulates by a colour pixel by pixel at several
+// times the cost, and screens draw most text in a handful of colours.
+struct TintedAtlas {
+    PackedRgba colour;  // opaque; 0 for a free slot
+    Texture texture;
+    unsigned last_use;
+};
+constexpr int kTintedAtlases = 8;
+TintedAtlas s_tinted[kTintedAtlases];
+unsigned s_tint_clock = 0;
+
+void forget_tinted() {
+    for (TintedAtlas &t : s_tinted) {
+        if (t.texture.id != 0) gfx_texture_free(t.texture);
+        t = TintedAtlas{};
+    }
+}
+
+// The atlas to draw in an opaque colour, and the tint left to apply: a copy
+// made in that colour (drawn untinted) when one can be had, else the white
+// atlas tinted by the renderer.
+Texture atlas_for(PackedRgba colour, PackedRgba *tint) {
+    *tint = colour;
+    if ((colour >> 24) != 0xffu || colour == 0xffffffffu || !s_baked.pixels.data) return s_baked.atlas;
+    TintedAtlas *slot = &s_tinted[0];
+    for (TintedAtlas &t : s_tinted) {
+        if (t.colour == colour && t.texture.id != 0) {
+            t.last_use = ++s_tint_clock;
+            *tint = 0xffffffffu;
+            return t.texture;
+        }
+        if (t.last_use < slot->last_use) slot = &t;
+    }
+    const Image &white = s_baked.pixels;
+    const size_t n = size_t(white.width) * white.height;
+    Image copy = gfx_image_solid(white.width, white.height, colour);
+    if (!copy.data) return s_baked.atlas;
+    for (size_t i = 0; i < n; i++)
+        copy.data[i * 4 + 3] = white.data[i * 4 + 3];
+    Texture texture = gfx_texture_from_image(copy);
+    gfx_image_free(copy);
+    if (texture.id == 0) return s_baked.atlas;
+    gfx_texture_point(texture);
+    if (slot->texture.id != 0) gfx_texture_free(slot->texture);
+    *slot = TintedAtlas{colour, texture, ++s_tint_clock};
+    *tint = 0xffffffffu;
+    return texture;
+}
+
 const int *codepoints() {
     static int cps[TEXT_GLYPH_COUNT];
     static bool made = false;
@@ -142,6 +192,7 @@ bool text_init() {
     BakedFont baked{};
     if (!font_backend_bake(s_bytes, s_size, s_px * s_want_zoom, codepoints(), TEXT_GLYPH_COUNT, &baked))
         return false;
+    forget_tinted();
     if (s_has_atlas) font_backend_free(&s_baked);
     s_baked = baked;
     s_has_atlas = true;
@@ -155,6 +206,7 @@ void text_set_zoom(int zoom) {
     if (!s_has_atlas || z == s_atlas_zoom || !s_bytes) return;
     BakedFont baked{};
     if (!font_backend_bake(s_bytes, s_size, s_px * z, codepoints(), TEXT_GLYPH_COUNT, &baked)) return;
+    forget_tinted();
     font_backend_free(&s_baked);
     s_baked = baked;
     s_atlas_zoom = z;
@@ -165,6 +217,7 @@ int text_atlas_zoom() {
 }
 
 void text_shutdown() {
+    forget_tinted();
     if (s_has_atlas) font_backend_free(&s_baked);
     s_has_atlas = false;
     s_atlas_zoom = 1;
@@ -195,6 +248,8 @@ void text_draw(const char *text, float x, float y, PackedRgba colour) {
     if (!text || !s_has_atlas) return;
     const float z = float(s_atlas_zoom);
     const float pitch = float(text_digit_w());
+    PackedRgba tint;
+    const Texture atlas = atlas_for(colour, &tint);
     float pen_x = x;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
         if (*p == '\n') {
@@ -206,7 +261,7 @@ void text_draw(const char *text, float x, float y, PackedRgba colour) {
         if (g.width > 0 && g.height > 0) {
             RectF dst{pen_x + (pitch - g.rect.w / z) * 0.5f, y + float(g.offset_y) / z, g.rect.w / z,
                       g.rect.h / z};
-            gfx_texture_draw(s_baked.atlas, g.rect, dst, colour);
+            gfx_texture_draw(atlas, g.rect, dst, tint);
         }
         pen_x += pitch;
     }

@@ -16,7 +16,9 @@
 #include "input/frame_host.h"
 #include "input/touch.h"
 #include "resources/resources.h"
+#include "screens/chrome.h"
 #include "screens/combat_input.h"
+#include "screens/hud.h"
 #include "screens/overlay.h"
 #include "screens/views.h"
 #include "uikit/dialog.h"
@@ -311,10 +313,23 @@ void side_column(const CombatState *state, const Game *game, const SpriteBank *s
         const bool enabled = commands && (b == 0 || (item && unit.items[b - 1].enabled));
         ui_blit(bx, by, tw, th, b == 0 ? (sprites ? sprites->rail_menu : Texture{}) : button_picture(sprites, code));
         if (!enabled) gfx_rect(bx, by, tw, th, uk_shade());
-        if (hints && enabled) ui_tile_row(bx, by, tw, th, kSideColumnList, b);
     }
     const int left_rows = (laid + 1) / 2;
-    if (laid > 0) lattice_band_v(col.x + tw - u, y0 - u, 2 * u, left_rows * th + 2 * u);
+    hud_column_finish(col.x, y0, tw, bottom - y0, left_rows);
+    hud_column_finish(col.x + tw, y0, tw, bottom - y0, laid == 5 ? 3 : laid / 2);
+    lattice_band_v(col.x + tw - u, y0 - u, 2 * u, left_rows * th + 2 * u);
+    if (hints) {
+        const Resources *res = res_of(game);
+        for (int b = 0; b < laid; ++b) {
+            const bool item = b > 0 && b - 1 < unit.count;
+            const bool enabled = commands && (b == 0 || (item && unit.items[b - 1].enabled));
+            if (!enabled) continue;
+            const int bx = col.x + (b % 2) * tw, by = y0 + (b / 2) * th;
+            const char *hint = b == 0 ? (res ? res->ui.ui.key_esc : "Esc") : unit.items[b - 1].key_hint;
+            hud_key_hint(bx, by, hint);
+            ui_tile_row(bx, by, tw, th, kSideColumnList, b);
+        }
+    }
 
     const Resources *res = res_of(game);
     if (res && laid == 5) {
@@ -332,6 +347,7 @@ void side_column(const CombatState *state, const Game *game, const SpriteBank *s
 // with its buttons and log; the action menu and the overlays go over both.
 void present_modern(CombatState *state, Game *game, SpriteBank *sprites) {
     if (!state) return;
+    chrome_draw_ring(game, sprites);
     CombatPageLayout layout;
     page_combat(&layout, state->siege);
     combat_render_set_field(layout.grid.x, layout.grid.y, layout.has_row);
@@ -375,6 +391,10 @@ void combat_field_origin(int *x, int *y) {
 
 void combat_render_set_ground(Texture texture) {
     s_render.ground = texture;
+}
+
+Texture combat_render_ground() {
+    return s_render.ground;
 }
 
 void combat_render_set_impact(int flag) {
@@ -453,6 +473,11 @@ void combat_render_frame(const CombatState *state, const Game *game, const Sprit
         draw_stacks(state, sprites, ox, oy);
         draw_flashes(state, sprites, ox, oy);
         draw_cursor(state, sprites, ox, oy);
+    }
+    if (!l.modern) {
+        char title[80];
+        combat_format_title(state, game, title, sizeof title);
+        chrome_draw_with_status(game, sprites, title);
     }
 }
 

@@ -29,6 +29,7 @@ void combat_field_origin(int *x, int *y);
 
 // The picture under the battle that the shell chose; a zero texture clears it.
 void combat_render_set_ground(Texture texture);
+Texture combat_render_ground();
 // 0 while an attack animation is before its impact, 1 otherwise.
 void combat_render_set_impact(int flag);
 // The attacker being animated; a frame below 0 clears the animation.

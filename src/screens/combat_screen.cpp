@@ -119,7 +119,8 @@ bool view_keys(const CombatState *state) {
     }
     if (input_key_pressed(KEY_A)) {
         views_set(VIEW_ARMY);
-        (void)state;
+        const CombatUnit *u = combat_unit_at(state, state->side, state->unit_id);
+        if (modern() && state->side == 0 && u) views_army_mark(u->troop);
         return true;
     }
     if (input_key_pressed(KEY_V)) {
@@ -319,14 +320,14 @@ bool attack_anim_advance(AttackAnim *anim) {
     return false;
 }
 
-int RunCombat(Game *game, Map *map, Fog *fog, SpriteBank *sprites, RenderTarget *target, int is_foe,
+int RunCombat(Game *game, Map *map, Fog *fog, SpriteBank *sprites, RenderTarget *target, bool is_foe,
               const CombatTarget *target_of_fight) {
     (void)map;
     (void)fog;
     if (!game) return 1;
     CombatState state;
-    combat_init(&state, game, is_foe, target_of_fight);
-    combat_seed_rng(&state, game, is_foe, target_of_fight);
+    combat_init(&state, game, is_foe ? 1 : 0, target_of_fight);
+    combat_seed_rng(&state, game, is_foe ? 1 : 0, target_of_fight);
     combat_prepare_player(&state, game);
     if (is_foe)
         combat_prepare_foe(&state, target_of_fight);

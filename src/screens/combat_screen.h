@@ -15,7 +15,7 @@ struct RenderTarget;
 // or the window closed. A win pays the spoils and puts the survivors back
 // into the army; any other outcome leaves the game to the rules. Map and fog
 // are not used.
-int RunCombat(Game *game, Map *map, Fog *fog, SpriteBank *sprites, RenderTarget *target, int is_foe,
+int RunCombat(Game *game, Map *map, Fog *fog, SpriteBank *sprites, RenderTarget *target, bool is_foe,
               const CombatTarget *target_of_fight);
 
 // The attacker shown striking: which stack, which frame of how many, and

@@ -16,6 +16,7 @@
 #include "screens/overlay.h"
 #include "screens/spells_gate_controls.h"
 #include "screens/town_view.h"
+#include "screens/views.h"
 #include "uikit/dialog.h"
 #include "uikit/ui_services.h"
 #include "world/game.h"
@@ -27,6 +28,7 @@ constexpr int kSegments = 6;
 constexpr int kLineSize = 128;
 constexpr int kTownPoolMax = 32;
 constexpr int kControlRowsMax = 8;
+constexpr int kMenuList = 1;
 constexpr uint64_t kTownHashSeed = 0xa1b2c3u;
 
 int unit() {
@@ -197,7 +199,42 @@ void legacy_overlay_draw_dialog_centered() {
     draw_dialog_ex(true);
 }
 
-void legacy_overlay_draw_menu() {}
+void legacy_overlay_draw_menu() {
+    const Layout &l = g_layout;
+    const int u = unit();
+    const int g = bfont_glyph_h();
+    const int entries = views_menu_entry_count();
+    int x0, y0;
+    screens_viewport_origin(&x0, &y0);
+    const int rh = g + 2 * u;
+    const int w = 160 * u;
+    const int h = rh * (entries + 2) + 8 * u;
+    const int x = x0 + (l.map_w - w) / 2;
+    const int y = y0 + (l.map_h - h) / 2;
+    panel(x, y, w, h);
+    const char *title = views_menu_title();
+    int ry = y + 4 * u;
+    if (title) {
+        bfont_draw_centered(title, x + 80 * u, ry, PAL[14]);
+        ry += rh + 2 * u;
+    }
+    const int cursor = views_menu_cursor();
+    const int text_x = x + 6 * u + bfont_glyph_w() + 4 * u;
+    for (int i = 0; i < entries; ++i) {
+        const char *label = views_menu_entry_label(i);
+        if (!label) continue;
+        char text[64];
+        if (views_menu_entry_is_submenu(i))
+            std::snprintf(text, sizeof text, "%s >", label);
+        else
+            std::snprintf(text, sizeof text, "%s", label);
+        const bool selected = i == cursor;
+        if (selected) bfont_draw(">", x + 6 * u, ry, PAL[14]);
+        bfont_draw(text, text_x, ry, selected ? PAL[14] : PAL[15]);
+        ui_tile_row(x, ry, w, rh, kMenuList, i);
+        ry += rh;
+    }
+}
 
 void legacy_overlay_draw_location_backdrop(const Game *game, const SpriteBank *bank, int kind, int troop_row,
                                            int frame_counter) {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "world/game.h"
+
 namespace {
 
 constexpr int DEAL_MESSAGE_SIZE = 320;
@@ -15,6 +17,8 @@ struct LocationDeal {
     int cursor;
     int gold_before;
     int gold_after;
+    int bought;
+    char troop_id[32];
     char message[DEAL_MESSAGE_SIZE];
 } s_deal;
 
@@ -37,6 +41,21 @@ void modern_castle_confirm_yes(Game *game) {
 
 void loc_deal_clear() {
     s_deal = LocationDeal{};
+}
+
+int loc_deal_begin(const Game *game) {
+    s_deal = LocationDeal{};
+    s_deal.begun = true;
+    s_deal.gold_before = game ? game->gold : 0;
+    return s_deal.gold_before;
+}
+
+void loc_deal_done(const Game *game, int count, const char *troop_id) {
+    if (!s_deal.begun) return;
+    s_deal.pending = true;
+    s_deal.gold_after = game ? game->gold : s_deal.gold_before;
+    s_deal.bought = s_deal.gold_after < s_deal.gold_before ? count : 0;
+    game_copy_id(s_deal.troop_id, sizeof s_deal.troop_id, troop_id ? troop_id : "");
 }
 
 void loc_deal_absorb(const char *text) {

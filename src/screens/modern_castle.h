@@ -14,6 +14,10 @@ void modern_castle_confirm_yes(Game *game);
 // ---------------------------------------------------------------- location deal
 
 void loc_deal_clear();
+// Starts the bracket around a purchase; returns the hero's gold before it.
+int loc_deal_begin(const Game *game);
+// Ends the bracket: the outcome is pending with what the purchase bought.
+void loc_deal_done(const Game *game, int count, const char *troop_id);
 // The rules' purchase note becomes the deal's message; the outcome is pending.
 void loc_deal_absorb(const char *text);
 bool loc_deal_pending();

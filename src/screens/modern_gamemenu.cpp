@@ -1,5 +1,7 @@
 // The modern game menu: a stack of pages over view 1, whose rows either inject
-// an adventure key or leave a confirmation and an action for the shell.
+// an adventure key or leave a confirmation and an action for the shell. Its
+// pages, input and drawing come with the modern menu itself; until then it
+// opens on its root page and chooses nothing.
 #include "screens/modern_gamemenu.h"
 
 namespace {
@@ -9,7 +11,18 @@ struct MenuAction {
     int slot;
 } s_action;
 
+int s_depth;
+bool s_debug;
+int s_cheat = -1;
+
 }  // namespace
+
+void modern_gamemenu_open(bool debug) {
+    s_depth = 1;
+    s_debug = debug;
+    s_cheat = -1;
+    s_action = MenuAction{};
+}
 
 void modern_gamemenu_update(Game *game) {
     (void)game;
@@ -30,6 +43,11 @@ int modern_gamemenu_take_action(int *slot) {
     return action;
 }
 
+int modern_gamemenu_take_cheat() {
+    int cheat = s_cheat;
+    s_cheat = -1;
+    return cheat;
+}
 // The menu's pages are drawn by the modern game menu; until it is built the
 // view shows nothing.
 void modern_gamemenu_draw(Game *game) {

@@ -13,6 +13,8 @@ enum GameMenuAction : int {
     GAMEMENU_EXIT = 4,
 };
 
+// Opens the menu on its root page; the debug flag adds the page of cheats.
+void modern_gamemenu_open(bool debug);
 // One frame of input over the top page.
 void modern_gamemenu_update(Game *game);
 // Takes the pending confirmation, writing its question; false when none waits.
@@ -21,6 +23,8 @@ bool modern_gamemenu_take_confirm(Game *game, char *text, int size);
 void modern_gamemenu_confirm_yes();
 // Returns and clears the action, writing its slot.
 int modern_gamemenu_take_action(int *slot);
+// The debug action chosen in the menu, then -1.
+int modern_gamemenu_take_cheat();
 
 // The menu's top page over the map.
 void modern_gamemenu_draw(Game *game);

@@ -404,3 +404,25 @@ TEST(Present, TheFrameThatRemadeTheTargetIgnoresTaps) {
     gfx_target_free(target);
     platform_input_reset();
 }
+
+TEST(Present, NativeFramesAreDrawnInDesignPixelsAtTheZoom) {
+    TempDir dir;
+    ToolkitPack pack(modern_pack_write(dir, native_pack()));
+    for (int zoom : {1, 2, 3}) {
+        SCOPED_TRACE(zoom);
+        Window window(1280 * zoom, 720 * zoom);
+        RenderTarget target = shell_target();
+        present_refit(&target);
+        ASSERT_EQ(present_get_zoom(), zoom);
+        present_begin(target);
+        gfx_clear(0xff000000u);
+        gfx_rect(10, 10, 5, 5, 0xffffffffu);
+        present_end();
+        Pixels p(target);
+        EXPECT_EQ(p.at(10 * zoom, 10 * zoom), 0xffffffffu);
+        EXPECT_EQ(p.at(15 * zoom - 1, 15 * zoom - 1), 0xffffffffu);
+        EXPECT_EQ(p.at(15 * zoom, 15 * zoom), 0xff000000u);
+        EXPECT_EQ(p.at(10 * zoom - 1, 10 * zoom - 1), 0xff000000u);
+        gfx_target_free(target);
+    }
+}

@@ -264,3 +264,48 @@ TEST(TextDraw, AFailedRebakeKeepsTheOldAtlas) {
     EXPECT_EQ(text_atlas_zoom(), 2);
     EXPECT_EQ(draw_text("Q", 200, 120), before);
 }
+
+TEST(TextDraw, TrueTypeTextTakesItsColourExactly) {
+    TempDir dir;
+    ToolkitPack pack(modern_pack_write(dir));
+    ScopedHeadless window(64, 64);
+    ASSERT_TRUE(bfont_init(pack.res()));
+    auto draw = [](PackedRgba colour, std::vector<PackedRgba> *out) {
+        ScopedTarget target(120, 40);
+        gfx_target_begin(target.get());
+        gfx_clear(kBlack);
+        bfont_draw("Wg#@", 2, 2, colour);
+        gfx_target_end();
+        Pixels p(target.get());
+        out->clear();
+        for (int y = 0; y < p.height(); y++)
+            for (int x = 0; x < p.width(); x++)
+                out->push_back(p.at(x, y));
+    };
+    std::vector<PackedRgba> white, coloured;
+    draw(kWhite, &white);
+    // More colours than copies of the atlas are kept, each drawn twice, and a
+    // translucent one that the renderer tints itself.
+    const PackedRgba colours[] = {0xff55ffffu, 0xff0000aau, 0xffaa00aau, 0xff55ff55u, 0xffffff55u,
+                                  0xff5555ffu, 0xffaaaaaau, 0xff0055aau, 0xff00aaaau, 0x80ffffffu};
+    for (int round = 0; round < 2; round++) {
+        for (PackedRgba colour : colours) {
+            SCOPED_TRACE(testing::Message() << std::hex << colour);
+            draw(colour, &coloured);
+            ASSERT_EQ(coloured.size(), white.size());
+            int lit = 0, off = 0;
+            for (size_t i = 0; i < white.size(); i++) {
+                const int coverage = white[i] & 0xff;  // white on black: the glyph's coverage
+                if (coverage) lit++;
+                for (int channel = 0; channel < 3; channel++) {
+                    const int c = (colour >> (8 * channel)) & 0xff;
+                    const int want = c * coverage / 255 * int(colour >> 24) / 255;
+                    const int got = (coloured[i] >> (8 * channel)) & 0xff;
+                    if (std::abs(got - want) > 2) off++;
+                }
+            }
+            EXPECT_GT(lit, 20);
+            EXPECT_EQ(off, 0);
+        }
+    }
+}
