@@ -91,9 +91,12 @@ class BattleScreen {
 // one before it.
 struct KeyScript {
     void press(int key, int after = 1) {
-        if (after > 0) platform_inject_wait(after);
+        wait(after);
         platform_inject_key(key, true);
         platform_inject_key(key, false);
+    }
+    void wait(int polls) {
+        if (polls > 0) platform_inject_wait(polls);
     }
     // A window close that arrives only if the script outlives the battle.
     void close_after(int polls) {
