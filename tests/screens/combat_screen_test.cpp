@@ -17,6 +17,7 @@
 #include "screens/battle_fixture.h"
 #include "screens/combat_screen.h"
 #include "world/army.h"
+#include "platform/platform_window.h"
 
 namespace {
 
@@ -322,5 +323,231 @@ TEST_P(KeyedBattle, EqualsTheEngineBattleWithTheSameCommands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripted, KeyedBattle, testing::Values(0, 1, 2));
+
+bool same_army(const Game &a, const Game &b) {
+    for (int i = 0; i < GAME_ARMY_SLOTS; ++i)
+        if (std::strcmp(a.army[i].troop_id, b.army[i].troop_id) != 0 || a.army[i].count != b.army[i].count)
+            return false;
+    return true;
+}
+
+// No goes back to the battle; yes gives it up as lost, the game untouched.
+TEST(CombatLoop, GivingUpAsksFirst) {
+    BattleScreen s;
+    if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
+    s.army({{"knights", 12}, {"archers", 25}});
+    const CombatTarget band = s.band({{"orcs", 30}});
+    Game before{};
+    before.resources = s.game()->resources;
+    ASSERT_TRUE(GameCopy(&before, s.game()));
+    FrameClock clock;
+    KeyScript keys;
+    keys.press(KEY_G, 5);
+    keys.press(KEY_N, 5);
+    keys.press(KEY_G, 5);
+    keys.press(KEY_Y, 5);
+    keys.close_after(600);
+    EXPECT_EQ(RunCombat(s.game(), nullptr, nullptr, s.sprites(), s.target(), true, &band), 1);
+    EXPECT_FALSE(frame_host_should_close()) << "the battle did not end on the answer";
+    EXPECT_FALSE(prompt_is_active());
+    EXPECT_EQ(s.game()->gold, before.gold);
+    EXPECT_TRUE(same_army(*s.game(), before));
+    GameFree(&before);
+}
+
+TEST(CombatLoop, AnArmyOfNoneLosesAtOnce) {
+    BattleScreen s;
+    if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
+    s.army({});
+    const CombatTarget band = s.band({{"orcs", 30}});
+    const int gold = s.game()->gold;
+    FrameClock clock;
+    KeyScript keys;
+    keys.close_after(5);
+    EXPECT_EQ(RunCombat(s.game(), nullptr, nullptr, s.sprites(), s.target(), true, &band), 1);
+    EXPECT_FALSE(frame_host_should_close()) << "no frame was shown";
+    EXPECT_EQ(s.game()->gold, gold);
+    EXPECT_EQ(RunCombat(nullptr, nullptr, nullptr, s.sprites(), s.target(), true, &band), 1);
+}
+
+// The foe falls to the first shot; closing the window over the victory
+// dialog still pays the spoils and brings the survivors home, in slot order
+// with the gaps closed.
+TEST(CombatLoop, ClosingOverTheVictoryDialogStillPays) {
+    for (bool modern : {false, true}) {
+        SCOPED_TRACE(modern ? "modern" : "legacy");
+        BattleScreen s(modern);
+        if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
+        s.army({{"archers", 40}, {}, {"knights", 3}});
+        s.game()->army[1].troop_id[0] = '\0';
+        const CombatTarget band = s.band({{"peasants", 1}});
+        CombatState probe;
+        set_up(&probe, s.game(), true, &band);
+        const CombatUnit &target = probe.units[1][0];
+        const int gold = s.game()->gold;
+        FrameClock clock;
+        KeyScript keys;
+        keys.press(KEY_S, 5);
+        walk_cursor(&keys, 0, 0, target.x, target.y, false);
+        keys.press(KEY_ENTER, 2);
+        keys.close_after(90);
+        EXPECT_EQ(RunCombat(s.game(), nullptr, nullptr, s.sprites(), s.target(), true, &band), 0);
+        EXPECT_TRUE(frame_host_should_close());
+        EXPECT_EQ(dialog_kind(), DIALOG_VICTORY);
+        EXPECT_EQ(s.game()->gold, gold + probe.spoils[1]);
+        EXPECT_STREQ(s.game()->army[0].troop_id, "archers");
+        EXPECT_EQ(s.game()->army[0].count, 40);
+        EXPECT_STREQ(s.game()->army[1].troop_id, "knights");
+        EXPECT_EQ(s.game()->army[1].count, 3);
+        EXPECT_STREQ(s.game()->army[2].troop_id, "");
+    }
+}
+
+// A stand-in for the loop's clock: each call sets the time.
+struct ClockAt {
+    ClockAt() { platform_clock_inject(true); }
+    ~ClockAt() { platform_clock_inject(false); }
+    void at(double t) { platform_clock_set(t); }
+};
+
+struct ModeScope {
+    Layout saved = g_layout;
+    explicit ModeScope(bool modern) { g_layout.modern = modern ? 1 : 0; }
+    ~ModeScope() { g_layout = saved; }
+};
+
+TEST(CombatTimers, TheOpponentActsOnTheFourthTick) {
+    BattleScreen s;
+    if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
+    s.army({{"knights", 12}});
+    const CombatTarget band = s.band({{"orcs", 30}});
+    CombatState state;
+    set_up(&state, s.game(), true, &band);
+    ClockAt clock;
+    double next = 0.15;
+    bool ready = true;
+    int fired = 0;
+    std::vector<double> when;
+    for (int f = 0; f <= 140; ++f) {
+        clock.at(f / 100.0);
+        combat_tick_anim(&state, &next, &ready, false);
+        if (ready) {
+            ++fired;
+            when.push_back(f / 100.0);
+        }
+    }
+    // Ticks at 0.15, 0.30, ..., the fourth of every four readies the opponent.
+    ASSERT_EQ(fired, 2);
+    EXPECT_NEAR(when[0], 0.60, 1e-9);
+    EXPECT_NEAR(when[1], 1.20, 1e-9);
+    EXPECT_EQ(state.units[0][0].tick, 1) << "one tick after 1.20 s, at 1.35 s";
+}
+
+TEST(CombatTimers, FlashesCountDownByMode) {
+    BattleScreen s;
+    if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
+    s.army({{"knights", 12}});
+    const CombatTarget band = s.band({{"orcs", 30}});
+    CombatState state;
+    set_up(&state, s.game(), true, &band);
+    ClockAt clock;
+    struct Case {
+        bool modern;
+        bool animating;
+        bool impact_shown;
+        int after_tick;   // the flash after one 0.15-s tick
+        int after_splat;  // then after one splat step
+    } cases[] = {
+        {false, false, true, 2, 2},
+        {false, true, true, 3, 3},
+        {true, false, true, 3, 2},
+        {true, false, false, 3, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.modern << c.animating << c.impact_shown);
+        ModeScope mode(c.modern);
+        CombatUnit &orcs = state.units[1][0];
+        orcs.hit_flash = 3;
+        double next_tick = 1.0, next_flash = 1.0;
+        bool ready = false;
+        AttackAnim anim{-1, 0, 0, -1, 0, 0, 0.0, c.impact_shown};
+        clock.at(1.0);
+        combat_tick_anim(&state, &next_tick, &ready, c.animating);
+        EXPECT_EQ(orcs.hit_flash, c.after_tick);
+        splat_tick(&state, &anim, &next_flash);
+        EXPECT_EQ(orcs.hit_flash, c.after_splat);
+        clock.at(1.05);
+        splat_tick(&state, &anim, &next_flash);
+        EXPECT_EQ(orcs.hit_flash, c.after_splat) << "no second step within 0.1 s";
+    }
+}
+
+TEST(CombatTimers, AttackAnimationTakesAThirdOfASecond) {
+    BattleScreen s(true, 1280, 720);
+    if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
+    s.army({{"knights", 12}});
+    const CombatTarget band = s.band({{"orcs", 30}});
+    CombatState state;
+    set_up(&state, s.game(), true, &band);
+    const CombatUnit &knights = state.units[0][0];
+    ASSERT_GE(s.sprites()->troop_frame_counts[knights.troop], 2);
+    const int frames = s.sprites()->troop_frame_counts[knights.troop];
+    ClockAt clock;
+    auto strike = [&](AttackAnim *anim) {
+        state.attack_serial++;
+        state.last_attack_side = 0;
+        state.last_attack_x = knights.x;
+        state.last_attack_y = knights.y;
+        *anim = AttackAnim{-1, 0, 0, -1, 0, 0, 0.0, true};
+        clock.at(2.0);
+        attack_anim_start(anim, &state, s.sprites());
+    };
+    AttackAnim anim;
+    strike(&anim);
+    EXPECT_EQ(anim.serial, state.attack_serial);
+    EXPECT_EQ(anim.frame, 0);
+    EXPECT_EQ(anim.count, frames);
+    EXPECT_FALSE(anim.impact_shown);
+    EXPECT_EQ(combat_render_impact(), 0);
+    int side, col, row, frame;
+    combat_render_attack(&side, &col, &row, &frame);
+    EXPECT_EQ(side, 0);
+    EXPECT_EQ(col, knights.x);
+    const double per = 0.36 / frames;
+    for (int f = 1; f < frames; ++f) {
+        clock.at(2.0 + per * f + 0.001);
+        EXPECT_TRUE(attack_anim_advance(&anim));
+        EXPECT_EQ(anim.frame, f);
+        EXPECT_EQ(combat_render_impact(), f == frames - 1 ? 1 : 0) << f;
+    }
+    clock.at(2.37);
+    EXPECT_FALSE(attack_anim_advance(&anim));
+    combat_render_attack(&side, nullptr, nullptr, &frame);
+    EXPECT_EQ(side, -1);
+    EXPECT_EQ(frame, -1);
+
+    // A frame that comes late steps past the last picture: the blow lands all
+    // the same, so the flashes can count down.
+    strike(&anim);
+    clock.at(3.0);
+    EXPECT_FALSE(attack_anim_advance(&anim));
+    EXPECT_TRUE(anim.impact_shown);
+    EXPECT_EQ(combat_render_impact(), 1);
+
+    // A troop with one picture gives no animation: the hit shows at once.
+    const int kept = s.sprites()->troop_frame_counts[knights.troop];
+    s.sprites()->troop_frame_counts[knights.troop] = 1;
+    strike(&anim);
+    EXPECT_EQ(anim.frame, -1);
+    EXPECT_TRUE(anim.impact_shown);
+    EXPECT_EQ(combat_render_impact(), 1);
+    s.sprites()->troop_frame_counts[knights.troop] = kept;
+
+    // The legacy screen never animates the blow.
+    ModeScope legacy(false);
+    strike(&anim);
+    EXPECT_EQ(anim.frame, -1);
+    EXPECT_TRUE(anim.impact_shown);
+}
 
 }  // namespace
