@@ -55,6 +55,18 @@ void BM_LzwDecodeExecutable(benchmark::State &state) {
 }
 BENCHMARK(BM_LzwDecodeExecutable)->Unit(benchmark::kMillisecond);
 
+// A long stream for a short image: decoding stops once the image is full.
+void BM_LzwDecodeExecutableLongStream(benchmark::State &state) {
+    const auto data = picture_like(size_t{8} << 20);
+    const CgBytes stream = cg_lzw_encode(data, true);
+    std::vector<uint8_t> out(size_t{64} << 10);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(comp_unpack_stream(stream.data(), stream.size(), out.data(), out.size()));
+    }
+    state.counters["stream_bytes"] = static_cast<double>(stream.size());
+}
+BENCHMARK(BM_LzwDecodeExecutableLongStream)->Unit(benchmark::kMillisecond);
+
 void BM_LzwEncode(benchmark::State &state) {
     const auto data = picture_like(kEntryBytes);
     for (auto _ : state)

@@ -1,5 +1,6 @@
 // Speed of the world model's hot paths: copying and fingerprinting a mid-game
-// state (four zones, about 150 foes) and loading a 64 x 64 zone.
+// state (four zones, about 150 foes), loading a 64 x 64 zone and interning
+// the texts of a zone full of signs.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -264,5 +265,19 @@ void BM_MapLoadZone64(benchmark::State &state) {
     MapFree(&map);
 }
 BENCHMARK(BM_MapLoadZone64)->Unit(benchmark::kMicrosecond);
+
+// A zone whose signs bring 63,000 distinct texts: interning each into a fresh pool.
+void BM_MapStrIntern63000(benchmark::State &state) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 63000; ++i)
+        texts.push_back("sign text number " + std::to_string(i));
+    for (auto _ : state) {
+        Map map{};
+        for (const std::string &t : texts)
+            benchmark::DoNotOptimize(MapStrIntern(&map, t.c_str()));
+        MapFree(&map);
+    }
+}
+BENCHMARK(BM_MapStrIntern63000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The command line parser and the usage list built from the option table.
 #include "app/cli.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,12 +62,13 @@ void cli_flags_print_help(FILE *stream, const char *build) {
 }
 
 // A whole decimal number: strtol must consume every character of a non-empty text.
+// A number too large for a long is still a number (kept at the limit strtol
+// gives), so that the caller's range check, not the syntax check, reports it.
 static bool parse_whole(const char *text, long *value) {
     if (!text || !*text) return false;
-    errno = 0;
     char *end = nullptr;
     long v = strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno == ERANGE) return false;
+    if (end == text || *end != '\0') return false;
     *value = v;
     return true;
 }

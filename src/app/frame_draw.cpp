@@ -6,17 +6,23 @@
 #include "gfx/present.h"
 #include "gfx/tile_variants.h"
 #include "input/frame_host.h"
+#include "screens/chrome.h"
+#include "screens/hud.h"
+#include "screens/map_render.h"
+#include "screens/overlay.h"
+#include "screens/side_rail.h"
 #include "world/game.h"
 
-// The layers (chrome, map, HUD, rail, overlays) join as the screens are built;
-// until then the frame is the cleared surface.
+// Later layers cover earlier ones.
 void draw_frame(Game *game, Map *map, Fog *fog, SpriteBank *sprites) {
-    (void)map;
-    (void)fog;
-    (void)sprites;
     gfx_clear(0xff000000u);
     // The same world draws the same tile variants in every frame.
     if (game) tilevar_seed(static_cast<uint32_t>(game->seed));
+    chrome_draw(game, sprites);
+    map_render_draw(game, map, fog, sprites);
+    hud_draw(game, sprites);
+    rail_draw(game, sprites);
+    overlay_draw(game, map, fog, sprites);
 }
 
 void shell_present_frame(Game *game, Map *map, Fog *fog, SpriteBank *sprites, RenderTarget *target) {

@@ -135,19 +135,19 @@ void draw(const PackSelectState &state, const std::vector<std::string> &labels, 
     small.draw_centred("Tap a pack, or choose with the arrows and Enter", WINDOW_W / 2, 360, HINT);
 }
 
-// The pack's own name when it opens and has one, else the file's short name.
-std::string row_label(const PackListEntry &entry) {
-    char label[LABEL_SIZE];
-    std::snprintf(label, sizeof label, "%s", entry.name);
-    if (Pack *pack = pack_open(entry.path)) {
+}  // namespace
+
+void pack_select_label(const PackListEntry *entry, char *label, size_t size) {
+    if (!label || size == 0) return;
+    label[0] = '\0';
+    if (!entry) return;
+    std::snprintf(label, size, "%s", entry->name);
+    if (Pack *pack = pack_open(entry->path)) {
         const char *name = pack_name(pack);
-        if (name && name[0]) std::snprintf(label, sizeof label, "%s", name);
+        if (name && name[0]) std::snprintf(label, size, "%s", name);
         pack_close(pack);
     }
-    return label;
 }
-
-}  // namespace
 
 void pack_select_step(PackSelectState *state, const PackSelectInput *input, int count) {
     if (!state || !input || count <= 0) return;
@@ -187,15 +187,18 @@ int pack_select_row_at(const PackSelectState *state, int count, int x, int y) {
 bool pack_select_flow(const PackListEntry *packs, int count, int *out_index) {
     if (!packs || count <= 0 || !out_index) return false;
     std::vector<std::string> labels;
-    for (int i = 0; i < count; ++i) labels.push_back(row_label(packs[i]));
+    for (int i = 0; i < count; ++i) {
+        char label[LABEL_SIZE];
+        pack_select_label(&packs[i], label, sizeof label);
+        labels.emplace_back(label);
+    }
     if (!frame_host_window_open(WINDOW_W, WINDOW_H, "Tallowmark, select pack")) return false;
     PackSelectState state = {};
     {
         PickerFont big(28);
         PickerFont small(18);
-        input_host_flush(0.25);
         while (!state.done) {
-            input_touch_sample();
+            // The frame host samples touch point 0 at the end of every frame.
             PackSelectInput in = read_input(state, count);
             pack_select_step(&state, &in, count);
             pack_select_scroll(&state, count);

@@ -2,6 +2,8 @@
 // in which the user chooses one of several discovered packs.
 #pragma once
 
+#include <cstddef>
+
 struct PackListEntry;
 
 // Rows shown at once; a longer list scrolls with the cursor.
@@ -35,6 +37,10 @@ int pack_select_list_top(int count);
 
 // The list row under a tap at window pixels (x, y), -1 when none.
 int pack_select_row_at(const PackSelectState *state, int count, int x, int y);
+
+// A row's label: the pack's own name when it opens and has one, else the
+// file's name without ".tallowmark".
+void pack_select_label(const PackListEntry *entry, char *label, size_t size);
 
 // Runs the picker's window until a pack is confirmed (true, index handed
 // back) or the picker is cancelled or has nothing to show (false).

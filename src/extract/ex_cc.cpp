@@ -58,6 +58,17 @@ bool ascii_equal_nocase(const char *a, const char *b) {
     }
 }
 
+// The decoded length an in-range slot claims, when it is one the decoder
+// would take on; 0 otherwise.
+size_t slot_claim(const unsigned char *data, size_t size, const unsigned char *slot) {
+    const size_t off = rd24(slot + 2);
+    const size_t stored = rd24(slot + 5);
+    if (stored < 4 || off > size || stored > size - off) return 0;
+    const size_t want = rd32(data + off);
+    if (want > CC_ENTRY_MAX_BYTES || want > most_bytes_from_bits((stored - 4) * 8)) return 0;
+    return want;
+}
+
 }  // namespace
 
 uint16_t ex_cc_name_hash(const char *name) {
@@ -148,6 +159,17 @@ int ex_cc_load(const unsigned char *data, size_t size, CcArchive *archive) {
     }
     if (size < 2 + 8 * static_cast<size_t>(count)) {
         std::fprintf(stderr, "extract_lzw: archive directory truncated\n");
+        return -1;
+    }
+    // The whole archive is refused before anything is decoded when its claims
+    // together pass what any real archive holds.
+    uint64_t claimed = 0;
+    for (int i = 0; i < count; ++i)
+        claimed += slot_claim(data, size, data + 2 + 8 * static_cast<size_t>(i));
+    if (claimed > CC_ARCHIVE_MAX_BYTES) {
+        std::fprintf(stderr, "extract_lzw: archive claims %llu decoded bytes, more than %llu\n",
+                     static_cast<unsigned long long>(claimed),
+                     static_cast<unsigned long long>(CC_ARCHIVE_MAX_BYTES));
         return -1;
     }
     auto *entries = static_cast<CcEntry *>(std::calloc(static_cast<size_t>(count), sizeof(CcEntry)));

@@ -10,6 +10,9 @@ constexpr int CC_NAME_SIZE = 16;
 constexpr int CC_KNOWN_NAMES_MAX = 256;
 // Largest decoded length an entry may claim (the container's own 24-bit range).
 constexpr size_t CC_ENTRY_MAX_BYTES = size_t{16} << 20;
+// Largest total the entries of one archive may claim: entries may share one
+// stream, so the per-entry limit alone allows 64 GiB.
+constexpr uint64_t CC_ARCHIVE_MAX_BYTES = uint64_t{256} << 20;
 
 struct CcEntry {
     char name[CC_NAME_SIZE];  // the known name, or "unk_XXXX" with the hash in upper-case hex

@@ -17,12 +17,17 @@
 #include "extract/ex_io.h"
 #include "extract/ex_png.h"
 #include "extract/ex_vga.h"
+#include "extract/ex_guard.h"
 
 namespace {
 
 constexpr size_t kPathMax = 512;
 constexpr size_t kPaletteOffset = VGA_PALETTE_OFFSET;
 constexpr size_t kPaletteMinEntry = 1581;  // must be longer than 1,580 bytes
+// The classic tunes last a few seconds; the note tables could make one last
+// for hours (and its WAV hundreds of megabytes).
+constexpr int kTuneMaxSeconds = 60;
+constexpr size_t kTuneMaxSamples = size_t{kTuneMaxSeconds} * 22050;
 
 // Joins folder and relative path; a path that does not fit is refused rather
 // than cut, so that nothing lands beside the intended file.
@@ -331,7 +336,7 @@ const char *ex_tile_art_name(int code) {
     return (code >= 0 && code < 72) ? kTileArt[code] : nullptr;
 }
 
-int ex_emit_palette(const CcArchive *archive, const char *out) {
+static int emit_palette(const CcArchive *archive, const char *out) {
     const CcEntry *e = ex_cc_find(archive, "MCGA.DRV");
     if (!e) {
         fprintf(stderr, "extract: MCGA.DRV not found\n");
@@ -351,7 +356,7 @@ int ex_emit_palette(const CcArchive *archive, const char *out) {
     return 0;
 }
 
-int ex_emit_font(const CcArchive *archive, const char *out) {
+static int emit_font(const CcArchive *archive, const char *out) {
     const CcEntry *e = ex_cc_find(archive, "GV.CH");
     if (!e) {
         fprintf(stderr, "extract: GV.CH not found\n");
@@ -378,7 +383,7 @@ int ex_emit_font(const CcArchive *archive, const char *out) {
     return 0;
 }
 
-int ex_emit_maps(const CcArchive *archive, const char *out, const char *game_json_path) {
+static int emit_maps(const CcArchive *archive, const char *out, const char *game_json_path) {
     const CcEntry *land = ex_cc_find(archive, "LAND.ORG");
     if (!land) {
         fprintf(stderr, "extract: LAND.ORG not found\n");
@@ -461,7 +466,7 @@ long find_delay_palette(const unsigned char *exe, size_t exe_size) {
     return -1;
 }
 
-int ex_emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
+static int emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
     long d = find_delay_palette(exe, exe_size);
     if (d < 0) {
         fprintf(stderr, "extract: cannot locate delay palette in unpacked EXE\n");
@@ -518,12 +523,17 @@ int ex_emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
         }
         std::vector<int16_t> samples;
         int notes = 0;
+        bool too_long = false;
         for (long p = start; notes < 256 && p + 1 < size && exe[p] != 255; p += 2, ++notes) {
             int fi = exe[p], li = exe[p + 1];
             int f = fi <= 87 ? freq[fi] : 0;
             int ms = li <= 15 ? len[li] : 0;
             long n = (static_cast<long>(ms) * 22050 + 500) / 1000;
             if (ms == 0) continue;
+            if (samples.size() + static_cast<size_t>(n) > kTuneMaxSamples) {
+                too_long = true;
+                break;
+            }
             if (f >= 31 && f <= 8000) {
                 long half = (22050 + f) / (2L * f);
                 if (half < 1) half = 1;
@@ -532,6 +542,10 @@ int ex_emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
             } else {
                 samples.insert(samples.end(), static_cast<size_t>(n), 0);
             }
+        }
+        if (too_long) {
+            fprintf(stderr, "extract: tune %s is longer than %d s\n", t.name, kTuneMaxSeconds);
+            return -1;
         }
         if (notes == 0) {
             fprintf(stderr, "extract: tune %s empty\n", t.name);
@@ -566,7 +580,7 @@ int ex_emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
     return 0;
 }
 
-int ex_emit_graphics(const CcArchive *archive_256, const CcArchive *archive_416, const char *out) {
+static int emit_graphics(const CcArchive *archive_256, const CcArchive *archive_416, const char *out) {
     const unsigned char *pal = classic_palette(archive_256);
     if (!pal) {
         fprintf(stderr, "extract: MCGA.DRV missing for graphics\n");
@@ -631,7 +645,7 @@ int ex_emit_graphics(const CcArchive *archive_256, const CcArchive *archive_416,
     return missing ? -1 : 0;
 }
 
-int ex_emit_synth(const CcArchive *archive, const char *out) {
+static int emit_synth(const CcArchive *archive, const char *out) {
     const unsigned char *pal = classic_palette(archive);
     if (!pal) {
         fprintf(stderr, "extract: MCGA.DRV missing for synth\n");
@@ -647,7 +661,7 @@ int ex_emit_synth(const CcArchive *archive, const char *out) {
     return 0;
 }
 
-int ex_emit_chrome(const CcArchive *archive, const char *out) {
+static int emit_chrome(const CcArchive *archive, const char *out) {
     const unsigned char *pal = classic_palette(archive);
     if (!pal) {
         fprintf(stderr, "extract: MCGA.DRV missing for chrome synth\n");
@@ -702,4 +716,33 @@ int ex_emit_chrome(const CcArchive *archive, const char *out) {
     if (write_png_at(out, "art/ui/chrome_overworld.png", w, h, rgba.data()) != 0) return -1;
     fprintf(stderr, "extract: wrote chrome_overworld (320x200 synthesized)\n");
     return 0;
+}
+
+// The entry points, each failing as a whole when memory runs out.
+int ex_emit_palette(const CcArchive *archive, const char *out) {
+    return ex_guarded("the palette", -1, [&] { return emit_palette(archive, out); });
+}
+
+int ex_emit_font(const CcArchive *archive, const char *out) {
+    return ex_guarded("the font", -1, [&] { return emit_font(archive, out); });
+}
+
+int ex_emit_maps(const CcArchive *archive, const char *out, const char *game_json_path) {
+    return ex_guarded("the zone maps", -1, [&] { return emit_maps(archive, out, game_json_path); });
+}
+
+int ex_emit_wavs(const unsigned char *exe, size_t exe_size, const char *out) {
+    return ex_guarded("the tunes", -1, [&] { return emit_wavs(exe, exe_size, out); });
+}
+
+int ex_emit_graphics(const CcArchive *archive_256, const CcArchive *archive_416, const char *out) {
+    return ex_guarded("the pictures", -1, [&] { return emit_graphics(archive_256, archive_416, out); });
+}
+
+int ex_emit_synth(const CcArchive *archive, const char *out) {
+    return ex_guarded("the puzzle cover", -1, [&] { return emit_synth(archive, out); });
+}
+
+int ex_emit_chrome(const CcArchive *archive, const char *out) {
+    return ex_guarded("the overworld frame", -1, [&] { return emit_chrome(archive, out); });
 }

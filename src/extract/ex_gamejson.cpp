@@ -1,6 +1,7 @@
 // Builds the default pack's game.json from the built-in tables, the classic map and executable,
 // and the embedded template and signs documents.
 #include "extract/ex_gamejson.h"
+#include "extract/ex_guard.h"
 
 #include <cjson/cJSON.h>
 
@@ -538,8 +539,8 @@ cJSON *embedded_signs_for_zone(const char *zone_id) {
     return arr ? cJSON_Duplicate(arr, true) : cJSON_CreateArray();
 }
 
-cJSON *ex_gamejson_build(const unsigned char *land, size_t land_size, const unsigned char *exe,
-                         size_t exe_size) {
+static cJSON *gamejson_build(const unsigned char *land, size_t land_size, const unsigned char *exe,
+                             size_t exe_size) {
     unsigned char gate_y[GATE_BLOCK] = {};
     const bool found = try_load_towngate_from_gv(exe, exe_size, gate_y);
 
@@ -567,6 +568,12 @@ cJSON *ex_gamejson_build(const unsigned char *land, size_t land_size, const unsi
     cJSON_AddItemToObject(doc, "artifacts", build_artifacts());
     append_template(doc);
     return doc;
+}
+
+cJSON *ex_gamejson_build(const unsigned char *land, size_t land_size, const unsigned char *exe,
+                         size_t exe_size) {
+    return ex_guarded("game.json", static_cast<cJSON *>(nullptr),
+                      [&] { return gamejson_build(land, land_size, exe, exe_size); });
 }
 
 cJSON *ex_gamejson_synthesize(const CcArchive *archive, const unsigned char *exe, size_t exe_size) {

@@ -29,7 +29,9 @@ size_t comp_unpack_stream(const unsigned char *src, size_t src_len, unsigned cha
     bool after_reset = false;
     size_t out = 0;  // bytes produced, kept or not
 
-    while (bitpos < total_bits) {
+    // Once the output is full nothing more can be kept, so the rest of the
+    // stream is not walked (a long one would cost time for nothing).
+    while (bitpos < total_bits && out < dst_len) {
         // Bits past the end of the packed data read as zero.
         const size_t byte = static_cast<size_t>(bitpos >> 3);
         uint32_t window = src[byte];

@@ -1,6 +1,8 @@
 // Whole-file reading and writing for the extractor, with creation of missing folders.
 #include "extract/ex_io.h"
 
+#include "extract/ex_guard.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -60,8 +62,7 @@ static int make_one_dir(const char *path) {
     return -1;
 }
 
-int ex_mkdir_p(const char *path) {
-    if (!path || !*path) return -1;
+static int mkdir_p(const char *path) {
     const size_t len = std::strlen(path);
     if (len >= EX_PATH_MAX) {
         std::fprintf(stderr, "extract: path too long (%zu characters): %s\n", len, path);
@@ -78,8 +79,12 @@ int ex_mkdir_p(const char *path) {
     return make_one_dir(buf.c_str());
 }
 
-int ex_write_file(const char *path, const void *data, size_t len) {
-    if (!path || !*path || (len > 0 && !data)) return -1;
+int ex_mkdir_p(const char *path) {
+    if (!path || !*path) return -1;
+    return ex_guarded("making a folder", -1, [&] { return mkdir_p(path); });
+}
+
+static int write_file(const char *path, const void *data, size_t len) {
     const char *slash = std::strrchr(path, '/');
     if (slash && slash != path) {
         const size_t parent_len = static_cast<size_t>(slash - path);
@@ -98,4 +103,9 @@ int ex_write_file(const char *path, const void *data, size_t len) {
     const bool wrote = len == 0 || std::fwrite(data, 1, len, f) == len;
     const bool closed = std::fclose(f) == 0;
     return wrote && closed ? 0 : -1;
+}
+
+int ex_write_file(const char *path, const void *data, size_t len) {
+    if (!path || !*path || (len > 0 && !data)) return -1;
+    return ex_guarded("writing a file", -1, [&] { return write_file(path, data, len); });
 }

@@ -1,6 +1,8 @@
 // Minimal PNG writer: one header chunk, one zlib-compressed data chunk, one end chunk.
 #include "extract/ex_png.h"
 
+#include "extract/ex_guard.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -49,8 +51,7 @@ int write_chunk(FILE *file, const char *type, const unsigned char *data, size_t 
     return 0;
 }
 
-int ex_write_png_rgba(const char *path, int width, int height, const unsigned char *rgba) {
-    if (width <= 0 || height <= 0 || !path || !rgba) return -1;
+static int write_png_rgba(const char *path, int width, int height, const unsigned char *rgba) {
     const size_t row = static_cast<size_t>(width) * 4 + 1;
     // Pictures larger than one chunk can hold are not written.
     if (row > 0x7FFFFFFFu / static_cast<size_t>(height)) return -1;
@@ -103,4 +104,9 @@ int ex_write_png_rgba(const char *path, int width, int height, const unsigned ch
     const int closed = std::fclose(fc.f);
     fc.f = nullptr;
     return closed == 0 ? 0 : -1;
+}
+
+int ex_write_png_rgba(const char *path, int width, int height, const unsigned char *rgba) {
+    if (width <= 0 || height <= 0 || !path || !rgba) return -1;
+    return ex_guarded("writing a picture", -1, [&] { return write_png_rgba(path, width, height, rgba); });
 }

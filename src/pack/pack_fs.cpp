@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
+#include <utility>
 #include <vector>
 
 uint32_t pack_fnv1a32(const char *text) {
@@ -117,7 +119,11 @@ bool read_whole(Pack *pack, const char *full, const char *rel, unsigned char **o
     return true;
 }
 
-bool walk_dir(Pack *pack, const char *dir, const char *rel) {
+// The folders a walk has read, by device and inode: a folder reached again
+// through a link is not read twice, so links that loop end the walk.
+using FolderSet = std::set<std::pair<dev_t, ino_t>>;
+
+bool walk_dir(Pack *pack, const char *dir, const char *rel, FolderSet *seen) {
     DIR *d = opendir(dir);
     if (!d) return true;
     bool ok = true;
@@ -141,11 +147,17 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel) {
         }
         struct stat st;
         if (stat(full, &st) != 0) {
-            ok = false;
+            // Not a folder, so a file: one the skip rule covers is no error,
+            // even when it is a link that leads nowhere.
+            if (!pack_skipped_name(name)) ok = false;
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            ok = walk_dir(pack, full, child_rel) && ok;
+            if (!seen->insert({st.st_dev, st.st_ino}).second) {
+                printf("pack: %s is a folder already read; skipped\n", full);
+                continue;
+            }
+            ok = walk_dir(pack, full, child_rel, seen) && ok;
             continue;
         }
         if (pack_skipped_name(name)) continue;
@@ -364,21 +376,6 @@ struct MappedFile {
     bool ok() const { return bytes != MAP_FAILED; }
 };
 
-// The hash of a zip file pack: FNV-1a over the file's bytes, taken when first
-// asked for (only saves and recordings need it, and it is a sequential pass
-// over the whole file). When the file no longer is what was loaded, the pack
-// has no hash.
-void compute_file_hash(Pack *pack) {
-    pack->hash_pending = false;
-    MappedFile file(pack->path);
-    if (!file.ok() || file.size != pack->hash_file_size) return;
-    struct stat st;
-    if (stat(pack->path, &st) != 0 || st.st_mtim.tv_sec != pack->hash_file_mtime.tv_sec ||
-        st.st_mtim.tv_nsec != pack->hash_file_mtime.tv_nsec)
-        return;
-    set_hash(pack, pack_fnv1a64(PACK_FNV64_BASIS, file.bytes, file.size));
-}
-
 }  // namespace
 
 Pack *pack_open(const char *path) {
@@ -388,18 +385,16 @@ Pack *pack_open(const char *path) {
     struct stat st;
     bool ok;
     if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ok = walk_dir(pack, path, "");
+        FolderSet seen{{st.st_dev, st.st_ino}};
+        ok = walk_dir(pack, path, "", &seen);
     } else {
         MappedFile file(path);
         bool opened = false;
         ok = file.ok() && load_zip_image(pack, file.bytes, file.size, &opened);
         if (!opened) printf("pack: not a valid zip: %s\n", path);
-        struct stat now;
-        if (ok && stat(path, &now) == 0) {
-            pack->hash_pending = true;
-            pack->hash_file_size = file.size;
-            pack->hash_file_mtime = now.st_mtim;
-        }
+        // The hash is of the very bytes the entries came from, whatever happens
+        // to the file afterwards.
+        if (ok) set_hash(pack, pack_fnv1a64(PACK_FNV64_BASIS, file.bytes, file.size));
     }
     return finish_open(pack, ok, path);
 }
@@ -438,12 +433,7 @@ const char *pack_id(const Pack *pack) { return pack ? pack->id : ""; }
 const char *pack_name(const Pack *pack) { return pack ? pack->name : ""; }
 const char *pack_kind(const Pack *pack) { return pack ? pack->kind : ""; }
 const char *pack_path(const Pack *pack) { return pack ? pack->path : ""; }
-const char *pack_hash(const Pack *pack) {
-    if (!pack) return "";
-    // The cached hash is filled on first use; a pack is otherwise immutable.
-    if (pack->hash_pending) compute_file_hash(const_cast<Pack *>(pack));
-    return pack->hash;
-}
+const char *pack_hash(const Pack *pack) { return pack ? pack->hash : ""; }
 
 bool pack_id_is_safe(const char *id) {
     if (!id || !id[0] || id[0] == '.') return false;

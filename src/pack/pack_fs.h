@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 
 constexpr int PACK_BUCKETS = 2048;
 constexpr int PACK_PATH_MAX = 512;
@@ -33,10 +32,6 @@ struct Pack {
     // A zip pack's entries share one block, sized from the archive's directory.
     unsigned char *arena;
     size_t arena_size;
-    // A zip file's hash is taken on first use, from the same file unchanged.
-    bool hash_pending;
-    uint64_t hash_file_size;
-    struct timespec hash_file_mtime;
 };
 
 // 32-bit FNV-1a of a text and the bucket (its low 11 bits) it falls in.

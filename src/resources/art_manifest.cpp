@@ -44,7 +44,9 @@ void add_sprites(const Resources *res, ArtList *list, int *n) {
 
     bool siege_grid = s.siege_grid[0] != '\0';
     int combat = s.combat_count < COMBAT_PICTURE_COUNT ? s.combat_count : COMBAT_PICTURE_COUNT;
-    if (!resources_combat_ground_is_terrain(res) && combat > 0) art_add(list, n, s.combat[0]);
+    // The field's ground is listed whatever the count: an empty combat list
+    // leaves the built-in ground in place 0, and the field still draws it.
+    if (!resources_combat_ground_is_terrain(res)) art_add(list, n, s.combat[0]);
     for (int i = 1; i < combat; ++i)
         if (!(siege_grid && i >= 5 && i <= 10)) art_add(list, n, s.combat[i]);
 

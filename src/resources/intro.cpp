@@ -4,6 +4,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,11 @@ bool read_point(const cJSON *item, int *x, int *y) {
     return true;
 }
 
+// A time of the script: a finite number of seconds within the bound.
+bool time_ok(double t) {
+    return std::isfinite(t) && std::fabs(t) <= INTRO_TIME_MAX;
+}
+
 bool is_generator(const cJSON *beat) {
     return member(beat, "for_each") != nullptr;
 }
@@ -90,6 +96,8 @@ void generator_range(const Resources *res, const cJSON *beat, int *first, int *e
     *end = static_cast<int>(e);
 }
 
+// The beats the script stands for; counting stops just past the bound, so
+// that villain generators cannot make the count (or the load) unbounded.
 int count_beats(IntroLoad *load, const cJSON *scenes) {
     int counted = 0;
     const cJSON *scene = nullptr;
@@ -104,10 +112,11 @@ int count_beats(IntroLoad *load, const cJSON *scenes) {
                 int first = 0;
                 int end = 0;
                 generator_range(load->res, beat, &first, &end);
-                counted += end - first;
+                counted += end - first < INTRO_BEATS_MAX ? end - first : INTRO_BEATS_MAX;
             } else {
                 intro_error(load->res, counted + 1, "for_each must be \"villain\"");
             }
+            if (counted > INTRO_BEATS_MAX) return counted;
         }
     }
     return counted;
@@ -212,7 +221,10 @@ bool read_actor(IntroLoad *load, int n, const cJSON *obj, const VillainDef *vill
     }
 
     actor->fps = num_or(obj, "fps", 6.67);
-    if (!(actor->fps > 0)) intro_error(res, n, "an actor's fps must be positive");
+    if (!(actor->fps > 0))
+        intro_error(res, n, "an actor's fps must be positive");
+    else if (!(actor->fps <= INTRO_RATE_MAX))
+        intro_error(res, n, "an actor's fps must be at most 1000");
     read_point(member(obj, "at"), &actor->at_x, &actor->at_y);
     actor->to_x = actor->at_x;
     actor->to_y = actor->at_y;
@@ -223,6 +235,8 @@ bool read_actor(IntroLoad *load, int n, const cJSON *obj, const VillainDef *vill
     actor->end = num_or(obj, "end", -1);
     actor->fade_in = num_or(obj, "fade_in", 0);
     actor->fade_out = num_or(obj, "fade_out", 0);
+    if (!time_ok(actor->start) || !time_ok(actor->end) || !time_ok(actor->fade_in) || !time_ok(actor->fade_out))
+        intro_error(res, n, "an actor's times must be finite and at most 3600 seconds");
 
     const cJSON *crop = member(obj, "crop");
     if (crop) {
@@ -275,6 +289,7 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
     const char *ease = str_or_null(obj, "ease");
     beat->smooth_ease = ease && strcmp(ease, "smooth") == 0;
     beat->dissolve = num_or(obj, "dissolve", 0);
+    if (!time_ok(beat->dissolve)) intro_error(res, n, "a beat's dissolve must be finite and at most 3600 seconds");
 
     std::vector<bool> actor_timed;
     const cJSON *actors = member(obj, "actors");
@@ -326,10 +341,14 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
         if (numbers > 0)
             beat->flashes = static_cast<double *>(calloc(static_cast<size_t>(numbers), sizeof(double)));
         if (beat->flashes) {
+            bool bad = false;
             cJSON_ArrayForEach(item, flashes) {
-                if (cJSON_IsNumber(item) && beat->flash_count < numbers)
+                if (cJSON_IsNumber(item) && beat->flash_count < numbers) {
                     beat->flashes[beat->flash_count++] = item->valuedouble;
+                    bad = bad || !time_ok(item->valuedouble);
+                }
             }
+            if (bad) intro_error(res, n, "a flash time must be finite and at most 3600 seconds");
         }
     }
 
@@ -367,6 +386,9 @@ void build_beat(IntroLoad *load, const cJSON *obj, const VillainDef *villain, in
     } else {
         intro_error(res, n, "a beat needs a duration or a caption");
     }
+    // Also a length taken from a caption, which a tiny reading speed can make huge.
+    if (beat->duration > 0 && !(beat->duration <= INTRO_TIME_MAX))
+        intro_error(res, n, "a beat's duration must be at most 3600 seconds");
 
     for (int i = 0; i < beat->actor_count; i++) {
         if (!actor_timed[static_cast<size_t>(i)]) continue;
@@ -395,6 +417,8 @@ void lay_out(IntroLoad *load, const cJSON *scenes, int beats_counted) {
         res_copy_str(scene->id, sizeof scene->id, str_or_null(scene_obj, "id"));
         scene->fade_in = num_or(scene_obj, "fade_in", 1);
         scene->fade_out = num_or(scene_obj, "fade_out", 1);
+        if (!time_ok(scene->fade_in) || !time_ok(scene->fade_out))
+            intro_error(load->res, 0, "a scene's fades must be finite and at most 3600 seconds");
         scene->start = t;
         scene->first_beat = intro->beat_count;
 
@@ -403,7 +427,8 @@ void lay_out(IntroLoad *load, const cJSON *scenes, int beats_counted) {
             int n = intro->beat_count + 1;
             IntroBeat *beat = &intro->beats[intro->beat_count++];
             build_beat(load, obj, villain, scene_index, n, t, beat);
-            if (beat->duration > 0) t += beat->duration;
+            // A duration past the bound was reported; it does not lengthen the time line.
+            if (beat->duration > 0 && beat->duration <= INTRO_TIME_MAX) t += beat->duration;
         };
 
         const cJSON *beats = member(scene_obj, "beats");
@@ -483,13 +508,24 @@ void res_parse_intro(Resources *res, const cJSON *intro_member, const cJSON *loc
     load.min_hold = num_or(doc, "min_hold", 2);
     if (!(load.type_cps > 0) || !(load.read_cps > 0))
         intro_error(res, 0, "type_cps and read_cps must be positive");
-    if (!(load.type_cps > 0)) load.type_cps = 28;
-    if (!(load.read_cps > 0)) load.read_cps = 14;
+    else if (!(load.type_cps <= INTRO_RATE_MAX) || !(load.read_cps <= INTRO_RATE_MAX))
+        intro_error(res, 0, "type_cps and read_cps must be at most 1000");
+    if (!(load.type_cps > 0) || !(load.type_cps <= INTRO_RATE_MAX)) load.type_cps = 28;
+    if (!(load.read_cps > 0) || !(load.read_cps <= INTRO_RATE_MAX)) load.read_cps = 14;
+    if (!time_ok(load.min_hold)) {
+        intro_error(res, 0, "min_hold must be finite and at most 3600 seconds");
+        load.min_hold = 2;
+    }
     intro->type_cps = load.type_cps;
 
     const cJSON *scenes = member(doc, "scenes");
     int counted = cJSON_IsArray(scenes) ? count_beats(&load, scenes) : 0;
     int scene_count = cJSON_IsArray(scenes) ? cJSON_GetArraySize(scenes) : 0;
+    if (counted > INTRO_BEATS_MAX) {
+        intro_error(res, 0, "the intro has more than 10000 beats");
+        cJSON_Delete(doc);
+        return;
+    }
     if (scene_count <= 0 || counted <= 0) {
         intro_error(res, 0, "the intro has no scenes or no beats");
         cJSON_Delete(doc);

@@ -1,6 +1,13 @@
 // The pack's intro slide show script, loaded and validated.
 #pragma once
 
+// Bounds that no real introduction comes near. They keep a crafted script from
+// costing unbounded time and memory while it loads, and keep infinities and
+// absurd values away from the players.
+constexpr int INTRO_BEATS_MAX = 10000;
+constexpr double INTRO_TIME_MAX = 3600;  // seconds, for every time of the script
+constexpr double INTRO_RATE_MAX = 1000;  // characters or frames a second
+
 struct IntroSound {
     char file[128];
     double at;

@@ -853,6 +853,9 @@ void res_copy_str(char *dst, size_t size, const char *src);
 // Makes `res` the published record; used by resources_load on success.
 void resources_publish(Resources *res);
 
+// False, after a line naming it, for a spot that is neither -1 (none) nor on a
+// map of the largest size.
+bool res_spot_in_range(const char *what, const char *id, const char *part, int x, int y);
 bool parse_towns(Resources *res, const cJSON *node);
 bool parse_castles(Resources *res, const cJSON *node);
 bool parse_zones(Resources *res, const cJSON *node);

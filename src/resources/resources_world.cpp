@@ -28,6 +28,15 @@ static void read_xy(const cJSON *obj, int *x, int *y) {
     *y = res_json_int(obj, "y", *y);
 }
 
+// A spot on a zone map, or -1 for none. Anything else can lie on no map, and
+// near the int limit the rules' neighbour arithmetic would overflow.
+bool res_spot_in_range(const char *what, const char *id, const char *part, int x, int y) {
+    if (x >= -1 && x < ZONE_SIZE_MAX && y >= -1 && y < ZONE_SIZE_MAX) return true;
+    printf("resources: %s '%s' %s %d,%d lies off every map (-1, or 0..%d each)\n", what, id, part, x, y,
+           ZONE_SIZE_MAX - 1);
+    return false;
+}
+
 bool parse_towns(Resources *res, const cJSON *node) {
     int n = res_json_len(node);
     if (n <= 0) return true;
@@ -56,6 +65,10 @@ bool parse_towns(Resources *res, const cJSON *node) {
         res_json_copy(t->invitations, sizeof t->invitations, el, "invitations");
         t->intel_artifact = res_json_bool(el, "intel_artifact", false);
         res_json_copy(t->backdrop, sizeof t->backdrop, el, "backdrop");
+        if (!res_spot_in_range("town", t->id, "position", t->x, t->y) ||
+            !res_spot_in_range("town", t->id, "boat", t->boat_x, t->boat_y) ||
+            !res_spot_in_range("town", t->id, "gate", t->gate_x, t->gate_y))
+            return false;
     }
     res->town_count = i;
     return true;
@@ -126,9 +139,11 @@ bool parse_castles(Resources *res, const cJSON *node) {
         res_json_copy(c->zone, sizeof c->zone, el, "zone");
         c->x = c->y = -1;
         read_xy(el, &c->x, &c->y);
+        if (!res_spot_in_range("castle", c->id, "position", c->x, c->y)) return false;
         c->gate_x = c->x < 0 ? -1 : c->x;
         c->gate_y = c->y < 0 ? -1 : c->y + 1;
         read_xy(res_json_get(el, "gate"), &c->gate_x, &c->gate_y);
+        if (!res_spot_in_range("castle", c->id, "gate", c->gate_x, c->gate_y)) return false;
         c->difficulty_tier = res_json_int(el, "difficulty_tier", 0);
         const char *fp = res_json_str(el, "footprint", "");
         if (!resources_parse_castle_footprint(fp, &c->footprint))

@@ -161,6 +161,7 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
         ZoneCastleSpot *spot = &z->castles[i];
         read_spot_xy(c, &spot->x, &spot->y);
         res_json_copy(spot->castle_id, sizeof spot->castle_id, c, "id");
+        if (!res_spot_in_range("castle", spot->castle_id, "spot", spot->x, spot->y)) return false;
         const cJSON *decos = res_json_get(c, "decorations");
         spot->decorations =
             alloc_rows<CastleDecoration>(decos, &spot->decoration_count, "castle decorations", &failed);
@@ -171,6 +172,12 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
             spot->decorations[k].dx = res_json_int(d, "dx", 0);
             spot->decorations[k].dy = res_json_int(d, "dy", 0);
             res_json_copy(spot->decorations[k].art, sizeof spot->decorations[k].art, d, "art");
+            const int dx = spot->decorations[k].dx, dy = spot->decorations[k].dy;
+            if (dx < -ZONE_SIZE_MAX || dx > ZONE_SIZE_MAX || dy < -ZONE_SIZE_MAX || dy > ZONE_SIZE_MAX) {
+                printf("resources: castle '%s' decoration offset %d,%d is out of range (-%d..%d each)\n",
+                       spot->castle_id, dx, dy, ZONE_SIZE_MAX, ZONE_SIZE_MAX);
+                return false;
+            }
         }
     }
 
@@ -238,6 +245,71 @@ static bool read_lists(Resources *res, ZoneDef *z, const cJSON *el) {
     return true;
 }
 
+static int compare_texts(const void *a, const void *b) {
+    return strcmp(*static_cast<const char *const *>(a), *static_cast<const char *const *>(b));
+}
+
+// Texts a zone's map may take on besides those the pack names: tile-code art
+// and grounds, the map-art table, and what play adds (bridges, cleared tiles).
+static const long long MAP_FIXED_TEXTS = 600;
+
+// The zone map keeps each distinct text once under a 16-bit id. A zone that
+// could need more ids than that is refused now, not when play reaches it.
+static bool zone_texts_fit(const Resources *res, const ZoneDef *z) {
+    long long n = 3LL * z->sign_count + 2LL * z->town_count + 2LL * z->castle_count + 2LL * z->chest_count +
+                  z->artifact_count + z->dwelling_count + z->wandering_army_count + 2;
+    for (int i = 0; i < z->castle_count; ++i) n += z->castles[i].decoration_count;
+    const char **texts = static_cast<const char **>(malloc(static_cast<size_t>(n) * sizeof(const char *)));
+    if (!texts) return res_out_of_memory(n > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(n), "zone map texts");
+    long long used = 0;
+    auto add = [&](const char *text) {
+        if (text && text[0]) texts[used++] = text;
+    };
+    add(z->army_art);
+    add(z->alcove_art);
+    for (int i = 0; i < z->sign_count; ++i) {
+        add(z->signs[i].id);
+        add(z->signs[i].title);
+        add(z->signs[i].body);
+    }
+    for (int i = 0; i < z->town_count; ++i) {
+        const TownDef *town = resources_zone_town(res, z, i);
+        if (town) {
+            add(town->id);
+            add(town->art);
+        }
+    }
+    for (int i = 0; i < z->castle_count; ++i) {
+        const ZoneCastleSpot &spot = z->castles[i];
+        add(spot.castle_id);
+        const CastleDef *def = resources_castle_by_id(res, spot.castle_id);
+        if (def) add(def->art);
+        for (int d = 0; d < spot.decoration_count; ++d)
+            add(spot.decorations[d].art);
+    }
+    for (int i = 0; i < z->chest_count; ++i) {
+        add(z->chests[i].id);
+        add(z->chests[i].artifact);
+    }
+    for (int i = 0; i < z->artifact_count; ++i)
+        add(z->artifacts[i].id);
+    for (int i = 0; i < z->dwelling_count; ++i)
+        add(z->dwellings[i].id);
+    for (int i = 0; i < z->wandering_army_count; ++i)
+        add(z->wandering_armies[i].id);
+    qsort(texts, static_cast<size_t>(used), sizeof(const char *), compare_texts);
+    long long distinct = 0;
+    for (long long i = 0; i < used; ++i)
+        if (i == 0 || strcmp(texts[i], texts[i - 1]) != 0) ++distinct;
+    free(texts);
+    // New games put a placement or a friendly army with an id of its own on
+    // chests, and armies without an id get one.
+    const long long bound = distinct + z->chest_count + z->wandering_army_count + MAP_FIXED_TEXTS;
+    if (bound <= 65535) return true;
+    printf("resources: zone '%s' may need %lld distinct texts on its map, more than 65535\n", z->id, bound);
+    return false;
+}
+
 static bool read_zone(Resources *res, ZoneDef *z, const cJSON *el) {
     res_json_copy(z->id, sizeof z->id, el, "id");
     res_json_copy(z->name, sizeof z->name, el, "name");
@@ -269,7 +341,7 @@ static bool read_zone(Resources *res, ZoneDef *z, const cJSON *el) {
     z->hero_spawn_x = res_json_int(spawn, "x", 0);
     z->hero_spawn_y = res_json_int(spawn, "y", 0);
 
-    if (!read_lists(res, z, el)) return false;
+    if (!read_lists(res, z, el) || !zone_texts_fit(res, z)) return false;
 
     const cJSON *salt = res_json_get(el, "salt");
     z->salt_artifacts = res_json_int(salt, "artifacts", 0);

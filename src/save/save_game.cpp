@@ -20,7 +20,6 @@
 
 #include "resources/resources.h"
 #include "save/state_snapshot.h"
-#include "world/army.h"
 #include "world/fog.h"
 #include "world/game.h"
 #include "world/game_rng.h"
@@ -35,12 +34,18 @@ enum ReadFailure { READ_OK, READ_CANNOT_OPEN, READ_NOT_A_FILE, READ_TOO_LARGE, R
 
 const char *read_failure_text(ReadFailure f) {
     switch (f) {
-        case READ_CANNOT_OPEN: return "cannot be opened";
-        case READ_NOT_A_FILE: return "is not a regular file";
-        case READ_TOO_LARGE: return "is too large for a save";
-        case READ_SHORT: return "could not be read whole";
-        case READ_NO_MEMORY: return "does not fit in memory";
-        default: return "was read";
+        case READ_CANNOT_OPEN:
+            return "cannot be opened";
+        case READ_NOT_A_FILE:
+            return "is not a regular file";
+        case READ_TOO_LARGE:
+            return "is too large for a save";
+        case READ_SHORT:
+            return "could not be read whole";
+        case READ_NO_MEMORY:
+            return "does not fit in memory";
+        default:
+            return "was read";
     }
 }
 
@@ -105,17 +110,11 @@ bool write_all(int fd, const char *bytes, size_t n) {
     return true;
 }
 
-// The folder part of a path, for syncing the rename to disk.
-std::string folder_of(const char *path) {
-    const char *slash = std::strrchr(path, '/');
-    if (!slash) return ".";
-    if (slash == path) return "/";
-    return std::string(path, static_cast<size_t>(slash - path));
-}
-
 // Writes the bytes to a new file beside `path`, flushes it to the disk and
 // renames it over `path`, so that the old file stays whole until the new one
-// is. A write-protected or non-regular target is not replaced.
+// is. The folder is not synced after the rename: a crash then may cost the
+// new save, never the old one. A write-protected or non-regular target is not
+// replaced.
 bool replace_file(const char *path, const char *bytes, size_t n) {
     struct stat st;
     mode_t mode = 0;
@@ -143,13 +142,6 @@ bool replace_file(const char *path, const char *bytes, size_t n) {
         unlink(tmp.c_str());
         return false;
     }
-    // The rename itself reaches the disk with the folder; a folder that cannot
-    // be synced still holds the new save.
-    int dir = open(folder_of(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
     return true;
 }
 
@@ -174,7 +166,37 @@ bool is_version(const cJSON *root) {
 
 // ---------------------------------------------------------------- the reader
 
-constexpr long long COUNT_MAX = CASTLE_RECRUIT_CAP;
+// Counts of troops, charges and the like: never below 0, and within an int,
+// which is all the rules compute them in.
+constexpr long long COUNT_MAX = INT_MAX;
+
+// Names the member being read ("foes[3].garrison[1]"); spelled out only when
+// a value is refused.
+struct Where {
+    const char *name;
+    int index = -1;
+    const char *sub = nullptr;
+    int sub_index = -1;
+
+    Where(const char *n) : name(n) {}  // NOLINT: a plain section name reads as itself
+    Where(const char *n, int i) : name(n), index(i) {}
+    Where(const Where &outer, const char *s, int j)
+        : name(outer.name), index(outer.index), sub(s), sub_index(j) {}
+
+    struct Text {
+        char s[96];
+        const char *c_str() const { return s; }
+    };
+    Text text() const {
+        Text t{};
+        int n = std::snprintf(t.s, sizeof t.s, "%s", name);
+        if (index >= 0 && n >= 0 && static_cast<size_t>(n) < sizeof t.s)
+            n += std::snprintf(t.s + n, sizeof t.s - static_cast<size_t>(n), "[%d]", index);
+        if (sub && n >= 0 && static_cast<size_t>(n) < sizeof t.s)
+            std::snprintf(t.s + n, sizeof t.s - static_cast<size_t>(n), ".%s[%d]", sub, sub_index);
+        return t;
+    }
+};
 
 // Fills a scratch game from the document, checking every number against its
 // range and every place against the pack's zones; the first refusal stops it
@@ -199,20 +221,20 @@ class Loader {
 
     // A number member within lo..hi into *out; an absent member, or one of
     // another type, leaves *out as it is.
-    bool num(const cJSON *obj, const char *where, const char *key, long long lo, long long hi, int *out,
+    bool num(const cJSON *obj, const Where &where, const char *key, long long lo, long long hi, int *out,
              int code = SAVE_PARSE_ERROR) {
         const cJSON *m = member(obj, key);
         if (!cJSON_IsNumber(m)) return true;
         const double v = m->valuedouble;
         if (!std::isfinite(v) || v < static_cast<double>(lo) || v > static_cast<double>(hi))
-            return refuse(code, "%s.%s is %.17g, outside %lld to %lld", where, key, v, lo, hi);
+            return refuse(code, "%s.%s is %.17g, outside %lld to %lld", where.text().c_str(), key, v, lo, hi);
         *out = static_cast<int>(v);
         return true;
     }
-    bool any_int(const cJSON *obj, const char *where, const char *key, int *out) {
+    bool any_int(const cJSON *obj, const Where &where, const char *key, int *out) {
         return num(obj, where, key, INT_MIN, INT_MAX, out);
     }
-    bool count(const cJSON *obj, const char *where, const char *key, int *out) {
+    bool count(const cJSON *obj, const Where &where, const char *key, int *out) {
         return num(obj, where, key, 0, COUNT_MAX, out);
     }
 
@@ -232,16 +254,24 @@ class Loader {
 
     // The pack's zone of that id into *zone (null for an empty id or without
     // a pack); a zone the pack lacks refuses the save.
-    bool zone(const char *where, const char *id, const ZoneDef **zone) {
+    bool zone(const Where &where, const char *id, const ZoneDef **zone) {
         *zone = nullptr;
         if (!res_ || !id || !id[0]) return true;
+        // Most rows of a table lie in the zone of the row before.
+        if (last_zone_ && std::strcmp(last_zone_->id, id) == 0) {
+            *zone = last_zone_;
+            return true;
+        }
         *zone = resources_zone_by_id(res_, id);
-        if (!*zone) return refuse(SAVE_WORLD_MISMATCH, "%s.zone '%s' is no zone of this pack", where, id);
+        if (!*zone)
+            return refuse(SAVE_WORLD_MISMATCH, "%s.zone '%s' is no zone of this pack", where.text().c_str(),
+                          id);
+        last_zone_ = *zone;
         return true;
     }
     // A coordinate member inside the zone (any int without one); `allow` is a
     // value accepted besides, such as -1 for no boat.
-    bool coord(const cJSON *obj, const char *where, const char *key, const ZoneDef *zone, bool across,
+    bool coord(const cJSON *obj, const Where &where, const char *key, const ZoneDef *zone, bool across,
                int *out, bool allow_none = false) {
         const cJSON *m = member(obj, key);
         if (!cJSON_IsNumber(m)) return true;
@@ -253,7 +283,7 @@ class Loader {
         const int size = across ? zone->width : zone->height;
         return num(obj, where, key, 0, size - 1LL, out, SAVE_WORLD_MISMATCH);
     }
-    bool cell(const cJSON *obj, const char *where, const ZoneDef *zone, int *x, int *y) {
+    bool cell(const cJSON *obj, const Where &where, const ZoneDef *zone, int *x, int *y) {
         return coord(obj, where, "x", zone, true, x) && coord(obj, where, "y", zone, false, y);
     }
 
@@ -276,6 +306,7 @@ class Loader {
 
     Game *g_;
     const Resources *res_;
+    const ZoneDef *last_zone_ = nullptr;
     int code_ = SAVE_OK;
     char why_[256] = "";
 };
@@ -299,7 +330,8 @@ bool Loader::seed(const cJSON *root) {
         errno = 0;
         unsigned long long v = digits ? std::strtoull(t, nullptr, 10) : 0;
         if (!digits || errno == ERANGE)
-            return refuse(SAVE_PARSE_ERROR, "save.seed_u64 is no decimal number from 0 to 18446744073709551615");
+            return refuse(SAVE_PARSE_ERROR,
+                          "save.seed_u64 is no decimal number from 0 to 18446744073709551615");
         g_->seed = static_cast<uint64_t>(v);
         return true;
     }
@@ -329,7 +361,10 @@ bool Loader::character(const cJSON *c) {
                      : std::strcmp(d, "impossible") == 0 ? DIFFICULTY_IMPOSSIBLE
                                                          : DIFFICULTY_EASY;
     const char *m = string_member(c, "mount");
-    g_->mount = !m ? MOUNT_RIDE : std::strcmp(m, "sail") == 0 ? MOUNT_SAIL : std::strcmp(m, "fly") == 0 ? MOUNT_FLY : MOUNT_RIDE;
+    g_->mount = !m                            ? MOUNT_RIDE
+                : std::strcmp(m, "sail") == 0 ? MOUNT_SAIL
+                : std::strcmp(m, "fly") == 0  ? MOUNT_FLY
+                                              : MOUNT_RIDE;
     return true;
 }
 
@@ -346,18 +381,20 @@ bool Loader::stats(const cJSON *s) {
         if (res_->day_steps > 0) steps_max = res_->day_steps;
     }
     const char *w = "stats";
-    bool ok = num(s, w, "gold", 0, INT_MAX, &g.gold) && num(s, w, "commission_weekly", 0, INT_MAX, &g.commission_weekly) &&
+    bool ok = num(s, w, "gold", 0, INT_MAX, &g.gold) &&
+              num(s, w, "commission_weekly", 0, INT_MAX, &g.commission_weekly) &&
               num(s, w, "leadership_base", 0, INT_MAX, &g.leadership_base) &&
               num(s, w, "leadership_current", 0, INT_MAX, &g.leadership_current) &&
-              num(s, w, "followers_killed", 0, INT_MAX, &g.followers_killed) && any_int(s, w, "score", &g.score) &&
-              num(s, w, "spell_power", 0, INT_MAX, &g.spell_power) && num(s, w, "max_spells", 0, INT_MAX, &g.max_spells) &&
+              num(s, w, "followers_killed", 0, INT_MAX, &g.followers_killed) &&
+              any_int(s, w, "score", &g.score) && num(s, w, "spell_power", 0, INT_MAX, &g.spell_power) &&
+              num(s, w, "max_spells", 0, INT_MAX, &g.max_spells) &&
               count(s, w, "siege_weapons", &g.siege_weapons) && count(s, w, "time_stop", &g.time_stop) &&
               num(s, w, "steps_left_today", 0, steps_max, &g.steps_left_today, SAVE_WORLD_MISMATCH) &&
               num(s, w, "days_left", 0, days_max, &g.days_left, SAVE_WORLD_MISMATCH) &&
               any_int(s, w, "last_commission", &g.last_commission) &&
               any_int(s, w, "last_week_on_hand", &g.last_week_on_hand) &&
-              any_int(s, w, "last_week_army", &g.last_week_army) && any_int(s, w, "last_week_boat", &g.last_week_boat) &&
-              count(s, w, "tributes", &g.tributes);
+              any_int(s, w, "last_week_army", &g.last_week_army) &&
+              any_int(s, w, "last_week_boat", &g.last_week_boat) && count(s, w, "tributes", &g.tributes);
     if (!ok) return false;
     g.knows_magic = truth(s, "knows_magic");
     g.game_over = truth(s, "game_over");
@@ -410,12 +447,10 @@ bool Loader::army(const cJSON *a) {
         const cJSON *slot = member(e, "slot");
         if (!cJSON_IsNumber(slot) || slot->valuedouble < 0 || slot->valuedouble > 4) continue;
         const int i = static_cast<int>(slot->valuedouble);
-        char where[16];
-        std::snprintf(where, sizeof where, "army[%d]", i);
         ArmySlot &s = g_->army[i];
         text(s.troop_id, sizeof s.troop_id, e, "troop");
         s.count = 0;
-        if (!count(e, where, "count", &s.count)) return false;
+        if (!count(e, Where("army", i), "count", &s.count)) return false;
     }
     return true;
 }
@@ -485,7 +520,8 @@ bool Loader::boat(const cJSON *b) {
     game_copy_id(g.boat_zone, sizeof g.boat_zone, zone_text(b));
     const ZoneDef *zone = nullptr;
     if (!this->zone("boat", g.boat_zone[0] ? g.boat_zone : g.zone, &zone)) return false;
-    return coord(b, "boat", "x", zone, true, &g.boat_x, true) && coord(b, "boat", "y", zone, false, &g.boat_y, true);
+    return coord(b, "boat", "x", zone, true, &g.boat_x, true) &&
+           coord(b, "boat", "y", zone, false, &g.boat_y, true);
 }
 
 bool Loader::towns_and_castles(const cJSON *root) {
@@ -505,13 +541,12 @@ bool Loader::towns_and_castles(const cJSON *root) {
     if (cJSON_IsArray(castles) && g.castles) cJSON_ArrayForEach(e, castles) {
             if (i >= g.castle_count) break;
             Castle &c = g.castles[i];
-            char where[24];
-            std::snprintf(where, sizeof where, "castles[%d]", i++);
+            const Where where("castles", i++);
             text(c.id, sizeof c.id, e, "id");
             c.visited = truth(e, "visited");
             c.known = truth(e, "known");
             const char *owner = string_member(e, "owner");
-            c.owner = !owner                               ? OWNER_PLAYER
+            c.owner = !owner                                ? OWNER_PLAYER
                       : std::strcmp(owner, "monsters") == 0 ? OWNER_MONSTERS
                       : std::strcmp(owner, "villain") == 0  ? OWNER_VILLAIN
                       : std::strcmp(owner, "special") == 0  ? OWNER_SPECIAL
@@ -526,9 +561,8 @@ bool Loader::towns_and_castles(const cJSON *root) {
                     if (slot >= GAME_ARMY_SLOTS) break;
                     if (!string_member(s, "troop") || !cJSON_IsNumber(member(s, "count"))) continue;
                     text(c.garrison[slot].troop_id, sizeof c.garrison[slot].troop_id, s, "troop");
-                    char at[64];
-                    std::snprintf(at, sizeof at, "%s.garrison[%d]", where, slot);
-                    if (!count(s, at, "count", &c.garrison[slot].count)) return false;
+                    if (!count(s, Where(where, "garrison", slot), "count", &c.garrison[slot].count))
+                        return false;
                     ++slot;
                 }
         }
@@ -539,7 +573,8 @@ bool Loader::scepter(const cJSON *s) {
     if (!cJSON_IsObject(s)) return true;
     game_copy_id(g_->scepter_zone, sizeof g_->scepter_zone, zone_text(s));
     const ZoneDef *zone = nullptr;
-    return this->zone("scepter", g_->scepter_zone, &zone) && cell(s, "scepter", zone, &g_->scepter_x, &g_->scepter_y);
+    return this->zone("scepter", g_->scepter_zone, &zone) &&
+           cell(s, "scepter", zone, &g_->scepter_x, &g_->scepter_y);
 }
 
 // The element's zone and cell, when it has the members a table row needs.
@@ -556,9 +591,9 @@ bool has_place(const cJSON *e) {
 bool Loader::tables(const cJSON *root) {
     Game &g = *g_;
     const cJSON *e;
-    char where[32];
+    Where where("");
     auto place = [&](const char *table, int i, Place *p) {
-        std::snprintf(where, sizeof where, "%s[%d]", table, i);
+        where = Where(table, i);
         p->zone_id = zone_text(e);
         return zone(where, p->zone_id, &p->zone) && cell(e, where, p->zone, &p->x, &p->y);
     };
@@ -566,7 +601,7 @@ bool Loader::tables(const cJSON *root) {
     const cJSON *list = member(root, "consumed");
     if (cJSON_IsArray(list)) cJSON_ArrayForEach(e, list) {
             if (!has_place(e)) continue;
-            Place p;
+            Place p{};
             if (!place("consumed", i++, &p)) return false;
             if (!GameReserveConsumed(&g, g.consumed.count + 1)) break;
             ConsumedTile &c = g.consumed.items[g.consumed.count++];
@@ -578,7 +613,7 @@ bool Loader::tables(const cJSON *root) {
     list = member(root, "bridges");
     if (cJSON_IsArray(list)) cJSON_ArrayForEach(e, list) {
             if (!has_place(e)) continue;
-            Place p;
+            Place p{};
             if (!place("bridges", i++, &p)) return false;
             if (!GameReserveBridges(&g, g.bridges.count + 1)) break;
             Bridge &b = g.bridges.items[g.bridges.count++];
@@ -601,7 +636,7 @@ bool Loader::tables(const cJSON *root) {
     if (cJSON_IsArray(list)) cJSON_ArrayForEach(e, list) {
             const char *kind = string_member(e, "kind");
             if (!has_place(e) || !kind) continue;
-            Place p;
+            Place p{};
             if (!place("placements", i++, &p)) return false;
             if (!GameReservePlacements(&g, g.placements.count + 1)) break;
             Placement &pl = g.placements.items[g.placements.count++];
@@ -616,7 +651,7 @@ bool Loader::tables(const cJSON *root) {
     list = member(root, "dwellings");
     if (cJSON_IsArray(list)) cJSON_ArrayForEach(e, list) {
             if (!has_place(e)) continue;
-            Place p;
+            Place p{};
             if (!place("dwellings", i++, &p)) return false;
             Dwelling d{};
             game_copy_id(d.zone, sizeof d.zone, p.zone_id);
@@ -637,10 +672,9 @@ bool Loader::foes(const cJSON *list) {
     Game &g = *g_;
     const cJSON *e;
     int i = 0;
-    char where[32];
     cJSON_ArrayForEach(e, list) {
         if (!has_place(e) || !string_member(e, "id")) continue;
-        std::snprintf(where, sizeof where, "foes[%d]", i++);
+        const Where where("foes", i++);
         Foe f{};
         game_copy_id(f.zone, sizeof f.zone, zone_text(e));
         const ZoneDef *zone = nullptr;
@@ -671,8 +705,7 @@ bool Loader::foes(const cJSON *list) {
         int slot = 0;
         if (cJSON_IsArray(garrison)) cJSON_ArrayForEach(s, garrison) {
                 if (slot >= GAME_ARMY_SLOTS) break;
-                char at[64];
-                std::snprintf(at, sizeof at, "%s.garrison[%d]", where, slot);
+                const Where at(where, "garrison", slot);
                 GarrisonSlot &gs = f.garrison[slot++];
                 if (string_member(s, "id")) text(gs.troop_id, sizeof gs.troop_id, s, "id");
                 if (!count(s, at, "count", &gs.count)) return false;
@@ -707,13 +740,14 @@ bool Loader::fogs(const cJSON *state, const Map *map, Fog *live) {
                 const char *t = row->valuestring;
                 const size_t n = std::strlen(t);
                 if (n != digits)
-                    return refuse(SAVE_WORLD_MISMATCH, "map_state.%s.fog[%d] has %zu digits, the zone needs %zu",
-                                  zone.id, y, n, digits);
+                    return refuse(SAVE_WORLD_MISMATCH,
+                                  "map_state.%s.fog[%d] has %zu digits, the zone needs %zu", zone.id, y, n,
+                                  digits);
                 for (size_t k = 0; k < n; ++k) {
                     const int v = snapshot_hex_value(t[k]);
                     if (v < 0)
-                        return refuse(SAVE_WORLD_MISMATCH, "map_state.%s.fog[%d] holds '%c', no hex digit", zone.id,
-                                      y, t[k] >= 32 && t[k] < 127 ? t[k] : '?');
+                        return refuse(SAVE_WORLD_MISMATCH, "map_state.%s.fog[%d] holds '%c', no hex digit",
+                                      zone.id, y, t[k] >= 32 && t[k] < 127 ? t[k] : '?');
                     for (int j = 0; j < 4; ++j) {
                         const int x = static_cast<int>(4 * k) + j;
                         if (x < zone.width && (v & (8 >> j))) FogSet(&fog, x, y, 1);
@@ -731,7 +765,8 @@ bool Loader::fogs(const cJSON *state, const Map *map, Fog *live) {
 void Loader::aliases() {
     if (!res_ || res_->troop_alias_count <= 0) return;
     auto map_id = [this](char *id, size_t size) {
-        if (const char *real = id[0] ? resources_troop_alias(res_, id) : nullptr) game_copy_id(id, size, real);
+        if (const char *real = id[0] ? resources_troop_alias(res_, id) : nullptr)
+            game_copy_id(id, size, real);
     };
     Game &g = *g_;
     for (ArmySlot &s : g.army)
@@ -776,13 +811,20 @@ char *read_whole_file(const char *path, size_t *size) {
 
 const char *SaveResultText(int code) {
     switch (code) {
-        case SAVE_OK: return "OK";
-        case SAVE_IO_ERROR: return "I/O error";
-        case SAVE_PARSE_ERROR: return "parse error";
-        case SAVE_OLD_VERSION: return "save was made by an older Tallowmark";
-        case SAVE_WORLD_MISMATCH: return "save doesn't match current world";
-        case SAVE_OTHER_PACK: return "save belongs to a different game pack";
-        default: return "unknown error";
+        case SAVE_OK:
+            return "OK";
+        case SAVE_IO_ERROR:
+            return "I/O error";
+        case SAVE_PARSE_ERROR:
+            return "parse error";
+        case SAVE_OLD_VERSION:
+            return "save was made by an older Tallowmark";
+        case SAVE_WORLD_MISMATCH:
+            return "save doesn't match current world";
+        case SAVE_OTHER_PACK:
+            return "save belongs to a different game pack";
+        default:
+            return "unknown error";
     }
 }
 
@@ -826,7 +868,8 @@ int SaveGameRead(const char *path, Game *game, const Map *map, Fog *fog) {
     }
     const Resources *res = game ? game->resources : nullptr;
     const char *saved_pack = string_member(root, "pack_id");
-    if (code == SAVE_OK && res && res->pack_id[0] && saved_pack && std::strcmp(saved_pack, res->pack_id) != 0) {
+    if (code == SAVE_OK && res && res->pack_id[0] && saved_pack &&
+        std::strcmp(saved_pack, res->pack_id) != 0) {
         std::printf("SaveGameRead: %s belongs to the pack '%s', not '%s'\n", shown, saved_pack, res->pack_id);
         code = SAVE_OTHER_PACK;
     }

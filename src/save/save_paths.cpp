@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -78,9 +79,16 @@ bool SavePathGetSlot(const char *pack_id, int slot, char *buf, size_t size) {
     }
     char data[1024];
     if (!SavePathGetDir(data, sizeof data)) return false;
-    // The pack id becomes one folder name; anything that could leave the
-    // saves folder (or name no folder at all) shares the "_unknown" folder.
-    const char *id = pack_id_is_safe(pack_id) ? pack_id : "_unknown";
+    // The pack id becomes one folder name. An id that could leave the saves
+    // folder, or name no folder at all, gets a name of its own made from its
+    // hash, so that two such packs never share their slots.
+    char hashed[24];
+    const char *id = pack_id;
+    if (!pack_id_is_safe(pack_id)) {
+        const char *text = pack_id ? pack_id : "";
+        snprintf(hashed, sizeof hashed, "_%016" PRIx64, pack_fnv1a64(PACK_FNV64_BASIS, text, strlen(text)));
+        id = hashed;
+    }
     char saves[768];
     int n = snprintf(saves, sizeof saves, "%s%csaves%c%s", data, '/', '/', id);
     if (n < 0 || static_cast<size_t>(n) >= sizeof saves) {  // never cut a folder path

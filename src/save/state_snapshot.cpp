@@ -41,8 +41,12 @@ struct Builder {
     void flag(cJSON *obj, const char *key, bool v) {
         if (obj) check(cJSON_AddBoolToObject(obj, key, v));
     }
-    cJSON *object(cJSON *obj, const char *key) { return obj ? check(cJSON_AddObjectToObject(obj, key)) : nullptr; }
-    cJSON *array(cJSON *obj, const char *key) { return obj ? check(cJSON_AddArrayToObject(obj, key)) : nullptr; }
+    cJSON *object(cJSON *obj, const char *key) {
+        return obj ? check(cJSON_AddObjectToObject(obj, key)) : nullptr;
+    }
+    cJSON *array(cJSON *obj, const char *key) {
+        return obj ? check(cJSON_AddArrayToObject(obj, key)) : nullptr;
+    }
     // A new object appended to an array.
     cJSON *element(cJSON *arr) {
         if (!arr) return nullptr;
@@ -65,6 +69,14 @@ struct Builder {
         cJSON *item = check(cJSON_CreateNull());
         if (item) cJSON_AddItemToArray(arr, item);
     }
+    // Where the pack puts a town or a castle.
+    void site(cJSON *obj, const char *zone, int x, int y, int gate_x, int gate_y) {
+        str(obj, "zone", zone);
+        num(obj, "x", x);
+        num(obj, "y", y);
+        num(obj, "gate_x", gate_x);
+        num(obj, "gate_y", gate_y);
+    }
     // { "zone", "x", "y" } starting an element of a table.
     cJSON *place(cJSON *arr, const char *zone, int x, int y) {
         cJSON *item = element(arr);
@@ -77,27 +89,38 @@ struct Builder {
 
 const char *difficulty_name(int d) {
     switch (d) {
-        case DIFFICULTY_NORMAL: return "normal";
-        case DIFFICULTY_HARD: return "hard";
-        case DIFFICULTY_IMPOSSIBLE: return "impossible";
-        default: return "easy";
+        case DIFFICULTY_NORMAL:
+            return "normal";
+        case DIFFICULTY_HARD:
+            return "hard";
+        case DIFFICULTY_IMPOSSIBLE:
+            return "impossible";
+        default:
+            return "easy";
     }
 }
 
 const char *mount_name(int m) {
     switch (m) {
-        case MOUNT_SAIL: return "sail";
-        case MOUNT_FLY: return "fly";
-        default: return "ride";
+        case MOUNT_SAIL:
+            return "sail";
+        case MOUNT_FLY:
+            return "fly";
+        default:
+            return "ride";
     }
 }
 
 const char *owner_name(int o) {
     switch (o) {
-        case OWNER_MONSTERS: return "monsters";
-        case OWNER_VILLAIN: return "villain";
-        case OWNER_SPECIAL: return "special";
-        default: return "player";
+        case OWNER_MONSTERS:
+            return "monsters";
+        case OWNER_VILLAIN:
+            return "villain";
+        case OWNER_SPECIAL:
+            return "special";
+        default:
+            return "player";
     }
 }
 
@@ -223,7 +246,8 @@ void add_army_and_magic(Builder &b, cJSON *doc, const Game *g) {
 
     cJSON *world = b.object(doc, "world");
     add_zone_flags(b, b.array(world, "zones_discovered"), g, g->zones_discovered);
-    if (g->resources && g->resources->rites_per_zone) add_zone_flags(b, b.array(world, "zone_rites"), g, g->zone_rites);
+    if (g->resources && g->resources->rites_per_zone)
+        add_zone_flags(b, b.array(world, "zone_rites"), g, g->zone_rites);
     add_zone_flags(b, b.array(world, "orbs_found"), g, g->orbs_found);
 
     cJSON *boat = b.object(doc, "boat");
@@ -243,13 +267,8 @@ void add_towns_and_castles(Builder &b, cJSON *doc, const Game *g) {
         b.str(e, "id", t.id);
         b.flag(e, "visited", t.visited);
         if (t.spell_for_sale[0]) b.str(e, "spell_for_sale", t.spell_for_sale);
-        if (const TownDef *def = res ? resources_town_by_id(res, t.id) : nullptr) {
-            b.str(e, "zone", def->zone);
-            b.num(e, "x", def->x);
-            b.num(e, "y", def->y);
-            b.num(e, "gate_x", def->gate_x);
-            b.num(e, "gate_y", def->gate_y);
-        }
+        if (const TownDef *def = res ? resources_town_by_id(res, t.id) : nullptr)
+            b.site(e, def->zone, def->x, def->y, def->gate_x, def->gate_y);
     }
     cJSON *castles = b.array(doc, "castles");
     for (int i = 0; g->castles && i < g->castle_count; ++i) {
@@ -262,13 +281,8 @@ void add_towns_and_castles(Builder &b, cJSON *doc, const Game *g) {
         b.flag(e, "taken", c.taken);
         b.str(e, "owner", owner_name(c.owner));
         if (c.villain[0]) b.str(e, "villain", c.villain);
-        if (const CastleDef *def = res ? resources_castle_by_id(res, c.id) : nullptr) {
-            b.str(e, "zone", def->zone);
-            b.num(e, "x", def->x);
-            b.num(e, "y", def->y);
-            b.num(e, "gate_x", def->gate_x);
-            b.num(e, "gate_y", def->gate_y);
-        }
+        if (const CastleDef *def = res ? resources_castle_by_id(res, c.id) : nullptr)
+            b.site(e, def->zone, def->x, def->y, def->gate_x, def->gate_y);
         cJSON *garrison = b.array(e, "garrison");
         for (int s = 0; s < GAME_ARMY_SLOTS; ++s) {
             if (!slot_filled(c.garrison[s])) continue;
@@ -363,7 +377,7 @@ void add_map_state(Builder &b, cJSON *doc, const Game *g, const Map *map, const 
 
 // Whether the hero could enter the cell as he travels now.
 bool walk_flag(const Game *g, const MapTile *t, int x, int y) {
-    bool walk = g->mount == MOUNT_FLY        ? adventure_walkable_in_flight(t)
+    bool walk = g->mount == MOUNT_FLY           ? adventure_walkable_in_flight(t)
                 : g->travel_mode == TRAVEL_BOAT ? adventure_walkable_in_boat(t)
                                                 : adventure_walkable_on_foot(t);
     if (g->has_boat && x == g->boat_x && y == g->boat_y &&

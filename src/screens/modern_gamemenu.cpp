@@ -1,8 +1,12 @@
 // The modern game menu: a stack of pages over view 1, whose rows either inject
 // an adventure key or leave a confirmation and an action for the shell. Its
-// pages, input and drawing come with the modern menu itself; until then it
-// opens on its root page and chooses nothing.
+// pages and drawing come with the modern menu itself; until then it opens on
+// its root page, chooses nothing and closes again with a cancel.
 #include "screens/modern_gamemenu.h"
+
+#include "input/input.h"
+#include "screens/views.h"
+#include "world/game.h"
 
 namespace {
 
@@ -25,7 +29,15 @@ void modern_gamemenu_open(bool debug) {
 }
 
 void modern_gamemenu_update(Game *game) {
-    (void)game;
+    if (!game || !game->resources || s_depth == 0) return;
+    if (!input_key_pressed(KEY_ESCAPE) && !gamepad_pressed_cancel()) return;
+    // Back from the root page closes the menu.
+    if (s_depth > 1) {
+        --s_depth;
+        return;
+    }
+    s_depth = 0;
+    if (views_active() == VIEW_GAME_MENU) views_dismiss();
 }
 
 bool modern_gamemenu_take_confirm(Game *game, char *text, int size) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "adventure/player_io.h"
 #include "gfx/sprite_bank.h"
 #include "screens/overlay.h"
 #include "uikit/dialog.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-enum FaceKind : int { FACE_VILLAIN = 1, FACE_TROOP = 2, FACE_ARTIFACT = 3, FACE_PORTRAIT = 4, FACE_SCENE = 6 };
+// The notes' face kinds beside the rules' own: 3 shows an artifact icon.
+constexpr int kFaceArtifactIcon = 3;
 
 Texture at(const Texture *list, int count, int i) {
     return list && i >= 0 && i < count ? list[i] : Texture{};
@@ -35,14 +37,15 @@ Texture note_face() {
     if (!bank) return Texture{};
     switch (kind) {
         case FACE_VILLAIN: {
-            const Texture frame = animated(bank->villain_frames, bank->villain_frame_counts, bank->villain_count, i);
+            const Texture frame =
+                animated(bank->villain_frames, bank->villain_frame_counts, bank->villain_count, i);
             return frame.id ? frame : at(bank->villain_portrait, bank->villain_count, i);
         }
         case FACE_TROOP: {
             const Texture portrait = at(bank->troop_portrait, bank->troop_count, i);
             return portrait.id ? portrait : at(bank->troop_sprite, bank->troop_count, i);
         }
-        case FACE_ARTIFACT:
+        case kFaceArtifactIcon:
             return at(bank->icons, bank->artifact_icon_slots, i);
         case FACE_PORTRAIT:
             return animated(bank->portrait_frames, bank->portrait_frame_counts, bank->portrait_count, i);
@@ -56,7 +59,7 @@ Texture note_scene() {
     int i = 0;
     const int kind = dialog_face(&i);
     if (!bank) return Texture{};
-    if (kind == FACE_SCENE) return at(bank->scenes, bank->scene_count, i);
+    if (kind == FACE_EVENT_SCENE) return at(bank->scenes, bank->scene_count, i);
     return at(bank->class_disgraced, bank->class_count, i);
 }
 

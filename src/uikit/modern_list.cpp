@@ -70,8 +70,8 @@ void scroll_mark(int x, int y, int w, int h, bool up, PackedRgba colour) {
     if (up)
         gfx_triangle(Vec2{cx, fy + 4}, Vec2{cx - 5, fy + 12}, Vec2{cx + 5, fy + 12}, colour);
     else
-        gfx_triangle(Vec2{cx - 5, fy + float(h) - 12}, Vec2{cx, fy + float(h) - 4}, Vec2{cx + 5, fy + float(h) - 12},
-                     colour);
+        gfx_triangle(Vec2{cx - 5, fy + float(h) - 12}, Vec2{cx, fy + float(h) - 4},
+                     Vec2{cx + 5, fy + float(h) - 12}, colour);
 }
 
 bool row_enabled(const ListNav *nav, int row) {
@@ -167,7 +167,8 @@ int ml_list_draw_ex(int x, int y, int w, int h, int count, int cursor, RowFn fn,
         if (list_id != 0) {
             ui_scroll(x, y, w, visible * pitch, pitch);
             if (first > 0) ui_button(x + w - 36, y, 36, row_h, KEY_UP);
-            if (first + visible < count) ui_button(x + w - 36, y + (visible - 1) * pitch, 36, row_h, KEY_DOWN);
+            if (first + visible < count)
+                ui_button(x + w - 36, y + (visible - 1) * pitch, 36, row_h, KEY_DOWN);
         }
     }
     if (first >= count) return 0;
@@ -190,20 +191,23 @@ int ml_list_draw_ex(int x, int y, int w, int h, int count, int cursor, RowFn fn,
     return drawn;
 }
 
-int ml_rows_draw(int x, int y, int w, int h, int count, int pinned, int cursor, RowFn fn, void *user, int list_id) {
-    if (pinned <= 0 || pinned > count) return ml_list_draw(x, y, w, h, count, cursor, fn, user, list_id, uk_ink());
+int ml_rows_draw(int x, int y, int w, int h, int count, int pinned, int cursor, RowFn fn, void *user,
+                 int list_id) {
+    if (pinned <= 0 || pinned > count)
+        return ml_list_draw(x, y, w, h, count, cursor, fn, user, list_id, uk_ink());
     const int pitch = row_pitch();
     const int top = count - pinned;
     int drawn = 0;
     if (top > 0) {
         const int top_h = std::max(h - pinned * pitch - 4, pitch);
-        drawn += ml_list_draw_ex(x, y, w, top_h, top, cursor < top ? cursor : -1, fn, user, list_id, uk_ink(), 0);
+        drawn +=
+            ml_list_draw_ex(x, y, w, top_h, top, cursor < top ? cursor : -1, fn, user, list_id, uk_ink(), 0);
     }
     const int foot_h = pinned * pitch;
     const int foot_y = y + h - foot_h;
     lattice_band_h(x, foot_y - 4, w, 4);
-    drawn += ml_list_draw_ex(x, foot_y, w, foot_h, pinned, cursor >= top ? cursor - top : -1, fn, user, list_id,
-                             uk_ink(), top);
+    drawn += ml_list_draw_ex(x, foot_y, w, foot_h, pinned, cursor >= top ? cursor - top : -1, fn, user,
+                             list_id, uk_ink(), top);
     return drawn;
 }
 
@@ -264,7 +268,8 @@ int ml_count_buttons(int x, int y, int w, int value, int max) {
         if (!labels[b][0]) continue;
         gfx_rect_lines(bx[b], by, bwidth[b], row_h, uk_button());
         gfx_rect_lines(bx[b] + 1, by + 1, bwidth[b] - 2, row_h - 2, uk_button());
-        bfont_draw(labels[b], bx[b] + (bwidth[b] - bfont_text_width(labels[b])) / 2, by + (row_h - gh) / 2, PAL[14]);
+        bfont_draw(labels[b], bx[b] + (bwidth[b] - bfont_text_width(labels[b])) / 2, by + (row_h - gh) / 2,
+                   PAL[14]);
         ui_tile(bx[b], by, bwidth[b], row_h, kKeys[b]);
     }
     gfx_rect(box_x, box_y, box_w, row_h, PAL[0]);
@@ -306,7 +311,8 @@ int ml_list_input(ListNav *nav, int list_id, int *chosen) {
         for (int row = 0; row < nav->count; ++row) {
             int keypad = 0;
             const int key = hotkey_code(nav->hotkeys[row], &keypad);
-            if (key != 0 && (input_key_pressed(key) || (keypad != 0 && input_key_pressed(keypad)))) return pick(row);
+            if (key != 0 && (input_key_pressed(key) || (keypad != 0 && input_key_pressed(keypad))))
+                return pick(row);
         }
     }
 

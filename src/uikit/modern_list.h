@@ -16,7 +16,7 @@ constexpr int ML_HINT_SIZE = 48;
 // The caller's list state for ml_list_input.
 struct ListNav {
     int count;
-    int cursor;                  // in and out
+    int cursor;                    // in and out
     const unsigned char *enabled;  // one byte per row; null: all enabled
     const char *const *hotkeys;    // one label per row; null: none
 };
@@ -71,7 +71,8 @@ int ml_list_draw(int x, int y, int w, int h, int count, int cursor, RowFn fn, vo
 int ml_list_draw_ex(int x, int y, int w, int h, int count, int cursor, RowFn fn, void *user, int list_id,
                     PackedRgba cursor_colour, int first_index);
 // A list whose last `pinned` rows sit at the foot; one numbering for both.
-int ml_rows_draw(int x, int y, int w, int h, int count, int pinned, int cursor, RowFn fn, void *user, int list_id);
+int ml_rows_draw(int x, int y, int w, int h, int count, int pinned, int cursor, RowFn fn, void *user,
+                 int list_id);
 // Buttons side by side; nothing for a count of 0 or less.
 void ml_hrow_draw(int x, int y, int w, int h, int count, int cursor, RowFn fn, void *user, int list_id);
 // The count stepper row with its progress bar; returns the height used.

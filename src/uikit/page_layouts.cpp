@@ -34,12 +34,18 @@ PageRect open_full(int key_inside) {
     return open_page(page_full_w(), page_full_h(), PAGE_CENTRED, key_inside, KEY_ESCAPE, true, true);
 }
 
-void start_layout(PageLayout *layout, const UiRect &c) {
+// Opens a full page with its title bar; the layout (the caller's, else the
+// local one) starts from the content rect. Returns the title's bottom.
+int open_titled(PageLayout *&layout, PageLayout &local, int key_inside, const char *title,
+                const char *right_text, UiRect &c) {
+    c = open_full(key_inside).content;
+    if (!layout) layout = &local;
     *layout = PageLayout{};
     layout->page_x = c.x;
     layout->page_y = c.y;
     layout->page_w = c.w;
     layout->page_h = c.h;
+    return uk_title(c.x, c.y, c.w, title, right_text, nullptr);
 }
 
 // One row at the foot of the content, under a lattice band.
@@ -67,8 +73,7 @@ SceneGeometry scene_geometry(int rows) {
     SceneGeometry g;
     g.content = UiRect{in.x + (in.w - w) / 2, in.y + (in.h - h) / 2, w, h};
     g.columns = w >= 960 ? 3 : std::max(1, w / 240);
-    g.lines_per_page =
-        std::max(1, (h - uk_title_h() - 102 * g.columns - rows * pitch() - 34) / uk_line_h());
+    g.lines_per_page = std::max(1, (h - uk_title_h() - 102 * g.columns - rows * pitch() - 34) / uk_line_h());
     return g;
 }
 
@@ -83,42 +88,34 @@ std::vector<std::string> wrap_all(const char *text, int width) {
 }  // namespace
 
 void page_place(PageLayout *layout, const char *title, const char *right_text, int mode, Texture picture) {
-    const PageRect page = open_full(mode == 1 ? KEY_ENTER : 0);
-    const UiRect &c = page.content;
     PageLayout local;
-    if (!layout) layout = &local;
-    start_layout(layout, c);
-    const int title_bottom = uk_title(c.x, c.y, c.w, title, right_text, nullptr);
+    UiRect c;
+    const int title_bottom = open_titled(layout, local, mode == 1 ? KEY_ENTER : 0, title, right_text, c);
     const int max_h = std::min(bottom_of(c) - title_bottom - 4 * pitch() - 6, 2 * int(g_layout.tile_h));
     uk_scene_band(layout, c, title_bottom, max_h, picture);
     const int band_bottom = layout->band_y + layout->band_h;
     layout->rows = UiRect{c.x, band_bottom + 4, column_w(), bottom_of(c) - band_bottom - 4};
     lattice_band_v(c.x + column_w(), layout->rows.y, 4, layout->rows.h);
-    layout->text = UiRect{c.x + column_w() + 16, band_bottom + 16, c.w - 16 * bfont_glyph_w() - 52, layout->rows.h - 24};
+    layout->text =
+        UiRect{c.x + column_w() + 16, band_bottom + 16, c.w - 16 * bfont_glyph_w() - 52, layout->rows.h - 24};
 }
 
 void page_place_row(PageLayout *layout, const char *title, const char *right_text, Texture picture) {
-    const PageRect page = open_full(0);
-    const UiRect &c = page.content;
     PageLayout local;
-    if (!layout) layout = &local;
-    start_layout(layout, c);
-    const int title_bottom = uk_title(c.x, c.y, c.w, title, right_text, nullptr);
+    UiRect c;
+    const int title_bottom = open_titled(layout, local, 0, title, right_text, c);
     uk_scene_band_at(layout, c, title_bottom, INT_MAX, 3, picture);
     const int band_bottom = layout->band_y + layout->band_h;
     layout->rows = foot_row(c);
     layout->text = UiRect{c.x + 12, band_bottom + 16, c.w - 24, layout->rows.y - band_bottom - 32};
 }
 
-void page_scene(PageLayout *layout, const char *title, const char *right_text, const char *body, int page, int rows,
-                Texture picture) {
+void page_scene(PageLayout *layout, const char *title, const char *right_text, const char *body, int page,
+                int rows, Texture picture) {
     const SceneGeometry g = scene_geometry(rows);
-    const PageRect opened = open_full(rows < 2 ? KEY_ENTER : 0);
-    const UiRect &c = opened.content;
     PageLayout local;
-    if (!layout) layout = &local;
-    start_layout(layout, c);
-    const int title_bottom = uk_title(c.x, c.y, c.w, title, right_text, nullptr);
+    UiRect c;
+    const int title_bottom = open_titled(layout, local, rows < 2 ? KEY_ENTER : 0, title, right_text, c);
     uk_scene_band_at(layout, c, title_bottom, INT_MAX, g.columns, picture);
     const int band_bottom = layout->band_y + layout->band_h;
     layout->rows = UiRect{c.x, bottom_of(c) - rows * pitch() + 2, c.w, rows * pitch() - 2};
@@ -145,39 +142,30 @@ int page_scene_pages(const char *body) {
 }
 
 void page_person(PageLayout *layout, const char *title, const char *right_text, int mode) {
-    const PageRect page = open_full(mode == 1 ? KEY_ENTER : 0);
-    const UiRect &c = page.content;
     PageLayout local;
-    if (!layout) layout = &local;
-    start_layout(layout, c);
-    const int title_bottom = uk_title(c.x, c.y, c.w, title, right_text, nullptr);
+    UiRect c;
+    const int title_bottom = open_titled(layout, local, mode == 1 ? KEY_ENTER : 0, title, right_text, c);
     layout->rows = UiRect{c.x, title_bottom, column_w(), bottom_of(c) - title_bottom};
     lattice_band_v(c.x + column_w(), title_bottom, 4, layout->rows.h);
-    layout->text =
-        UiRect{c.x + column_w() + 16, title_bottom + 12, c.w - 16 * bfont_glyph_w() - 52, layout->rows.h - 24};
+    layout->text = UiRect{c.x + column_w() + 16, title_bottom + 12, c.w - 16 * bfont_glyph_w() - 52,
+                          layout->rows.h - 24};
 }
 
 void page_person_row(PageLayout *layout, const char *title, const char *right_text, int mode) {
-    const PageRect page = open_full(mode == 1 ? KEY_ENTER : 0);
-    const UiRect &c = page.content;
     PageLayout local;
-    if (!layout) layout = &local;
-    start_layout(layout, c);
-    const int title_bottom = uk_title(c.x, c.y, c.w, title, right_text, nullptr);
+    UiRect c;
+    const int title_bottom = open_titled(layout, local, mode == 1 ? KEY_ENTER : 0, title, right_text, c);
     layout->rows = foot_row(c);
     layout->text = UiRect{c.x + 12, title_bottom + 12, c.w - 24, layout->rows.y - title_bottom - 28};
 }
 
 void page_foe(PageLayout *layout, const char *title, const char *right_text, Texture picture) {
-    const PageRect page = open_full(0);
-    const UiRect &c = page.content;
     PageLayout local;
-    if (!layout) layout = &local;
-    start_layout(layout, c);
-    const int title_bottom = uk_title(c.x, c.y, c.w, title, right_text, nullptr);
+    UiRect c;
+    const int title_bottom = open_titled(layout, local, 0, title, right_text, c);
     const int th = g_layout.tile_h;
-    const int limit = std::clamp(
-        bottom_of(c) - title_bottom - th - 5 * uk_line_h() - 2 * pitch() - 44, th, th + 24);
+    const int limit =
+        std::clamp(bottom_of(c) - title_bottom - th - 5 * uk_line_h() - 2 * pitch() - 44, th, th + 24);
     uk_scene_band(layout, c, title_bottom, limit, picture);
     const int band_bottom = layout->band_y + layout->band_h;
     layout->foe_rows_y = bottom_of(c) - 2 * pitch();
@@ -239,7 +227,8 @@ void page_combat(CombatPageLayout *layout, bool want_row) {
         lattice_band_v(grid_x + 6 * tw, block_y, 4, block_h);
         if (l.rail_gap > 0) lattice_band_v(layout->side.x - l.rail_gap, top, l.rail_gap, l.map_h);
         if (block_y - top >= 4) lattice_band_h(grid_x - 4, block_y - 4, 6 * tw + 8, 4);
-        if (top + l.map_h - (block_y + block_h) >= 4) lattice_band_h(grid_x - 4, block_y + block_h, 6 * tw + 8, 4);
+        if (top + l.map_h - (block_y + block_h) >= 4)
+            lattice_band_h(grid_x - 4, block_y + block_h, 6 * tw + 8, 4);
     }
     page_record_field(layout->grid);
 }

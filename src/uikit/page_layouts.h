@@ -31,8 +31,8 @@ void page_place(PageLayout *layout, const char *title, const char *right_text, i
 void page_place_row(PageLayout *layout, const char *title, const char *right_text, Texture picture);
 // Page `page` of the body under the scene band; the rows at the foot are the
 // caller's to draw into layout->rows (fewer than 2: a tap anywhere is Enter).
-void page_scene(PageLayout *layout, const char *title, const char *right_text, const char *body, int page, int rows,
-                Texture picture);
+void page_scene(PageLayout *layout, const char *title, const char *right_text, const char *body, int page,
+                int rows, Texture picture);
 // How many pages a body needs on a scene page with one row (at least 1).
 int page_scene_pages(const char *body);
 void page_person(PageLayout *layout, const char *title, const char *right_text, int mode);

@@ -76,20 +76,33 @@ void mark_last(std::vector<std::string> &lines, int width) {
     lines.back() = buffer;
 }
 
-int text_width_for(bool picture) {
-    return page_msg_w() - (picture ? g_layout.tile_w + 12 : 0) - 24;
+// The content width open_page will give a page of width w (the height does
+// not change it).
+int placed_width(int w, int placement) {
+    const int r = ring();
+    const UiRect in = page_interior();
+    if (placement == PAGE_FIELD_BOTTOM && s_frame.field_set) return std::min(w, s_frame.field.w - 4 * r);
+    if (placement == PAGE_BOTTOM) return std::min(w, in.w - 4 * r);
+    return in.w >= w + 4 * r ? w : std::min(w, in.w);
+}
+
+// Message text is wrapped to the width its page really gets: a message on
+// the combat field is narrower than the message width, and lines wrapped to
+// that width would lose their ends to "..".
+int text_width_for(bool picture, int placement) {
+    return placed_width(page_msg_w(), placement) - (picture ? g_layout.tile_w + 12 : 0) - 24;
 }
 
 int lines_per_message_page(int title_lines, int rows, int placement) {
-    const int avail = placement == PAGE_FIELD_BOTTOM ? 5 * g_layout.tile_h
-                                                     : g_layout.design_h - g_layout.margin_top - g_layout.margin_bottom;
+    const int avail = placement == PAGE_FIELD_BOTTOM
+                          ? 5 * g_layout.tile_h
+                          : g_layout.design_h - g_layout.margin_top - g_layout.margin_bottom;
     const int n = (avail - title_lines * uk_line_h() - 4 * ring() - rows * pitch() - 28) / uk_line_h();
     return std::clamp(n, 1, kMaxLinesPerPage);
 }
 
 // The shared text-picture-rows page; returns the strip below the text.
 struct AskSpec {
-    const char *title;
     std::vector<std::string> title_lines;
     std::vector<std::string> body_lines;
     int rows;
@@ -112,8 +125,8 @@ UiRect ask(const AskSpec &spec) {
     int text_h = std::max(line, nlines * line);
     if (picture) text_h = std::max(text_h, int(g_layout.tile_h));
     const int rows_h = spec.rows > 0 ? spec.rows * pitch() + 4 : 0;
-    const PageRect page = open_page(page_msg_w(), spec.extra + text_h + rows_h + 24, spec.placement, spec.key_inside,
-                                    spec.key_outside, true, spec.modal);
+    const PageRect page = open_page(page_msg_w(), spec.extra + text_h + rows_h + 24, spec.placement,
+                                    spec.key_inside, spec.key_outside, true, spec.modal);
     const UiRect &c = page.content;
     if (picture) uk_picture(c.x + 12, c.y + 12, g_layout.tile_w, g_layout.tile_h, spec.picture);
 
@@ -218,7 +231,8 @@ int page_menu_h() {
 PageRect open_page(int w, int h, int placement, int key_inside, int key_outside, bool dim, bool modal) {
     const int r = ring();
     const UiRect interior = page_interior();
-    const UiRect dim_area = s_frame.kept_count > 0 ? s_frame.kept[s_frame.kept_count - 1].frame : design_area();
+    const UiRect dim_area =
+        s_frame.kept_count > 0 ? s_frame.kept[s_frame.kept_count - 1].frame : design_area();
     PageRect page{};
     page.placement = placement;
     page.key_inside = key_inside;
@@ -244,8 +258,10 @@ PageRect open_page(int w, int h, int placement, int key_inside, int key_outside,
             y = area.y + area.h - 2 * r - ch;
         } else if (s_frame.field_set) {
             const UiRect &f = s_frame.field;
-            x = std::max(std::min(f.x + (f.w - cw) / 2, interior.x + interior.w - (cw + 2 * r)), interior.x + 2 * r);
-            y = std::max(std::min(f.y + (f.h - ch) / 2, interior.y + interior.h - (ch + 2 * r)), interior.y + 2 * r);
+            x = std::max(std::min(f.x + (f.w - cw) / 2, interior.x + interior.w - (cw + 2 * r)),
+                         interior.x + 2 * r);
+            y = std::max(std::min(f.y + (f.h - ch) / 2, interior.y + interior.h - (ch + 2 * r)),
+                         interior.y + 2 * r);
         } else {
             x = area.x + (area.w - cw) / 2;
             y = area.y + (area.h - ch) / 2;
@@ -254,7 +270,8 @@ PageRect open_page(int w, int h, int placement, int key_inside, int key_outside,
         page.frame = UiRect{x - r, y - r, cw + 2 * r, ch + 2 * r};
         const Resources *res = resources_current();
         const int alpha = res ? overlay_dim_alpha(res->render.dim) : 0;
-        if (dim && alpha > 0) gfx_rect(dim_area.x, dim_area.y, dim_area.w, dim_area.h, PackedRgba(alpha) << 24);
+        if (dim && alpha > 0)
+            gfx_rect(dim_area.x, dim_area.y, dim_area.w, dim_area.h, PackedRgba(alpha) << 24);
         gfx_rect(x, y, cw, ch, uk_fill());
         lattice_ring(page.frame.x, page.frame.y, page.frame.w, page.frame.h, r, r, r, r);
     }
@@ -274,9 +291,8 @@ void page_message(const char *title, const char *body, int page, const char *row
                   Texture picture) {
     const bool has_picture = picture.id != 0;
     const bool has_row = row_label && row_label[0];
-    const int tw = text_width_for(has_picture);
+    const int tw = text_width_for(has_picture, placement);
     AskSpec spec{};
-    spec.title = title;
     spec.title_lines = wrap(title, tw, kTitleLines);
     const int per_page = lines_per_message_page(int(spec.title_lines.size()), has_row ? 1 : 0, placement);
     std::vector<std::string> all = wrap(body, tw);
@@ -303,7 +319,7 @@ void page_message(const char *title, const char *body, int page, const char *row
 void page_question(const char *title, const char *body, int cursor, RowFn fn, void *user, int list_id,
                    Texture picture, int placement) {
     const bool has_picture = picture.id != 0;
-    const int tw = text_width_for(has_picture);
+    const int tw = text_width_for(has_picture, placement);
     AskSpec spec{};
     if ((!body || !body[0]) && title && title[0]) {
         spec.body_lines.emplace_back(title);
@@ -327,7 +343,7 @@ void page_question(const char *title, const char *body, int cursor, RowFn fn, vo
 }
 
 UiRect page_status(const char *title, const char *text) {
-    const int tw = text_width_for(false);
+    const int tw = text_width_for(false, PAGE_BOTTOM);
     AskSpec spec{};
     spec.title_lines = wrap(title, tw, kTitleLines);
     spec.body_lines = wrap(text, tw, kStatusLines);
@@ -338,7 +354,8 @@ UiRect page_status(const char *title, const char *text) {
 }
 
 UiRect page_menu_body(const char *title, const char *right_text, int tap_key) {
-    const PageRect page = open_page(page_menu_w(), page_menu_h(), PAGE_CENTRED, tap_key, KEY_ESCAPE, true, true);
+    const PageRect page =
+        open_page(page_menu_w(), page_menu_h(), PAGE_CENTRED, tap_key, KEY_ESCAPE, true, true);
     const UiRect &c = page.content;
     return below_title(c, uk_title(c.x, c.y, c.w, title, right_text, nullptr));
 }
@@ -349,7 +366,8 @@ int page_menu(const ModernMenuPage *page, const char *title, const char *right_t
     const UiRect c = page_menu_body(title, right_text, count == 1 ? KEY_ENTER : 0);
     if (!page) return 0;
     const int line = uk_line_h();
-    if (cursor >= 0 && cursor < count) uk_lines_draw(page->items[cursor].description, c.x + 12, c.y + 12, c.w - 24, 2, PAL[15]);
+    if (cursor >= 0 && cursor < count)
+        uk_lines_draw(page->items[cursor].description, c.x + 12, c.y + 12, c.w - 24, 2, PAL[15]);
     const int band_y = c.y + 12 + 2 * line + 12;
     lattice_band_h(c.x, band_y, c.w, 4);
     const int rows_y = band_y + 4;
@@ -431,7 +449,7 @@ void page_toast(const char *text) {
 }
 
 int page_message_pages(const char *title, const char *body, bool picture, int placement) {
-    const int tw = text_width_for(picture);
+    const int tw = text_width_for(picture, placement);
     const int title_lines = int(wrap(title, tw, kTitleLines).size());
     // A page's row is there whenever the message has one; counting takes the
     // note page's form, which always carries its continue row.

@@ -110,7 +110,7 @@ int choice_rows() {
     s_choice_cursor = nav.cursor;
     if (r != ML_CHOSEN || chosen < 0) return ANSWER_NONE;
     if (chosen >= s_choice_n) return close_with(ANSWER_CANCEL);
-    return close_with(ANSWER_CANCEL + s_choice_value[chosen]);
+    return close_with(answer_code_for_choice(s_choice_value[chosen]));
 }
 
 int typed_digit() {
@@ -319,7 +319,8 @@ int prompt_update() {
             if (!modern) {
                 if (input_key_pressed(KEY_Y)) return close_with(ANSWER_YES);
                 if (input_key_pressed(KEY_N)) return close_with(ANSWER_NO);
-                if (input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) || input_gamepad_confirm())
+                if (input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) ||
+                    input_gamepad_confirm())
                     return close_with(ANSWER_YES);
                 return ANSWER_NONE;
             }
@@ -335,13 +336,13 @@ int prompt_update() {
             return ANSWER_NONE;
         }
         case PROMPT_AB:
-            if (input_key_pressed(KEY_A)) return close_with(ANSWER_CANCEL + 1);
-            if (input_key_pressed(KEY_B)) return close_with(ANSWER_CANCEL + 2);
+            if (input_key_pressed(KEY_A)) return close_with(ANSWER_A);
+            if (input_key_pressed(KEY_B)) return close_with(ANSWER_B);
             return choice_rows();
         case PROMPT_NUMERIC:
             for (int i = 0; i < s_max_choice; ++i)
                 if (input_key_pressed(KEY_ONE + i) || input_key_pressed(KEY_KP_1 + i))
-                    return close_with(ANSWER_CANCEL + 1 + i);
+                    return close_with(answer_code_for_choice(i + 1));
             return choice_rows();
         case PROMPT_TEXT:
             return number_entry(in_place);

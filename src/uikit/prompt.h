@@ -24,17 +24,18 @@ enum RequestKind : int {
     REQ_CHOICE = 13,
 };
 
-// prompt_update's results; a choice of value v answers ANSWER_CANCEL + v.
+// What an answered prompt gives: yes (or a confirmed number), no, cancel,
+// or 3 + v for the choice of value v (A 4, B 5).
 enum AnswerCode : int {
     ANSWER_NONE = 0,
-    ANSWER_YES = 1,  // also a confirmed number entry
+    ANSWER_YES = 1,
     ANSWER_NO = 2,
     ANSWER_CANCEL = 3,
     ANSWER_A = 4,
     ANSWER_B = 5,
 };
 inline int answer_code_for_choice(int value) {
-    return ANSWER_CANCEL + value;
+    return 3 + value;
 }
 
 // The list id the prompt's rows and taps use.

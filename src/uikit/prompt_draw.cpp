@@ -63,7 +63,8 @@ void legacy_hint(const PromptView *view, char *out, int size) {
                 std::snprintf(count, sizeof count, "%d", view->max_choice);
                 const TemplatePair pair{"COUNT", count};
                 char filled[32];
-                resources_format_template(filled, sizeof filled, res->ui.prompts.numeric_range_hint, &pair, 1);
+                resources_format_template(filled, sizeof filled, res->ui.prompts.numeric_range_hint, &pair,
+                                          1);
                 copy_cut(out, size_t(size), filled);
             } else {
                 std::snprintf(out, size_t(size), "(1-%d or ESC)", view->max_choice);
@@ -109,7 +110,8 @@ void modern_number(const PromptView *view) {
     const int line = uk_line_h();
     const int text_bottom =
         uk_flow(c.x + 12, c.y + 12, c.w - 24, c.x + 12, c.y + 12, c.y + 12 + 3 * line, view->body, PAL[15]);
-    uk_count(c.x + 12, text_bottom + 12, c.w - 24, nullptr, nullptr, nullptr, view->step_value,
+    // The stepper block keeps its own 12 pixels below the text.
+    uk_count(c.x + 12, text_bottom, c.w - 24, nullptr, nullptr, nullptr, view->step_value,
              std::max(view->max_value, 0));
     PromptRowContext ctx{view, c.w - 24};
     ml_rows_draw(c.x, c.y, c.w, c.h, 2, 2, 0, prompt_row, &ctx, PROMPT_LIST_ID);
@@ -146,8 +148,10 @@ void legacy_prompt_draw(const PromptView *view) {
     const Layout &l = g_layout;
     const int u = l.unit, gh = bfont_glyph_h();
     const int W = 245 * u, H = 8 * gh + 4 * u;
-    const int x = l.margin_left + l.rail_w + (l.rail_w != 0 ? l.rail_gap : 0) + (l.map_w - 240 * u) / 2 - 5 * u;
-    const int y = l.margin_top + (l.railed ? 0 : gh + u) + 170 * u + (l.railed ? 0 : 5 * u) + (l.map_h - 170 * u) / 2 - H;
+    const int x =
+        l.margin_left + l.rail_w + (l.rail_w != 0 ? l.rail_gap : 0) + (l.map_w - 240 * u) / 2 - 5 * u;
+    const int y = l.margin_top + (l.railed ? 0 : gh + u) + 170 * u + (l.railed ? 0 : 5 * u) +
+                  (l.map_h - 170 * u) / 2 - H;
     gfx_rect(x, y, W, H, PAL[1]);
     legacy_window_frame(x, y, W, H, PAL[14]);
 
@@ -161,7 +165,8 @@ void legacy_prompt_draw(const PromptView *view) {
     const int limit = (y + H - 4 * u) - k * (gh + u);
     const char *cursor = view->body;
     char line[160];
-    while (ty + gh <= limit && bfont_take_line(&cursor, kLegacyColumns * bfont_glyph_w(), line, sizeof line) != 0) {
+    while (ty + gh <= limit &&
+           bfont_take_line(&cursor, kLegacyColumns * bfont_glyph_w(), line, sizeof line) != 0) {
         bfont_draw(line, tx, ty, PAL[15]);
         ty += gh;
     }
@@ -182,8 +187,8 @@ void modern_prompt_draw(const PromptView *view) {
         case PROMPT_YES_NO: {
             PromptRowContext ctx{view, page_msg_w() - 24};
             const int placement = prompt_req_kind() == REQ_GIVE_UP ? PAGE_FIELD_BOTTOM : PAGE_BOTTOM;
-            page_question(view->header, view->body, view->yn_cursor, prompt_row, &ctx, PROMPT_LIST_ID, face_picture(),
-                          placement);
+            page_question(view->header, view->body, view->yn_cursor, prompt_row, &ctx, PROMPT_LIST_ID,
+                          face_picture(), placement);
             return;
         }
         case PROMPT_TEXT:
@@ -196,8 +201,9 @@ void modern_prompt_draw(const PromptView *view) {
                     PageLayout layout{};
                     page_scene(&layout, view->header, hero_name(), view->lead, 0, view->choice_count, scene);
                     PromptRowContext ctx{view, layout.rows.w - 3 * bfont_glyph_w() - 24};
-                    ml_list_draw(layout.rows.x, layout.rows.y, layout.rows.w, layout.rows.h + 2, view->choice_count,
-                                 view->choice_cursor, prompt_row, &ctx, PROMPT_LIST_ID, uk_ink());
+                    ml_list_draw(layout.rows.x, layout.rows.y, layout.rows.w, layout.rows.h + 2,
+                                 view->choice_count, view->choice_cursor, prompt_row, &ctx, PROMPT_LIST_ID,
+                                 uk_ink());
                     return;
                 }
             }

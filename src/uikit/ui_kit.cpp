@@ -164,7 +164,8 @@ int uk_lines_draw(const char *text, int x, int y, int width, int max_lines, Pack
     return y;
 }
 
-int uk_flow(int x, int y, int w, int wrap_x, int wrap_until_y, int bottom, const char *text, PackedRgba colour) {
+int uk_flow(int x, int y, int w, int wrap_x, int wrap_until_y, int bottom, const char *text,
+            PackedRgba colour) {
     char line[kBlockLine];
     const int pitch = uk_line_h();
     while (y + gh() <= bottom) {
@@ -242,7 +243,8 @@ void uk_gold_text(const Game *game, char *buffer, int size) {
     std::snprintf(buffer, size_t(size), "%s %d", game->resources->ui.ui.cv_gold, game->gold);
 }
 
-int uk_count(int x, int y, int w, const char *line1, const char *line2, const char *line3, int value, int max) {
+int uk_count(int x, int y, int w, const char *line1, const char *line2, const char *line3, int value,
+             int max) {
     const char *lines[3] = {line1, line2, line3};
     const PackedRgba colours[3] = {PAL[14], PAL[15], PAL[14]};
     for (int i = 0; i < 3; ++i) {
@@ -287,7 +289,8 @@ void uk_scene_band(PageLayout *layout, UiRect page, int y, int max_height, Textu
     uk_scene_band_at(layout, page, y, max_height, page.w / kBandColumnW, texture);
 }
 
-void uk_scene_band_at(PageLayout *layout, UiRect page, int y, int max_height, int max_columns, Texture texture) {
+void uk_scene_band_at(PageLayout *layout, UiRect page, int y, int max_height, int max_columns,
+                      Texture texture) {
     const int c = std::clamp(std::min(page.w / kBandColumnW, max_columns), 1, 3);
     const int band_w = kBandColumnW * c;
     const int full_h = kBandColumnH * c;

@@ -10,6 +10,7 @@ struct PageLayout;
 
 struct UiRect {
     int x, y, w, h;
+    bool operator==(const UiRect &) const = default;
 };
 
 // ---------------------------------------------------------------- colours
@@ -42,7 +43,8 @@ int uk_lines(const char *text, int width);
 int uk_lines_draw(const char *text, int x, int y, int width, int max_lines, PackedRgba colour);
 // Text flowing around a picture in the top-left corner: lines above
 // wrap_until_y start at wrap_x; stops where a line would pass the bottom.
-int uk_flow(int x, int y, int w, int wrap_x, int wrap_until_y, int bottom, const char *text, PackedRgba colour);
+int uk_flow(int x, int y, int w, int wrap_x, int wrap_until_y, int bottom, const char *text,
+            PackedRgba colour);
 int uk_words_centred(const char *text, int centre_x, int y, int width, int max_lines, PackedRgba colour);
 // A page's title bar with an optional right-hand text and exit label (a tap
 // on the exit hint is Escape); returns the y below the bar.
@@ -50,7 +52,8 @@ int uk_title(int x, int y, int w, const char *title, const char *right_text, con
 // "<gold word> <gold>", empty without a game or its pack.
 void uk_gold_text(const Game *game, char *buffer, int size);
 // Up to three lines (null or empty ones are left out), then the count stepper.
-int uk_count(int x, int y, int w, const char *line1, const char *line2, const char *line3, int value, int max);
+int uk_count(int x, int y, int w, const char *line1, const char *line2, const char *line3, int value,
+             int max);
 
 // ---------------------------------------------------------------- pictures
 
@@ -65,7 +68,8 @@ void uk_figure(int x, int bottom, int scale, int top_limit, bool mirror, Texture
 // at y, at most max_height high (its top cut), with decorative columns or
 // lattice at the sides; fills the page and band fields of the layout.
 void uk_scene_band(PageLayout *layout, UiRect page, int y, int max_height, Texture texture);
-void uk_scene_band_at(PageLayout *layout, UiRect page, int y, int max_height, int max_columns, Texture texture);
+void uk_scene_band_at(PageLayout *layout, UiRect page, int y, int max_height, int max_columns,
+                      Texture texture);
 // A sprite at twice its size standing on the band's bottom edge.
 void uk_scene_figure(const PageLayout *layout, int x_offset, Texture texture);
 

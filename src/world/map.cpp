@@ -294,6 +294,44 @@ bool grow_pool(Map *map, size_t need) {
     return true;
 }
 
+uint32_t pool_hash(const char *text) {
+    uint32_t h = 0x811C9DC5u;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
+        h = (h ^ *p) * 16777619u;
+    return h;
+}
+
+// The slot of `text` in the index: the one holding its id, or the free slot
+// where it would go.
+int index_slot(const Map *map, const char *text) {
+    const int mask = map->str_index_size - 1;
+    int slot = static_cast<int>(pool_hash(text) & static_cast<uint32_t>(mask));
+    while (map->str_index[slot] != 0 &&
+           std::strcmp(map->str_chars + map->str_offsets[map->str_index[slot]], text) != 0)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+// Makes the index cover every id of the pool with room for one more, keeping
+// it at most half full. False when no memory could be had for it: interning
+// then searches the pool itself.
+bool ensure_index(Map *map) {
+    if (map->str_index && map->str_indexed == map->str_count && map->str_count * 2 < map->str_index_size)
+        return true;
+    int size = map->str_index && map->str_index_size > 0 ? map->str_index_size : 256;
+    while (size <= map->str_count * 2)
+        size *= 2;
+    auto *index = static_cast<uint16_t *>(std::calloc(static_cast<size_t>(size), sizeof(uint16_t)));
+    if (!index) return false;
+    std::free(map->str_index);
+    map->str_index = index;
+    map->str_index_size = size;
+    for (int id = 1; id < map->str_count; ++id)
+        map->str_index[index_slot(map, map->str_chars + map->str_offsets[id])] = static_cast<uint16_t>(id);
+    map->str_indexed = map->str_count;
+    return true;
+}
+
 }  // namespace
 
 bool MapAlloc(Map *map, int width, int height) {
@@ -320,6 +358,7 @@ void MapFree(Map *map) {
     std::free(map->tiles);
     std::free(map->str_offsets);
     std::free(map->str_chars);
+    std::free(map->str_index);
     std::memset(static_cast<void *>(map), 0, sizeof *map);
 }
 
@@ -430,9 +469,17 @@ uint16_t MapStrIntern(Map *map, const char *text) {
         map->str_count = 1;
         map->str_used = 1;
     }
-    for (int i = 1; i < map->str_count; ++i)
-        if (std::strcmp(map->str_chars + map->str_offsets[i], text) == 0) return static_cast<uint16_t>(i);
-    if (map->str_count >= 65535) {
+    const bool indexed = ensure_index(map);
+    int slot = -1;
+    if (indexed) {
+        slot = index_slot(map, text);
+        if (map->str_index[slot] != 0) return map->str_index[slot];
+    } else {
+        for (int i = 1; i < map->str_count; ++i)
+            if (std::strcmp(map->str_chars + map->str_offsets[i], text) == 0) return static_cast<uint16_t>(i);
+    }
+    // The pack loader refuses zones that could hold this many texts.
+    if (map->str_count >= MAP_STRINGS_MAX) {
         std::printf("map: more than 65535 distinct strings adding '%s'\n", text);
         std::exit(EXIT_FAILURE);
     }
@@ -443,6 +490,10 @@ uint16_t MapStrIntern(Map *map, const char *text) {
     int id = map->str_count;
     map->str_count += 1;
     map->str_used += static_cast<int>(len + 1);
+    if (indexed) {
+        map->str_index[slot] = static_cast<uint16_t>(id);
+        map->str_indexed = map->str_count;
+    }
     return static_cast<uint16_t>(id);
 }
 

@@ -66,8 +66,17 @@ struct Map {
     int str_size;
     uint32_t *str_offsets;
     char *str_chars;
+    // Hash index over the pool (owned): slots hold string ids, 0 for a free
+    // slot; `str_indexed` ids are in it, and it is rebuilt whenever that is not
+    // the pool's count. Interning searches it instead of the whole pool.
+    uint16_t *str_index;
+    int str_index_size;  // slots, a power of two
+    int str_indexed;
     MapTile *tiles;
 };
+
+// The pool's string ids are 16-bit: at most this many strings, id 0 ("") included.
+constexpr int MAP_STRINGS_MAX = 65535;
 
 bool MapAlloc(Map *map, int width, int height);
 void MapFree(Map *map);

@@ -51,7 +51,8 @@ int next_layer(int layer, int f) {
     if (layer == LAYER_FLY) return LAYER_FLY;
     if (!(f & CELL_TARGET) && (f & CELL_OBJECT)) return -1;
     switch (layer) {
-        case LAYER_LANDED: return (f & CELL_FOOT) ? LAYER_LANDED : -1;
+        case LAYER_LANDED:
+            return (f & CELL_FOOT) ? LAYER_LANDED : -1;
         case LAYER_BOAT:
             if (f & CELL_SEA) return LAYER_BOAT;
             return (f & CELL_FOOT) ? LAYER_LANDED : -1;
@@ -89,7 +90,8 @@ class MinHeap {
         if (count_ + 1 >= capacity_) {
             int cap = capacity_ > 0 ? capacity_ * 2 : 256;
             if (cap <= capacity_) return false;
-            auto *grown = static_cast<HeapEntry<Cost> *>(std::realloc(items_, static_cast<size_t>(cap) * sizeof e));
+            auto *grown =
+                static_cast<HeapEntry<Cost> *>(std::realloc(items_, static_cast<size_t>(cap) * sizeof e));
             if (!grown) return false;
             items_ = grown;
             capacity_ = cap;
@@ -231,7 +233,8 @@ bool GamePlanGoto(const Game *game, const Map *map, const Fog *fog, const Resour
     const bool fog_fits = fog->cells && fog->width == w && fog->height == h;
     for (int y = 0; y < h; ++y) {
         const MapTile *row = map->tiles + static_cast<size_t>(y) * static_cast<size_t>(w);
-        const uint8_t *seen = fog_fits ? fog->cells + static_cast<size_t>(y) * static_cast<size_t>(w) : nullptr;
+        const uint8_t *seen =
+            fog_fits ? fog->cells + static_cast<size_t>(y) * static_cast<size_t>(w) : nullptr;
         uint8_t *out = bits.p + at(0, y);
         for (int x = 0; x < w; ++x)
             out[x] = cell_bits(row[x], seen ? seen[x] != 0 : FogSeen(fog, x, y), slow_terrain);

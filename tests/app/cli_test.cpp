@@ -111,6 +111,12 @@ const std::vector<BadCase> &bad_cases() {
         {{"--validate-pack", "1", "9y"}, "tallowmark: --validate-pack HI must be 0-255\n"},
         {{"--validate-pack", "9", "3"}, "tallowmark: --validate-pack range must be 0-255 with LO<=HI\n"},
         {{"--validate-pack", "0", "256"}, "tallowmark: --validate-pack range must be 0-255 with LO<=HI\n"},
+        // Whole numbers past the range of a long are numbers out of range, not bad text.
+        {{"--validate-pack", "99999999999999999999"},
+         "tallowmark: --validate-pack range must be 0-255 with LO<=HI\n"},
+        {{"--validate-pack", "0", "99999999999999999999"},
+         "tallowmark: --validate-pack range must be 0-255 with LO<=HI\n"},
+        {{"--seed", "99999999999999999999"}, "tallowmark: --seed '99999999999999999999' is not in range 0-255\n"},
         {{"--gallery"}, "tallowmark: --gallery requires <dir>\n"},
         {{"--intro-movie"}, "tallowmark: --intro-movie requires <out.mp4>\n"},
         {{"--puzzle-sweep"}, "tallowmark: --puzzle-sweep requires <dir>\n"},

@@ -205,6 +205,29 @@ std::vector<BadCase> bad_cases() {
         t.push_back({"file cut inside the last entry", img, 0, 2,
                      "extract_lzw: entry 1 (GV.CH) out of range\nextract: 1 entries decoded (of 2)\n"});
     }
+    {
+        // Slots that share one small stream, each claiming 16 MiB (the bits could
+        // give that much): 17 of them claim more than an archive may decode.
+        auto shared = [](int slots) {
+            const size_t data_at = 2 + 8 * static_cast<size_t>(slots), stream = 6600;
+            std::vector<uint8_t> img(data_at + 4 + stream, 0);
+            img[0] = static_cast<uint8_t>(slots);
+            for (int i = 0; i < slots; ++i) {
+                put24(img, 2 + 8 * static_cast<size_t>(i) + 2, static_cast<uint32_t>(data_at));
+                put24(img, 2 + 8 * static_cast<size_t>(i) + 5, static_cast<uint32_t>(4 + stream));
+            }
+            img[data_at + 3] = 0x01;  // 16,777,216
+            return img;
+        };
+        t.push_back({"claims past the archive limit", shared(17), -1, 0,
+                     "extract_lzw: archive claims 285212672 decoded bytes, more than 268435456\n"});
+        std::string each;
+        for (int i = 0; i < 16; ++i)
+            each += "extract_lzw: bit-stream truncated\nextract_lzw: failed to decode entry " + std::to_string(i) +
+                    " (unk_0000)\n";
+        t.push_back({"claims up to the archive limit", shared(16), -1, 16,
+                     each + "extract: 0 entries decoded (of 16)\n"});
+    }
     return t;
 }
 

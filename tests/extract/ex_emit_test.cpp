@@ -9,6 +9,7 @@
 
 #include "extract/emit_fixture.h"
 #include "extract/ex_emit.h"
+#include "extract/ex_guard.h"
 #include "extract/ex_vga.h"
 #include "support/temp_dir.h"
 
@@ -292,6 +293,38 @@ TEST(EmitWavs, BrokenTablesFailTheStage) {
         EXPECT_EQ(r.rc, -1) << c.err;
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+TEST(EmitWavs, ATuneLongerThanAMinuteFailsTheStage) {
+    std::vector<int> lengths(16, 0);
+    lengths[8] = 30000;  // 661,500 samples a note
+    std::vector<std::vector<std::pair<int, int>>> tunes(10);
+    tunes[0] = {{10, 8}, {10, 8}};           // walk: exactly 60 s
+    tunes[1] = {{10, 8}, {10, 8}, {10, 8}};  // bump: 90 s
+    TuneImage t = fixture_tune_image(tunes, std::vector<int>(88, 441), lengths);
+    TempDir dir;
+    Captured r =
+        capture_err([&] { return ex_emit_wavs(t.bytes.data(), t.bytes.size(), dir.path().c_str()); });
+    EXPECT_EQ(r.rc, -1);
+    EXPECT_TRUE(contains(r.err, "(2 notes, 1323000 samples)\n")) << r.err;
+    EXPECT_TRUE(contains(r.err, "extract: tune bump is longer than 60 s\n")) << r.err;
+    EXPECT_FALSE(path_exists(dir / "audio/tune_bump.wav"));
+    EXPECT_FALSE(path_exists(dir / "audio/tune_victory.wav"));
+}
+
+TEST(ExtractGuard, AFailedAllocationIsTheStepsFailure) {
+    testing::internal::CaptureStderr();
+    int rc = ex_guarded("the tunes", -1, []() -> int { throw std::bad_alloc(); });
+    const char *doc = ex_guarded("game.json", static_cast<const char *>(nullptr), []() -> const char * {
+        std::vector<int> v;
+        v.reserve(v.max_size() + 1);  // throws std::length_error
+        return "built";
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "extract: out of memory in the tunes\nextract: out of memory in game.json\n");
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(ex_guarded("a step", -1, [] { return 7; }), 7);
 }
 
 TEST(EmitWavs, TuneStartOutsideTheFileFailsAtOnce) {

@@ -11,6 +11,7 @@
 
 #include "extract/ex_io.h"
 #include "extract/ex_test_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ bool exists(const std::string &p) {
 }
 
 TEST(ExIo, WriteThenReadBack) {
-    const std::string dir = ex_test_temp_dir();
+    TempDir tmp;
+    const std::string dir = tmp.path();
     const struct {
         const char *rel;
         std::vector<uint8_t> bytes;
@@ -52,7 +54,8 @@ TEST(ExIo, WriteThenReadBack) {
 }
 
 TEST(ExIo, SecondWriteOverwrites) {
-    const std::string path = ex_test_temp_dir() + "/again.txt";
+    TempDir tmp;
+    const std::string path = tmp / "again.txt";
     ASSERT_EQ(ex_write_file(path.c_str(), "longer text", 11), 0);
     ASSERT_EQ(ex_write_file(path.c_str(), "short", 5), 0);
     size_t n = 0;
@@ -63,7 +66,8 @@ TEST(ExIo, SecondWriteOverwrites) {
 }
 
 TEST(ExIo, ReadFailures) {
-    const std::string dir = ex_test_temp_dir();
+    TempDir tmp;
+    const std::string dir = tmp.path();
     const std::string missing = dir + "/missing.bin";
     testing::internal::CaptureStderr();
     size_t n = 7;
@@ -91,7 +95,8 @@ TEST(ExIo, ReadFailures) {
 }
 
 TEST(ExIo, MkdirCases) {
-    const std::string dir = ex_test_temp_dir();
+    TempDir tmp;
+    const std::string dir = tmp.path();
     ASSERT_EQ(ex_write_file((dir + "/plain").c_str(), "x", 1), 0);
     const std::string long_path = dir + "/" + std::string(1100, 'q');
     const struct {
@@ -127,7 +132,8 @@ TEST(ExIo, MkdirCases) {
 }
 
 TEST(ExIo, WriteRefusals) {
-    const std::string dir = ex_test_temp_dir();
+    TempDir tmp;
+    const std::string dir = tmp.path();
     const std::string long_parent = dir + "/" + std::string(1030, 'p');
     const std::string long_path = long_parent + "/f.bin";
     testing::internal::CaptureStderr();

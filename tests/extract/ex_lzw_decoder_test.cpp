@@ -2,10 +2,12 @@
 // points where the executable's decoder differs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "classicgen/classic_encode.h"
 #include "extract/ex_cc.h"
 #include "extract/ex_gv_exe.h"
 #include "extract/ex_test_support.h"
@@ -139,6 +141,23 @@ TEST(ExecutableLzwDecoder, HandMadeStreams) {
         ASSERT_EQ(got, c.output.size());
         EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(got)), c.output);
         EXPECT_EQ(out[c.dst_len], 0xEE);
+    }
+}
+
+TEST(ExecutableLzwDecoder, AFullOutputIsThePrefixOfTheWholeDecode) {
+    // The decoder stops once the output is full; what it keeps must be what a
+    // larger output would start with, whatever follows in the stream.
+    const std::vector<uint8_t> data = ex_test_noise(50000, 7, 5);
+    const CgBytes stream = cg_lzw_encode(data, true);
+    std::vector<uint8_t> whole(data.size() + 16, 0);
+    ASSERT_EQ(comp_unpack_stream(stream.data(), stream.size(), whole.data(), whole.size()), data.size());
+    ASSERT_TRUE(std::equal(data.begin(), data.end(), whole.begin()));
+    for (size_t n : {size_t{1}, size_t{2}, size_t{100}, size_t{4095}, size_t{25000}, data.size()}) {
+        SCOPED_TRACE(n);
+        std::vector<uint8_t> out(n + 1, 0xEE);
+        ASSERT_EQ(comp_unpack_stream(stream.data(), stream.size(), out.data(), n), n);
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<long>(n), data.begin()));
+        EXPECT_EQ(out[n], 0xEE);
     }
 }
 

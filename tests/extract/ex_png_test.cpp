@@ -12,6 +12,7 @@
 #include "extract/ex_io.h"
 #include "extract/ex_png.h"
 #include "extract/ex_test_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ std::vector<uint8_t> inflate_all(const std::vector<uint8_t> &z, size_t expect) {
 }
 
 TEST(PngWriter, FilesReadBackToTheirPixels) {
-    const std::string dir = ex_test_temp_dir();
+    TempDir tmp;
+    const std::string dir = tmp.path();
     const struct { int w, h; } sizes[] = {{1, 1}, {3, 2}, {1, 7}, {320, 200}};
     for (const auto &s : sizes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
@@ -97,7 +99,8 @@ TEST(PngWriter, FilesReadBackToTheirPixels) {
 }
 
 TEST(PngWriter, CreatesParentFolders) {
-    const std::string path = ex_test_temp_dir() + "/a/b/c/pic.png";
+    TempDir tmp;
+    const std::string path = tmp / "a/b/c/pic.png";
     const uint8_t px[4] = {1, 2, 3, 4};
     ASSERT_EQ(ex_write_png_rgba(path.c_str(), 1, 1, px), 0);
     struct stat st;
@@ -105,7 +108,8 @@ TEST(PngWriter, CreatesParentFolders) {
 }
 
 TEST(PngWriter, Refusals) {
-    const std::string dir = ex_test_temp_dir();
+    TempDir tmp;
+    const std::string dir = tmp.path();
     const uint8_t px[16] = {0};
     const struct {
         const char *label;
@@ -132,7 +136,8 @@ TEST(PngWriter, Refusals) {
 }
 
 TEST(PngWriter, EndChunkBytes) {
-    const std::string path = ex_test_temp_dir() + "/chunk.bin";
+    TempDir tmp;
+    const std::string path = tmp / "chunk.bin";
     FILE *f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(write_chunk(f, "IEND", nullptr, 0), 0);

@@ -1,5 +1,5 @@
-// Helpers shared by the extractor tests: a fresh temporary folder per test and a
-// packer of hand-made LZW code sequences.
+// Helpers shared by the extractor tests: a packer of hand-made LZW code
+// sequences and deterministic noise.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,17 +9,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-inline std::string ex_test_temp_dir() {
-    std::string templ = testing::TempDir();
-    if (templ.empty() || templ.back() != '/') templ += '/';
-    templ += "tallowmark_extract_XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    const char *made = mkdtemp(buf.data());
-    EXPECT_NE(made, nullptr);
-    return made ? std::string(made) : std::string();
-}
 
 // Codes with explicit widths, packed least-significant bit first.
 inline std::vector<uint8_t> ex_test_pack_codes(const std::vector<std::pair<uint32_t, int>> &codes) {

@@ -2,7 +2,9 @@
 #include "pack/pack_fs.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -272,21 +274,72 @@ TEST(PackIdSafety, OnlyPlainNamesAreSafe) {
 }
 
 TEST(PackZip, HashIsOfTheBytesThatWereLoaded) {
+    // Whatever happens to the file after opening, the pack keeps the hash of
+    // the bytes its entries came from.
+    const struct {
+        const char *name;
+        void (*after)(const std::string &path);
+    } cases[] = {
+        {"unchanged", [](const std::string &) {}},
+        {"touched",
+         [](const std::string &path) {
+             const struct timespec later[2] = {{2000000000, 0}, {2000000000, 0}};
+             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+         }},
+        {"replaced", [](const std::string &path) { zip_fixture_write(path, {{"game.json", R"({"pack_id":"o"})"}}); }},
+        {"removed", [](const std::string &path) { std::remove(path.c_str()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        std::string path = tmp / "h.tallowmark";
+        zip_fixture_write(path, {{"game.json", "{}"}});
+        std::string bytes = read_file_text(path);
+        char want[17];
+        snprintf(want, sizeof want, "%016llx",
+                 static_cast<unsigned long long>(pack_fnv1a64(PACK_FNV64_BASIS, bytes.data(), bytes.size())));
+        OpenedPack p;
+        open_capturing(p, path);
+        ASSERT_NE(p.pack, nullptr);
+        c.after(path);
+        EXPECT_STREQ(pack_hash(p.pack), want);
+    }
+}
+
+TEST(PackDirectory, LinkedFoldersAreReadOnceAndLoopsEnd) {
     TempDir tmp;
-    std::string path = tmp / "h.tallowmark";
-    zip_fixture_write(path, {{"game.json", "{}"}});
-    OpenedPack unchanged, replaced, removed;
-    open_capturing(unchanged, path);
-    open_capturing(replaced, path);
-    open_capturing(removed, path);
-    ASSERT_NE(unchanged.pack, nullptr);
-    std::string bytes = read_file_text(path);
-    EXPECT_EQ(std::string(pack_hash(unchanged.pack)).size(), 16u);
-    // Once the file on disk is no longer what was loaded, the pack has no hash.
-    zip_fixture_write(path, {{"game.json", R"({"pack_id":"other"})"}});
-    EXPECT_STREQ(pack_hash(replaced.pack), "");
-    std::remove(path.c_str());
-    EXPECT_STREQ(pack_hash(removed.pack), "");
-    // The hash already taken stays.
-    EXPECT_EQ(std::string(pack_hash(unchanged.pack)).size(), 16u);
+    tmp.write("p/game.json", "{}");
+    tmp.write("shared/x.png", "X");
+    // Two links back to the pack's own folder would branch at every level.
+    ASSERT_EQ(symlink(".", (tmp / "p/loop_a").c_str()), 0);
+    ASSERT_EQ(symlink(".", (tmp / "p/loop_b").c_str()), 0);
+    tmp.mkdir("p/sub");
+    ASSERT_EQ(symlink("..", (tmp / "p/sub/up").c_str()), 0);
+    // A linked folder outside the tree is still part of the pack.
+    ASSERT_EQ(symlink("../shared", (tmp / "p/art").c_str()), 0);
+    OpenedPack p;
+    open_capturing(p, tmp / "p");
+    ASSERT_NE(p.pack, nullptr) << p.out;
+    EXPECT_EQ(entry(p.pack, "art/x.png"), "X");
+    EXPECT_EQ(entry(p.pack, "game.json"), "{}");
+    EXPECT_EQ(p.pack->entry_count, 2);
+    for (const char *link : {"p/loop_a", "p/loop_b", "p/sub/up"})
+        EXPECT_NE(p.out.find("pack: " + (tmp / link) + " is a folder already read; skipped\n"), std::string::npos)
+            << p.out;
+}
+
+TEST(PackDirectory, DanglingLinksFollowTheSkipRule) {
+    const struct {
+        const char *link;
+        bool opens;
+    } cases[] = {{"old.psd", true}, {"a.txt:Zone.Identifier", true}, {"gone.png", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        TempDir tmp;
+        tmp.write("p/game.json", "{}");
+        ASSERT_EQ(symlink("nowhere", (tmp / "p/" + c.link).c_str()), 0);
+        OpenedPack p;
+        open_capturing(p, tmp / "p");
+        EXPECT_EQ(p.pack != nullptr, c.opens) << p.out;
+    }
 }

@@ -94,6 +94,22 @@ TEST(ArtManifest, ListsEachPathOnceInOrder) {
     EXPECT_EQ(list.paths, nullptr);
 }
 
+TEST(ArtManifest, FieldGroundListedWithAnEmptyCombatList) {
+    // An empty `combat` array leaves count 0 and the built-in paths in place.
+    for (const char *ground : {"field", "terrain"}) {
+        SCOPED_TRACE(ground);
+        ManifestWorld w;
+        SpritePaths &s = w.res()->sprites;
+        s.combat_count = 0;
+        std::snprintf(s.combat_ground, sizeof s.combat_ground, "%s", ground);
+        ArtList list{};
+        std::vector<std::string> paths = manifest(w.res(), &list);
+        EXPECT_EQ(position(paths, "art/combat/c0.png") >= 0, std::string(ground) == "field");
+        EXPECT_EQ(position(paths, "art/combat/c1.png"), -1);
+        resources_art_list_free(&list);
+    }
+}
+
 TEST(ArtManifest, TerrainGroundAndSiegeGrid) {
     ManifestWorld w;
     SpritePaths &s = w.res()->sprites;

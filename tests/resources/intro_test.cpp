@@ -85,6 +85,17 @@ std::string expected_output(const IntroCase &c) {
 
 const char *const BEAT3 = R"({"scenes": [{"beats": [{"duration": 3}]}]})";
 
+// A scene of `generators` villain generators (17 beats each over the fixture's
+// catalog) followed by `plain` one-second beats.
+std::string villain_flood(int generators, int plain) {
+    std::string beats;
+    for (int i = 0; i < generators + plain; i++) {
+        if (!beats.empty()) beats += ",";
+        beats += i < generators ? R"({"for_each": "villain", "duration": 1})" : R"({"duration": 1})";
+    }
+    return R"({"scenes": [{"beats": [)" + beats + "]}]}";
+}
+
 std::vector<IntroCase> intro_cases() {
     const std::string actor_bounds = "an actor's start and end must lie within the beat, start before end";
     std::vector<IntroCase> cases;
@@ -448,6 +459,67 @@ std::vector<IntroCase> intro_cases() {
              EXPECT_FALSE(b.smooth_ease);
              EXPECT_FALSE(b.rain);
          }});
+    static const std::string over_the_bound = villain_flood(600, 0);
+    cases.push_back({"villain beats past the bound",
+                     over_the_bound.c_str(),
+                     {intro_line(0, "the intro has more than 10000 beats")},
+                     1,
+                     0,
+                     [](const Resources &r) {
+                         EXPECT_EQ(r.intro.beat_count, 0);
+                         EXPECT_EQ(r.intro.beats, nullptr);
+                     }});
+    static const std::string at_the_bound = villain_flood(588, 4);
+    cases.push_back({"villain beats up to the bound",
+                     at_the_bound.c_str(),
+                     {},
+                     0,
+                     0,
+                     [](const Resources &r) {
+                         EXPECT_EQ(r.intro.beat_count, 10000);
+                         EXPECT_DOUBLE_EQ(r.intro.total_length, 10000.0);
+                     }});
+    // cJSON reads 1e999 as an infinity, which passes every "positive" check.
+    const std::string times = "an actor's times must be finite and at most 3600 seconds";
+    cases.push_back(
+        {"beat times that are not finite or too long",
+         R"({"scenes": [{"fade_in": 0, "fade_out": 0, "beats": [
+                {"duration": 1e999},
+                {"duration": -1e999},
+                {"duration": 3, "dissolve": 1e999},
+                {"duration": 3, "flashes": [1, 1e999]},
+                {"duration": 3, "actors": [{"frames": ["a.png"], "end": 1e999},
+                                           {"frames": ["a.png"], "fade_in": -1e999},
+                                           {"frames": ["a.png"], "fps": 1e999}]},
+                {"duration": 3, "sounds": [{"file": "a.wav", "at": 1e999}]},
+                {"duration": 4000}]}]})",
+         {intro_line(1, "a beat's duration must be at most 3600 seconds"),
+          intro_line(2, "a beat's duration must be positive"),
+          intro_line(3, "a beat's dissolve must be finite and at most 3600 seconds"),
+          intro_line(4, "a flash time must be finite and at most 3600 seconds"), intro_line(5, times.c_str()),
+          intro_line(5, times.c_str()), intro_line(5, "an actor's fps must be at most 1000"),
+          intro_line(6, "a sound must start within the beat"),
+          intro_line(7, "a beat's duration must be at most 3600 seconds")},
+         9,
+         0,
+         [](const Resources &r) { EXPECT_DOUBLE_EQ(r.intro.total_length, 12.0); }});
+    cases.push_back(
+        {"script speeds, hold and fades that are not finite",
+         R"({"type_cps": 1e999, "min_hold": 1e999, "scenes": [{"fade_in": 1e999, "beats": [{"duration": 3}]}]})",
+         {intro_line(0, "type_cps and read_cps must be at most 1000"),
+          intro_line(0, "min_hold must be finite and at most 3600 seconds"),
+          intro_line(0, "a scene's fades must be finite and at most 3600 seconds"),
+          intro_line(0, "a scene's fades are longer than the scene")},
+         4,
+         0,
+         [](const Resources &r) { EXPECT_DOUBLE_EQ(r.intro.type_cps, 28.0); }});
+    cases.push_back({"a caption read so slowly that its beat never ends",
+                     R"({"read_cps": 1e-300, "scenes": [{"beats": [{"say": "long"}]}]})",
+                     {intro_line(1, "a beat's duration must be at most 3600 seconds"),
+                      intro_line(0, "a scene's fades are longer than the scene")},
+                     2,
+                     0,
+                     [](const Resources &r) { EXPECT_DOUBLE_EQ(r.intro.total_length, 0.0); }});
     return cases;
 }
 

@@ -104,6 +104,24 @@ TEST_F(ResLoadTest, RefusalsPrintTheirLine) {
         {"zone without height", game_json(R"("zones":[{"id":"z2","height":0}])"),
          "resources: zone 'z2' size 64x0 is out of range (1..1024 each)\n"},
         {"not json", "{\"render\":", "resources: failed to parse game.json\n"},
+        // A gate one row below a castle at the int limit would overflow.
+        {"castle at the int limit", game_json(R"("castles":[{"id":"c","x":3,"y":2147483647}])"),
+         "resources: castle 'c' position 3,2147483647 lies off every map (-1, or 0..1023 each)\n"},
+        {"castle gate off every map", game_json(R"("castles":[{"id":"c","x":3,"y":3,"gate":{"x":-5}}])"),
+         "resources: castle 'c' gate -5,4 lies off every map (-1, or 0..1023 each)\n"},
+        {"town position off every map", game_json(R"("towns":[{"id":"t","x":1024,"y":0}])"),
+         "resources: town 't' position 1024,0 lies off every map (-1, or 0..1023 each)\n"},
+        {"town boat off every map", game_json(R"("towns":[{"id":"t","x":1,"y":1,"boat":{"x":5,"y":-2}}])"),
+         "resources: town 't' boat 5,-2 lies off every map (-1, or 0..1023 each)\n"},
+        {"town gate off every map", game_json(R"("towns":[{"id":"t","gate":{"x":-2147483648,"y":0}}])"),
+         "resources: town 't' gate -2147483648,0 lies off every map (-1, or 0..1023 each)\n"},
+        {"castle spot at the int limit",
+         game_json(R"("zones":[{"id":"z1","castles":[{"id":"c","x":-2147483648,"y":0}]}])"),
+         "resources: castle 'c' spot -2147483648,0 lies off every map (-1, or 0..1023 each)\n"},
+        {"castle decoration far away",
+         game_json(R"("zones":[{"id":"z1","castles":[{"id":"c","x":5,"y":5,
+                      "decorations":[{"dx":2147483647,"art":"f"}]}]}])"),
+         "resources: castle 'c' decoration offset 2147483647,0 is out of range (-1024..1024 each)\n"},
     };
     for (const auto &c : cases) {
         ResPtr res = new_resources();
@@ -111,6 +129,29 @@ TEST_F(ResLoadTest, RefusalsPrintTheirLine) {
         EXPECT_EQ(out_, c.line) << c.name;
         EXPECT_EQ(resources_current() == res.get(), false) << c.name;
     }
+}
+
+// A zone of `signs` signs whose ids, titles and bodies all differ.
+std::string zone_of_distinct_signs(int signs) {
+    std::string list;
+    for (int i = 0; i < signs; ++i) {
+        const std::string n = std::to_string(i);
+        if (i) list += ",";
+        list += R"({"id":"i)" + n + R"(","title":"t)" + n + R"(","body":"b)" + n + R"("})";
+    }
+    return R"("zones":[{"id":"z1","signs":[)" + list + "]}]";
+}
+
+TEST_F(ResLoadTest, ZoneWithMoreTextsThanTheMapCanHoldIsRefused) {
+    // Three texts a sign, and 600 kept for what the map itself adds: 21,645
+    // signs fill the 65,535 ids exactly.
+    {
+        ResPtr res = new_resources();
+        load_whole(res.get(), game_json(zone_of_distinct_signs(21645)));
+    }
+    ResPtr res = new_resources();
+    EXPECT_FALSE(load(res.get(), game_json(zone_of_distinct_signs(21646))));
+    EXPECT_EQ(out_, "resources: zone 'z1' may need 65538 distinct texts on its map, more than 65535\n");
 }
 
 TEST_F(ResLoadTest, MissingFileAndMissingFolder) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "screens/views.h"
 #include "support/temp_dir.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
-#include "screens/views.h"
 #include "world/fog.h"
 #include "world/game_rng.h"
 #include "world/map.h"

@@ -67,7 +67,8 @@ void set_at(cJSON *doc, const std::string &dotted, cJSON *value) {
 void remove_at(cJSON *doc, const std::string &dotted) {
     size_t dot = dotted.rfind('.');
     cJSON *parent = dot == std::string::npos ? doc : node_at(doc, dotted.substr(0, dot));
-    cJSON_DeleteItemFromObjectCaseSensitive(parent, (dot == std::string::npos ? dotted : dotted.substr(dot + 1)).c_str());
+    cJSON_DeleteItemFromObjectCaseSensitive(
+        parent, (dot == std::string::npos ? dotted : dotted.substr(dot + 1)).c_str());
 }
 
 std::string print(const cJSON *doc) {
@@ -108,7 +109,8 @@ void furnish(SaveWorld &w) {
 
 std::vector<uint8_t> fog_bytes(const Fog &f) {
     if (!f.cells) return {};
-    return std::vector<uint8_t>(f.cells, f.cells + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    return std::vector<uint8_t>(f.cells,
+                                f.cells + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
 }
 
 // ---------------------------------------------------------------- writing
@@ -208,7 +210,8 @@ TEST(SaveWrite, AWriteCutShortKeepsTheOldSaveWhole) {
 
     // A file-size limit makes the write of the new save fail half way, as a
     // full disk would.
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old);
     struct rlimit saved {};
@@ -264,21 +267,24 @@ TEST(SaveRead, DamagedAndHostileFilesAreRefusedAndTheGameIsKept) {
          "has no format version"},
         {"version as text", [&](cJSON *d) { set_at(d, "version", str("11")); }, nullptr, 3,
          "has no format version"},
-        {"an older version", [&](cJSON *d) { set_at(d, "version", num(10)); }, nullptr, 3, "format version 10;"},
+        {"an older version", [&](cJSON *d) { set_at(d, "version", num(10)); }, nullptr, 3,
+         "format version 10;"},
         {"another pack", [&](cJSON *d) { set_at(d, "pack_id", str("elsewhere")); }, nullptr, 5,
          "belongs to the pack 'elsewhere', not 'testpack'"},
-        {"fog row one digit short", [&](cJSON *d) { set_at(d, "map_state.meadow.fog.0", str("80")); }, nullptr, 4,
-         "map_state.meadow.fog[0] has 2 digits, the zone needs 3"},
-        {"fog row one digit long", [&](cJSON *d) { set_at(d, "map_state.isle.fog.3", str("000")); }, nullptr, 4,
-         "map_state.isle.fog[3] has 3 digits, the zone needs 2"},
+        {"fog row one digit short", [&](cJSON *d) { set_at(d, "map_state.meadow.fog.0", str("80")); },
+         nullptr, 4, "map_state.meadow.fog[0] has 2 digits, the zone needs 3"},
+        {"fog row one digit long", [&](cJSON *d) { set_at(d, "map_state.isle.fog.3", str("000")); }, nullptr,
+         4, "map_state.isle.fog[3] has 3 digits, the zone needs 2"},
         {"fog row with a G", [&](cJSON *d) { set_at(d, "map_state.meadow.fog.1", str("8G0")); }, nullptr, 4,
          "map_state.meadow.fog[1] holds 'G', no hex digit"},
         {"negative gold", [&](cJSON *d) { set_at(d, "stats.gold", num(-5)); }, nullptr, 2,
          "stats.gold is -5, outside 0 to 2147483647"},
-        {"gold beyond an int", [&](cJSON *d) { set_at(d, "stats.gold", num(3e9)); }, nullptr, 2, "stats.gold is 3000000000"},
-        {"more days than the longest game", [&](cJSON *d) { set_at(d, "stats.days_left", num(901)); }, nullptr, 4,
-         "stats.days_left is 901, outside 0 to 900"},
-        {"negative days", [&](cJSON *d) { set_at(d, "stats.days_left", num(-1)); }, nullptr, 4, "stats.days_left"},
+        {"gold beyond an int", [&](cJSON *d) { set_at(d, "stats.gold", num(3e9)); }, nullptr, 2,
+         "stats.gold is 3000000000"},
+        {"more days than the longest game", [&](cJSON *d) { set_at(d, "stats.days_left", num(901)); },
+         nullptr, 4, "stats.days_left is 901, outside 0 to 900"},
+        {"negative days", [&](cJSON *d) { set_at(d, "stats.days_left", num(-1)); }, nullptr, 4,
+         "stats.days_left"},
         {"more steps than a day", [&](cJSON *d) { set_at(d, "stats.steps_left_today", num(41)); }, nullptr, 4,
          "stats.steps_left_today is 41"},
         {"an option beyond an int", [&](cJSON *d) { set_at(d, "stats.options.2", num(1e10)); }, nullptr, 2,
@@ -287,13 +293,16 @@ TEST(SaveRead, DamagedAndHostileFilesAreRefusedAndTheGameIsKept) {
          "character.rank_index is 4, outside 0 to 3"},
         {"a negative army count", [&](cJSON *d) { set_at(d, "army.0.count", num(-3)); }, nullptr, 2,
          "army[0].count is -3"},
-        {"a negative garrison count", [&](cJSON *d) { set_at(d, "castles.1.garrison.0.count", num(-1)); }, nullptr, 2,
-         "castles[1].garrison[0].count is -1"},
-        {"a foe garrison beyond all counts", [&](cJSON *d) { set_at(d, "foes.0.garrison.0.count", num(1e9)); },
-         nullptr, 2, "foes[0].garrison[0].count is 1000000000"},
-        {"negative charges", [&](cJSON *d) { set_at(d, "spells.bridge", num(-2)); }, nullptr, 2, "spells.bridge is -2"},
-        {"a negative dwelling population", [&](cJSON *d) { set_at(d, "dwellings.0.max_population", num(-4)); },
-         nullptr, 2, "dwellings[0].max_population is -4"},
+        {"a negative garrison count", [&](cJSON *d) { set_at(d, "castles.1.garrison.0.count", num(-1)); },
+         nullptr, 2, "castles[1].garrison[0].count is -1"},
+        {"a foe garrison beyond all counts",
+         [&](cJSON *d) { set_at(d, "foes.0.garrison.0.count", num(3e9)); }, nullptr, 2,
+         "foes[0].garrison[0].count is 3000000000"},
+        {"negative charges", [&](cJSON *d) { set_at(d, "spells.bridge", num(-2)); }, nullptr, 2,
+         "spells.bridge is -2"},
+        {"a negative dwelling population",
+         [&](cJSON *d) { set_at(d, "dwellings.0.max_population", num(-4)); }, nullptr, 2,
+         "dwellings[0].max_population is -4"},
         {"the hero beyond the zone's edge", [&](cJSON *d) { set_at(d, "position.x", num(10)); }, nullptr, 4,
          "position.x is 10, outside 0 to 9"},
         {"the hero above the zone", [&](cJSON *d) { set_at(d, "position.y", num(-1)); }, nullptr, 4,
@@ -302,16 +311,17 @@ TEST(SaveRead, DamagedAndHostileFilesAreRefusedAndTheGameIsKept) {
          "position.last_y is 3"},
         {"a zone the pack lacks", [&](cJSON *d) { set_at(d, "position.zone", str("atlantis")); }, nullptr, 4,
          "position.zone 'atlantis' is no zone of this pack"},
-        {"a boat in a zone the pack lacks", [&](cJSON *d) { set_at(d, "boat.zone", str("nowhere")); }, nullptr, 4,
-         "boat.zone 'nowhere'"},
+        {"a boat in a zone the pack lacks", [&](cJSON *d) { set_at(d, "boat.zone", str("nowhere")); },
+         nullptr, 4, "boat.zone 'nowhere'"},
         {"a boat off the map", [&](cJSON *d) { set_at(d, "boat.x", num(40)); }, nullptr, 4, "boat.x is 40"},
         {"a scepter off its zone", [&](cJSON *d) { set_at(d, "scepter.y", num(4)); }, nullptr, 4,
          "scepter.y is 4, outside 0 to 3"},
-        {"a foe off its zone", [&](cJSON *d) { set_at(d, "foes.0.y", num(3)); }, nullptr, 4, "foes[0].y is 3"},
+        {"a foe off its zone", [&](cJSON *d) { set_at(d, "foes.0.y", num(3)); }, nullptr, 4,
+         "foes[0].y is 3"},
         {"a foe's origin off its zone", [&](cJSON *d) { set_at(d, "foes.0.origin_x", num(-7)); }, nullptr, 4,
          "foes[0].origin_x is -7"},
-        {"a foe in a zone the pack lacks", [&](cJSON *d) { set_at(d, "foes.0.zone", str("moon")); }, nullptr, 4,
-         "foes[0].zone 'moon'"},
+        {"a foe in a zone the pack lacks", [&](cJSON *d) { set_at(d, "foes.0.zone", str("moon")); }, nullptr,
+         4, "foes[0].zone 'moon'"},
         {"a scene the pack lacks", [&](cJSON *d) { set_at(d, "foes.0.scene_index", num(1)); }, nullptr, 4,
          "foes[0].scene_index is 1, outside -1 to 0"},
         {"a used-up tile off its zone", [&](cJSON *d) { set_at(d, "consumed.0.x", num(99)); }, nullptr, 4,
@@ -320,25 +330,28 @@ TEST(SaveRead, DamagedAndHostileFilesAreRefusedAndTheGameIsKept) {
          "dwellings[0].x is 6, outside 0 to 5"},
         {"a negative seed", nullptr, [](const std::string &g) { return unseeded(g, "-1"); }, 2,
          "save.seed is -1, outside 0 to 2^64 - 1"},
-        {"a seed of 2^64", nullptr, [](const std::string &g) { return unseeded(g, "18446744073709551616"); }, 2,
-         "save.seed is 1.8446744073709552e+19"},
+        {"a seed of 2^64", nullptr, [](const std::string &g) { return unseeded(g, "18446744073709551616"); },
+         2, "save.seed is 1.8446744073709552e+19"},
         {"a seed beyond all numbers", nullptr, [](const std::string &g) { return unseeded(g, "1e999"); }, 2,
          "save.seed is inf"},
-        {"an exact seed with a letter", [&](cJSON *d) {
+        {"an exact seed with a letter",
+         [&](cJSON *d) {
              set_at(d, "seed_from_catalog", cJSON_CreateFalse());
              set_at(d, "seed_u64", str("12x"));
-         }, nullptr, 2,
-         "save.seed_u64 is no decimal number"},
-        {"an exact seed of 2^64", [&](cJSON *d) {
+         },
+         nullptr, 2, "save.seed_u64 is no decimal number"},
+        {"an exact seed of 2^64",
+         [&](cJSON *d) {
              set_at(d, "seed_from_catalog", cJSON_CreateFalse());
              set_at(d, "seed_u64", str("18446744073709551616"));
-         }, nullptr, 2,
-         "save.seed_u64"},
-        {"an exact seed of another type", [&](cJSON *d) {
+         },
+         nullptr, 2, "save.seed_u64"},
+        {"an exact seed of another type",
+         [&](cJSON *d) {
              set_at(d, "seed_from_catalog", cJSON_CreateFalse());
              set_at(d, "seed_u64", num(5));
-         }, nullptr, 2,
-         "save.seed_u64"},
+         },
+         nullptr, 2, "save.seed_u64"},
     };
     SaveWorld w;
     furnish(w);
@@ -451,7 +464,8 @@ TEST(SaveRead, MissingAndOddMembersTakeTheirDefaults) {
              EXPECT_TRUE(FogSeen(&f, 8, 0));
              EXPECT_FALSE(FogSeen(&f, 9, 0));
          }},
-        {"a fog row of another type stays unseen", [&](cJSON *d) { set_at(d, "map_state.meadow.fog.2", num(7)); },
+        {"a fog row of another type stays unseen",
+         [&](cJSON *d) { set_at(d, "map_state.meadow.fog.2", num(7)); },
          [](const Game &, const Fog &f) { EXPECT_FALSE(FogSeen(&f, 1, 2)); }},
         {"a zone's fog of another pack is ignored",
          [&](cJSON *d) { set_at(d, "map_state.atlantis", cJSON_Parse(R"({"fog": ["zz"]})")); },
@@ -464,8 +478,7 @@ TEST(SaveRead, MissingAndOddMembersTakeTheirDefaults) {
              set_at(d, "position.continent", str("isle"));
          },
          [](const Game &g, const Fog &) { EXPECT_STREQ(g.zone, "isle"); }},
-        {"no position",
-         [&](cJSON *d) { remove_at(d, "position"); },
+        {"no position", [&](cJSON *d) { remove_at(d, "position"); },
          [](const Game &g, const Fog &) {
              EXPECT_FALSE(g.hud_visible);
              EXPECT_EQ(g.x, 0);
@@ -483,13 +496,18 @@ TEST(SaveRead, MissingAndOddMembersTakeTheirDefaults) {
         {"a facing outside the four", [&](cJSON *d) { set_at(d, "position.facing", num(9)); },
          [](const Game &g, const Fog &) { EXPECT_EQ(g.facing, FACING_DOWN); }},
         {"an army slot beyond the five",
-         [&](cJSON *d) { cJSON_AddItemToArray(node_at(d, "army"), cJSON_Parse(R"({"slot": 7, "troop": "archer", "count": 1})")); },
+         [&](cJSON *d) {
+             cJSON_AddItemToArray(node_at(d, "army"),
+                                  cJSON_Parse(R"({"slot": 7, "troop": "archer", "count": 1})"));
+         },
          [](const Game &g, const Fog &) {
              for (const ArmySlot &s : g.army)
                  EXPECT_STRNE(s.troop_id, "archer");
          }},
         {"an army slot without a count",
-         [&](cJSON *d) { cJSON_AddItemToArray(node_at(d, "army"), cJSON_Parse(R"({"slot": 2, "troop": "x"})")); },
+         [&](cJSON *d) {
+             cJSON_AddItemToArray(node_at(d, "army"), cJSON_Parse(R"({"slot": 2, "troop": "x"})"));
+         },
          [](const Game &g, const Fog &) {
              EXPECT_STREQ(g.army[2].troop_id, "x");
              EXPECT_EQ(g.army[2].count, 0);
@@ -536,9 +554,12 @@ TEST(SaveRead, MissingAndOddMembersTakeTheirDefaults) {
              EXPECT_EQ(g.foes.items[0].scene_index, -1);
          }},
         {"a table row lacking its place is skipped",
-         [&](cJSON *d) { cJSON_AddItemToArray(node_at(d, "consumed"), cJSON_Parse(R"({"zone": "meadow", "x": 1})")); },
+         [&](cJSON *d) {
+             cJSON_AddItemToArray(node_at(d, "consumed"), cJSON_Parse(R"({"zone": "meadow", "x": 1})"));
+         },
          [](const Game &g, const Fog &) { EXPECT_EQ(g.consumed.count, 1); }},
-        {"a dwelling's population defaults to its count", [&](cJSON *d) { remove_at(d, "dwellings.0.max_population"); },
+        {"a dwelling's population defaults to its count",
+         [&](cJSON *d) { remove_at(d, "dwellings.0.max_population"); },
          [](const Game &g, const Fog &) { EXPECT_EQ(g.dwellings.items[0].max_population, 9); }},
         {"old troop names are mapped",
          [&](cJSON *d) {

@@ -83,11 +83,15 @@ TEST_F(SavePathTest, SlotsPerPackUnderTheUserFolder) {
     } cases[] = {
         {"garnovel", 0, saves + "garnovel/save_0.dat"},
         {"garnovel", 9, saves + "garnovel/save_9.dat"},
-        {"", 3, saves + "_unknown/save_3.dat"},
-        {nullptr, 3, saves + "_unknown/save_3.dat"},
-        {"../../x", 1, saves + "_unknown/save_1.dat"},
-        {"a/b", 1, saves + "_unknown/save_1.dat"},
-        {"..", 1, saves + "_unknown/save_1.dat"},
+        // An id that is no safe folder name gets "_" and the hex of its 64-bit
+        // FNV-1a hash: a folder of its own, never one shared with other packs.
+        {"", 3, saves + "_cbf29ce484222325/save_3.dat"},
+        {nullptr, 3, saves + "_cbf29ce484222325/save_3.dat"},
+        {"../../x", 1, saves + "_0e455557190c67fd/save_1.dat"},
+        {"a/b", 1, saves + "_e620c3190468cf61/save_1.dat"},
+        {"..", 1, saves + "_07da1a07b4a03f2d/save_1.dat"},
+        {"My Pack", 2, saves + "_5120f65e5c55a2b4/save_2.dat"},
+        {"\xc3\x9c" "ber", 2, saves + "_260e3496f7f0f5cf/save_2.dat"},
         {"garnovel", 10, ""},
         {"garnovel", -1, ""},
     };

@@ -1,6 +1,7 @@
 // Saves of the default pack read back into the same game: every new world,
 // and games a few hundred steps into their course, equal in everything a save
 // restores.
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,11 +52,13 @@ uint32_t restored_print(const Game &game, const Map &map, const Fog &live) {
 
 std::vector<uint8_t> cells_of(const Fog &f) {
     if (!f.cells) return {};
-    return std::vector<uint8_t>(f.cells, f.cells + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    return std::vector<uint8_t>(f.cells,
+                                f.cells + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
 }
 
 // Saves the game, reads the save into a fresh game and compares the two.
-void expect_round_trip(Resources *res, const Game &game, const Map &map, const Fog &fog, const std::string &path) {
+void expect_round_trip(Resources *res, const Game &game, const Map &map, const Fog &fog,
+                       const std::string &path) {
     ASSERT_EQ(SaveGameWrite(path.c_str(), &game, &map, &fog), 0);
     Game back{};
     back.resources = res;
@@ -78,7 +81,8 @@ void expect_round_trip(Resources *res, const Game &game, const Map &map, const F
 class DefaultPackSaves : public testing::Test {
    protected:
     void SetUp() override {
-        if (!std::ifstream(kPack + "/game.json")) GTEST_SKIP() << "the default pack is not built in " << kPack;
+        if (!std::ifstream(kPack + "/game.json"))
+            GTEST_SKIP() << "the default pack is not built in " << kPack;
         PackLoad load = complete_pack_load(kPack, res_.get(), true);
         ASSERT_TRUE(load.ok) << load.out;
     }
@@ -96,6 +100,13 @@ TEST_F(DefaultPackSaves, EveryNewWorldComesBackWhole) {
         ASSERT_TRUE(m.play(world, 0));
         expect_round_trip(res_.get(), m.game, m.map, m.fog, path);
         if (HasFatalFailure()) return;
+        // A new world is one of the catalog's, saved by its index alone.
+        cJSON *doc = cJSON_Parse(read_file_text(path).c_str());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(cJSON_IsTrue(cJSON_GetObjectItem(doc, "seed_from_catalog")));
+        EXPECT_EQ(cJSON_GetObjectItem(doc, "seed_index")->valueint, world);
+        EXPECT_EQ(cJSON_GetObjectItem(doc, "seed"), nullptr);
+        cJSON_Delete(doc);
     }
 }
 

@@ -30,12 +30,15 @@ TEST(StateSnapshot, MembersComeInTheirOrderAndConditionalOnesOnlyWhenDue) {
     SaveWorld w;
     w.play();
     JsonFile plain(state_build_snapshot(&w.game, &w.map, &w.fog, nullptr, 0, 0));
-    const std::vector<std::string> order = {
-        "version", "mode",   "seed_from_catalog", "seed_index", "pack_id",  "character",
-        "stats",   "position", "army",            "spells",     "spells_learned", "contract",
-        "artifacts", "world", "boat",             "towns",      "castles",  "scepter",
-        "consumed", "bridges", "events_done",     "placements", "foes",     "dwellings",
-        "map_state", "tiles", "view"};
+    const std::vector<std::string> order = {"version",    "mode",           "seed_from_catalog",
+                                            "seed_index", "pack_id",        "character",
+                                            "stats",      "position",       "army",
+                                            "spells",     "spells_learned", "contract",
+                                            "artifacts",  "world",          "boat",
+                                            "towns",      "castles",        "scepter",
+                                            "consumed",   "bridges",        "events_done",
+                                            "placements", "foes",           "dwellings",
+                                            "map_state",  "tiles",          "view"};
     EXPECT_EQ(member_names(plain.doc), order);
 
     // Without a map neither the fogs nor the tiles; a seed of its own is
@@ -46,8 +49,8 @@ TEST(StateSnapshot, MembersComeInTheirOrderAndConditionalOnesOnlyWhenDue) {
     std::vector<std::string> names = member_names(bare.doc);
     ASSERT_GE(names.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 8),
-              (std::vector<std::string>{"version", "trigger", "seq", "ms", "mode", "seed_from_catalog", "seed",
-                                        "seed_u64"}));
+              (std::vector<std::string>{"version", "trigger", "seq", "ms", "mode", "seed_from_catalog",
+                                        "seed", "seed_u64"}));
     EXPECT_EQ(json_at(bare.doc, "map_state"), nullptr);
     EXPECT_EQ(json_at(bare.doc, "tiles"), nullptr);
     EXPECT_STREQ(json_at(bare.doc, "seed_u64")->valuestring, "18446744073709551615");
@@ -84,12 +87,31 @@ TEST(StateSnapshot, SectionsHoldTheirMembersInOrder) {
         std::vector<std::string> names;
     } const sections[] = {
         {"character", {"name", "class", "rank_index", "rank_title", "difficulty", "mount"}},
-        {"stats", {"gold", "commission_weekly", "leadership_base", "leadership_current", "followers_killed",
-                   "score", "spell_power", "max_spells", "knows_magic", "siege_weapons", "time_stop",
-                   "steps_left_today", "days_left", "game_over", "won", "last_commission", "last_week_on_hand",
-                   "last_week_army", "last_week_boat", "options"}},
-        {"position", {"zone", "x", "y", "last_x", "last_y", "facing_left", "facing", "travel_mode", "hud_visible"}},
-        {"contract", {"active", "cycle", "last_contract", "max_contract", "villains_caught", "villains_prefought"}},
+        {"stats",
+         {"gold",
+          "commission_weekly",
+          "leadership_base",
+          "leadership_current",
+          "followers_killed",
+          "score",
+          "spell_power",
+          "max_spells",
+          "knows_magic",
+          "siege_weapons",
+          "time_stop",
+          "steps_left_today",
+          "days_left",
+          "game_over",
+          "won",
+          "last_commission",
+          "last_week_on_hand",
+          "last_week_army",
+          "last_week_boat",
+          "options"}},
+        {"position",
+         {"zone", "x", "y", "last_x", "last_y", "facing_left", "facing", "travel_mode", "hud_visible"}},
+        {"contract",
+         {"active", "cycle", "last_contract", "max_contract", "villains_caught", "villains_prefought"}},
         {"world", {"zones_discovered", "orbs_found"}},
         {"boat", {"has_boat", "x", "y", "zone"}},
         {"scepter", {"zone", "x", "y"}},
@@ -107,9 +129,10 @@ TEST(StateSnapshot, SectionsHoldTheirMembersInOrder) {
     EXPECT_EQ(text_of(json_at(s.doc, "towns")),
               R"([{"id":"oakton","visited":false,"spell_for_sale":"fireball","zone":"meadow","x":1,"y":0,)"
               R"("gate_x":1,"gate_y":1}])");
-    EXPECT_EQ(text_of(cJSON_GetArrayItem(json_at(s.doc, "castles"), 1)),
-              R"({"id":"tower","visited":false,"known":false,"taken":false,"owner":"villain","villain":"rogue",)"
-              R"("zone":"isle","x":3,"y":1,"gate_x":3,"gate_y":2,"garrison":[{"troop":"archer","count":3}]})");
+    EXPECT_EQ(
+        text_of(cJSON_GetArrayItem(json_at(s.doc, "castles"), 1)),
+        R"({"id":"tower","visited":false,"known":false,"taken":false,"owner":"villain","villain":"rogue",)"
+        R"("zone":"isle","x":3,"y":1,"gate_x":3,"gate_y":2,"garrison":[{"troop":"archer","count":3}]})");
     EXPECT_EQ(text_of(json_at(s.doc, "consumed")), R"([{"zone":"meadow","x":3,"y":2}])");
     EXPECT_EQ(text_of(json_at(s.doc, "bridges")), R"([{"zone":"meadow","x":2,"y":1,"vertical":true}])");
     EXPECT_EQ(text_of(json_at(s.doc, "foes")),
@@ -140,8 +163,9 @@ TEST(StateSnapshot, OddValuesTakeTheirDefaultNames) {
         JsonFile s(state_build_snapshot(&w.game, nullptr, nullptr, nullptr, 0, 0));
         EXPECT_STREQ(json_at(s.doc, "character.difficulty")->valuestring, c.difficulty_text);
         EXPECT_STREQ(json_at(s.doc, "character.mount")->valuestring, c.mount_text);
-        EXPECT_STREQ(cJSON_GetObjectItem(cJSON_GetArrayItem(json_at(s.doc, "castles"), 0), "owner")->valuestring,
-                     c.owner_text);
+        EXPECT_STREQ(
+            cJSON_GetObjectItem(cJSON_GetArrayItem(json_at(s.doc, "castles"), 0), "owner")->valuestring,
+            c.owner_text);
     }
 }
 
@@ -234,7 +258,8 @@ TEST(StateSnapshot, TileWindowShowsCellsAroundTheHero) {
     EXPECT_TRUE(cJSON_IsNull(cJSON_GetArrayItem(row2, 0)));
     EXPECT_TRUE(cJSON_IsNull(cJSON_GetArrayItem(row2, 1)));
     const std::string grass_art = MapStrGet(&w.map, MapGetTile(&w.map, 0, 0)->art);
-    EXPECT_EQ(text_of(cJSON_GetArrayItem(row2, 2)), R"({"t":"grass","art":")" + grass_art + R"(","walk":true})");
+    EXPECT_EQ(text_of(cJSON_GetArrayItem(row2, 2)),
+              R"({"t":"grass","art":")" + grass_art + R"(","walk":true})");
     EXPECT_EQ(text_of(cJSON_GetObjectItem(cJSON_GetArrayItem(row2, 3), "i")), R"("sign")");
     EXPECT_EQ(text_of(cJSON_GetObjectItem(cJSON_GetArrayItem(row2, 3), "id")), R"("sign_1")");
     const cJSON *row3 = cJSON_GetArrayItem(window, 3);
@@ -261,10 +286,10 @@ TEST(StateSnapshot, WalkFollowsTheWayOfTravelAndTheBoat) {
     w.game.has_boat = true;
     w.game.boat_x = 3;
     w.game.boat_y = 1;
-    EXPECT_TRUE(walk_at(0, -1));    // his own boat
-    EXPECT_FALSE(walk_at(1, -1));   // water beside it
+    EXPECT_TRUE(walk_at(0, -1));   // his own boat
+    EXPECT_FALSE(walk_at(1, -1));  // water beside it
     SET_TEXT(w.game.boat_zone, "isle");
-    EXPECT_FALSE(walk_at(0, -1));   // a boat moored elsewhere
+    EXPECT_FALSE(walk_at(0, -1));  // a boat moored elsewhere
     w.game.travel_mode = TRAVEL_BOAT;
     EXPECT_TRUE(walk_at(1, -1));
     w.game.mount = MOUNT_FLY;
@@ -284,7 +309,8 @@ TEST(StateSnapshot, ScreenMembersFollowTheDialogPromptAndView) {
     EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
               (std::vector<std::string>{"dialog", "prompt", "view"}));
     EXPECT_EQ(text_of(json_at(s.doc, "dialog")), R"({"title":"A Note","body":"Read me"})");
-    EXPECT_EQ(text_of(json_at(s.doc, "prompt")), R"({"kind":"yes_no","title":"Search?","body":"It takes a day"})");
+    EXPECT_EQ(text_of(json_at(s.doc, "prompt")),
+              R"({"kind":"yes_no","title":"Search?","body":"It takes a day"})");
     EXPECT_EQ(json_at(s.doc, "view")->valueint, VIEW_ARMY);
     dialog_dismiss();
     prompt_dismiss();

@@ -52,7 +52,8 @@ struct MidGame {
         for (int i = 0; i < steps && !game.won && !GameIsOver(&game); ++i) {
             if (travel && i == steps / 2 && pending_flow == FLOW_NONE && res->zone_count > 1) {
                 const int here = resources_zone_index(res, game.zone);
-                if (!GameSwitchZone(&game, &map, &fog, res->zones[(here + 1) % res->zone_count].id)) return false;
+                if (!GameSwitchZone(&game, &map, &fog, res->zones[(here + 1) % res->zone_count].id))
+                    return false;
             }
             if (pending_flow != FLOW_NONE) {
                 answer(rng);
@@ -73,12 +74,18 @@ struct MidGame {
     void answer(uint32_t &rng) {
         int code = ANSWER_YES, number = 0, fight = FIGHT_NONE;
         switch (pending_flow) {
-            case FLOW_RECRUIT: number = 9999; break;
-            case FLOW_NAVIGATE: code = ANSWER_A; break;
+            case FLOW_RECRUIT:
+                number = 9999;
+                break;
+            case FLOW_NAVIGATE:
+                code = ANSWER_A;
+                break;
             case FLOW_DISMISS_ARMY:
             case FLOW_DISMISS_LAST:
             case FLOW_DISCARD_SPELL:
-            case FLOW_SEARCH: code = ANSWER_NO; break;
+            case FLOW_SEARCH:
+                code = ANSWER_NO;
+                break;
             case FLOW_CHEST_CHOICE:
                 rng = rng * 1664525u + 1013904223u;
                 code = (rng >> 20) & 1 ? ANSWER_A : ANSWER_B;
@@ -95,7 +102,8 @@ struct MidGame {
                 fight = combat_run_headless(&game, foe ? 1 : 0, &target, 0) == 0 ? FIGHT_WON : FIGHT_LOST;
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         ++answers;
         AnswerOutcome o{};

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 struct ExeRun {
     int status = -1;
     std::string out, err;
@@ -28,10 +30,9 @@ inline std::string slurp_file(const std::string &path) {
 // `env` entries ("NAME=value") are set on top of the test's environment.
 inline ExeRun run_tallowmark(const std::vector<std::string> &args, const std::string &cwd = "",
                              const std::vector<std::string> &env = {}) {
-    char tmpl[] = "/tmp/tallowmark-run-XXXXXX";
+    const TempDir capture;
     ExeRun r;
-    if (!mkdtemp(tmpl)) return r;
-    std::string out_path = std::string(tmpl) + "/out", err_path = std::string(tmpl) + "/err";
+    const std::string out_path = capture / "out", err_path = capture / "err";
     pid_t pid = fork();
     if (pid == 0) {
         int o = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -55,8 +56,5 @@ inline ExeRun run_tallowmark(const std::vector<std::string> &args, const std::st
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.out = slurp_file(out_path);
     r.err = slurp_file(err_path);
-    unlink(out_path.c_str());
-    unlink(err_path.c_str());
-    rmdir(tmpl);
     return r;
 }

@@ -18,10 +18,24 @@ TempDir::TempDir() {
     path_ = tmpl;
 }
 
-TempDir::~TempDir() {
+namespace {
+
+// Gives the owner every right on each folder of the tree (links are not
+// followed), so that a test that locked a folder and then failed before
+// unlocking it still leaves nothing behind.
+void unlock_tree(const std::filesystem::path &dir) {
     std::error_code ec;
-    // Undo permission tricks before removing.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec)) unlock_tree(it->path());
+}
+
+}  // namespace
+
+TempDir::~TempDir() {
+    if (path_.empty()) return;
+    unlock_tree(path_);
+    std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
 

@@ -24,19 +24,19 @@ struct Pack {
     TempDir in, out;
     int rc = -1;
     std::string err;
+    Pack() {
+        std::string error;
+        EXPECT_TRUE(synth_write_classic_files(in.path(), &error)) << error;
+        testing::internal::CaptureStderr();
+        rc = extract_run(in.path().c_str(), out.path().c_str());
+        err = testing::internal::GetCapturedStderr();
+    }
 };
 
+// Extracted once per test program; the folders go when the program ends.
 const Pack &pack() {
-    static Pack *p = [] {
-        auto *r = new Pack;
-        std::string error;
-        EXPECT_TRUE(synth_write_classic_files(r->in.path(), &error)) << error;
-        testing::internal::CaptureStderr();
-        r->rc = extract_run(r->in.path().c_str(), r->out.path().c_str());
-        r->err = testing::internal::GetCapturedStderr();
-        return r;
-    }();
-    return *p;
+    static const Pack p;
+    return p;
 }
 
 cJSON *item(const cJSON *o, const char *k) {

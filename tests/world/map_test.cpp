@@ -443,6 +443,23 @@ TEST(MapPool, InternsDenseStableIds) {
     MapFree(&map);
 }
 
+TEST(MapPool, HoldsEverySixteenBitIdThenEndsTheProgram) {
+    // Ids stay first-come and dense however the texts fall in the index.
+    Map map{};
+    std::vector<std::string> texts;
+    for (int i = 1; i < MAP_STRINGS_MAX; ++i)
+        texts.push_back("t" + std::to_string(i * 7919 % 100003));
+    for (size_t i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(MapStrIntern(&map, texts[i].c_str()), i + 1) << texts[i];
+    for (size_t i = 0; i < texts.size(); i += 97)
+        EXPECT_EQ(MapStrIntern(&map, texts[i].c_str()), i + 1) << texts[i];
+    EXPECT_EQ(map.str_count, MAP_STRINGS_MAX);
+    EXPECT_STREQ(MapStrGet(&map, MAP_STRINGS_MAX - 1), texts.back().c_str());
+    EXPECT_EXIT(MapStrIntern(&map, "one too many"), testing::ExitedWithCode(EXIT_FAILURE),
+                "");
+    MapFree(&map);
+}
+
 TEST(MapAlloc, SizesAndWalkability) {
     Map map{};
     EXPECT_FALSE(MapAlloc(&map, -1, 4));

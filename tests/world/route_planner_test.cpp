@@ -41,16 +41,28 @@ struct Drawn {
                 const char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
                 FogSet(&fog, x, y, c == '?' ? 0 : 1);
                 switch (c) {
-                    case '~': t->terrain = TERRAIN_WATER; break;
-                    case 'D': t->terrain = TERRAIN_DESERT; break;
+                    case '~':
+                        t->terrain = TERRAIN_WATER;
+                        break;
+                    case 'D':
+                        t->terrain = TERRAIN_DESERT;
+                        break;
                     case '^':
                         t->terrain = TERRAIN_MOUNTAIN;
                         t->blocked = 1;
                         break;
-                    case '=': t->bridge = 1; break;
-                    case 'T': t->interaction = INTERACT_TOWN; break;
-                    case 'C': t->interaction = INTERACT_CHEST; break;
-                    case 'S': t->interaction = INTERACT_SIGN; break;
+                    case '=':
+                        t->bridge = 1;
+                        break;
+                    case 'T':
+                        t->interaction = INTERACT_TOWN;
+                        break;
+                    case 'C':
+                        t->interaction = INTERACT_CHEST;
+                        break;
+                    case 'S':
+                        t->interaction = INTERACT_SIGN;
+                        break;
                     case 'H':
                         game.x = game.last_x = x;
                         game.y = game.last_y = y;
@@ -65,7 +77,8 @@ struct Drawn {
                         tx = x;
                         ty = y;
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
             }
     }
@@ -124,8 +137,13 @@ TEST(RoutePlanner, FindsTheCheapestRouteForEachWayOfTravel) {
         {"a sign is walked over", {"HSX", "^^^"}, MOUNT_RIDE, TRAVEL_FOOT, true, "+1+0 +1+0", 0},
         {"a chest on the way is never crossed", {"HCX", "^^^"}, MOUNT_RIDE, TRAVEL_FOOT, false, "", 0},
         {"a town on the way is never crossed", {"HT.X", "^^^^"}, MOUNT_RIDE, TRAVEL_FOOT, false, "", 0},
-        {"flight ignores terrain and objects", {"H^C~X"}, MOUNT_FLY, TRAVEL_FOOT, true,
-         "+1+0 +1+0 +1+0 +1+0", 0},
+        {"flight ignores terrain and objects",
+         {"H^C~X"},
+         MOUNT_FLY,
+         TRAVEL_FOOT,
+         true,
+         "+1+0 +1+0 +1+0 +1+0",
+         0},
         {"flight and desert take no full day", {"HDDX"}, MOUNT_FLY, TRAVEL_FOOT, true, "+1+0 +1+0 +1+0", 0},
         {"flight still needs seen cells", {"H?X"}, MOUNT_FLY, TRAVEL_FOOT, false, "", 0},
         {"water refuses the foot without a boat", {"H~X"}, MOUNT_RIDE, TRAVEL_FOOT, false, "", 0},
@@ -173,15 +191,16 @@ TEST(RoutePlanner, EndsOnATownButNeverPassesThroughAnother) {
 TEST(RoutePlanner, BoardsTheBoatSailsAndLandsButNeverBoardsAgain) {
     Drawn across({"HB~~X", "^~~~^"});
     RoutePlan plan;
-    ASSERT_TRUE(GamePlanGoto(&across.game, &across.map, &across.fog, across.res.get(), across.tx, across.ty,
-                             &plan));
+    ASSERT_TRUE(
+        GamePlanGoto(&across.game, &across.map, &across.fog, across.res.get(), across.tx, across.ty, &plan));
     EXPECT_EQ(plan.step_count, 4);
     EXPECT_EQ(cells_of(across, plan).front(), "1,0");
     EXPECT_EQ(cells_of(across, plan).back(), "4,0");
 
     // Past a strip of land the water beyond is closed: after landing, only the foot.
     Drawn twice({"HB~.~~X", "^^^^^^^"});
-    EXPECT_FALSE(GamePlanGoto(&twice.game, &twice.map, &twice.fog, twice.res.get(), twice.tx, twice.ty, &plan));
+    EXPECT_FALSE(
+        GamePlanGoto(&twice.game, &twice.map, &twice.fog, twice.res.get(), twice.tx, twice.ty, &plan));
 
     // A boat moored in another zone is not boarded here.
     Drawn moored({"HB~~X", "^~~~^"});
