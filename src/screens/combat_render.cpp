@@ -1,6 +1,7 @@
 // The battle field on screen and the composition of one battle frame.
 #include "screens/combat_render.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +202,14 @@ void draw_cursor(const CombatState *state, const SpriteBank *bank, int ox, int o
     if (l.modern) k += static_cast<int>(ui_anim_time() * 20.0 / 3.0) % 4;
     ui_blit(ox + state->picker.cursor_x * l.tile_w, oy + state->picker.cursor_y * l.tile_h, l.tile_w, l.tile_h,
             combat_picture(bank, k));
+}
+
+// The status line is cut to the buffer it is given.
+__attribute__((format(printf, 3, 4))) void format_cut(char *buffer, size_t size, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, size, format, args);
+    va_end(args);
 }
 
 // The largest stack of a side for the status line, with the side's fallback
@@ -438,26 +447,26 @@ void combat_format_title(const CombatState *state, const Game *game, char *buffe
     buffer[0] = '\0';
     if (!state) return;
     if (state->banner[0]) {
-        std::snprintf(buffer, n, "%s", state->banner);
+        format_cut(buffer, n, "%s", state->banner);
         return;
     }
     if (state->first_kill_seen) {
-        std::snprintf(buffer, n, " %s vs %s killing %d", largest_stack_name(state, 0), largest_stack_name(state, 1),
+        format_cut(buffer, n, " %s vs %s killing %d", largest_stack_name(state, 0), largest_stack_name(state, 1),
                       state->stacks_destroyed);
         return;
     }
     const char *prefix = g_layout.modern ? "" : " Options / ";
     const CombatUnit *active = combat_unit_at(state, state->side, state->unit_id);
     if (!active) {
-        std::snprintf(buffer, n, "%s%s M%d", prefix, "-", 0);
+        format_cut(buffer, n, "%s%s M%d", prefix, "-", 0);
         return;
     }
     const TroopDef *t = troop_by_index(active->troop);
     const char *name = t && t->name[0] ? t->name : "-";
     if (active->shots > 0)
-        std::snprintf(buffer, n, "%s%s M%d,S%d", prefix, name, active->moves, active->shots);
+        format_cut(buffer, n, "%s%s M%d,S%d", prefix, name, active->moves, active->shots);
     else
-        std::snprintf(buffer, n, "%s%s M%d", prefix, name, active->moves);
+        format_cut(buffer, n, "%s%s M%d", prefix, name, active->moves);
 }
 
 void combat_render_frame(const CombatState *state, const Game *game, const SpriteBank *sprites) {
