@@ -7,6 +7,7 @@
 #include "adventure/pending_flows.h"
 #include "adventure/player_io.h"
 #include "app/fast_quit.h"
+#include "app/prompt_dispatch.h"
 #include "app/shell_context.h"
 #include "input/polled_input.h"
 #include "resources/resources.h"
@@ -160,6 +161,7 @@ void sail(Game *game, Resources *res) {
     const char *title = res->ui.dialog_titles.navigate;
     pending_flow = FLOW_NAVIGATE;
     prompt_numeric_open(title, body, pending_nav_count);
+    shell_navigate_choices(res);
     player_io_ask_choice(game, FLOW_NAVIGATE, title, body, pending_nav_count);
     if (modern(res) && res->sprites.sail_backdrop[0] && res->banners.body_navigate_confirm[0])
         prompt_set_req_kind(REQ_SCENE);
