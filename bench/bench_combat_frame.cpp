@@ -5,9 +5,6 @@
 // the field alone.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,12 +22,6 @@
 #include "world/new_game.h"
 
 namespace {
-
-double cpu_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 void copy_id(char *dst, size_t size, const char *src) {
     std::snprintf(dst, size, "%s", src);
@@ -104,30 +95,21 @@ void BM_CombatFrameAt1080p(benchmark::State &state) {
         battle.units[1][frame % 5].hit_flash = frame % 4;
         battle.picker.cursor_x = frame % COMBAT_COLS;
         battle.picker.cursor_y = (frame / COMBAT_COLS) % COMBAT_ROWS;
-        const double t0 = cpu_seconds();
+        const double t0 = bench_cpu_seconds();
         combat_present(&battle, &game, &sprites, &target);
-        const double t1 = cpu_seconds();
+        const double t1 = bench_cpu_seconds();
         ms.push_back((t1 - t0) * 1000.0);
         // The field alone once more, to tell the drawing from the scaled present.
         present_begin(target);
         combat_render_frame(&battle, &game, &sprites);
         present_end();
-        drawing.push_back((cpu_seconds() - t1) * 1000.0);
+        drawing.push_back((bench_cpu_seconds() - t1) * 1000.0);
         ++frame;
     }
-    if (!ms.empty()) {
-        double sum = 0;
-        for (double v : ms)
-            sum += v;
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["cpu_ms_mean"] = sum / double(ms.size());
-        state.counters["cpu_ms_p95"] = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-        double draw_sum = 0;
-        for (double v : drawing)
-            draw_sum += v;
-        state.counters["field_draw_ms_mean"] = draw_sum / double(drawing.size());
-    }
+    const BenchSpread whole = bench_spread(ms);
+    state.counters["cpu_ms_mean"] = whole.mean;
+    state.counters["cpu_ms_p95"] = whole.p95;
+    state.counters["field_draw_ms_mean"] = bench_spread(drawing).mean;
 
     GameFree(&game);
     gfx_target_free(target);

@@ -416,13 +416,27 @@ struct ModeScope {
     ~ModeScope() { g_layout = saved; }
 };
 
-TEST(CombatTimers, TheOpponentActsOnTheFourthTick) {
+// Knights against orcs, the battle set up and the knights to move.
+class CombatTimers : public testing::Test {
+   protected:
+    explicit CombatTimers(bool modern = false) : s(modern, 1280, 720) {}
+    void SetUp() override {
+        if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
+        s.army({{"knights", 12}});
+        band = s.band({{"orcs", 30}});
+        set_up(&state, s.game(), true, &band);
+    }
     BattleScreen s;
-    if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
-    s.army({{"knights", 12}});
-    const CombatTarget band = s.band({{"orcs", 30}});
+    CombatTarget band{};
     CombatState state;
-    set_up(&state, s.game(), true, &band);
+};
+
+class ModernCombatTimers : public CombatTimers {
+   protected:
+    ModernCombatTimers() : CombatTimers(true) {}
+};
+
+TEST_F(CombatTimers, TheOpponentActsOnTheFourthTick) {
     ClockAt clock;
     double next = 0.15;
     bool ready = true;
@@ -443,13 +457,7 @@ TEST(CombatTimers, TheOpponentActsOnTheFourthTick) {
     EXPECT_EQ(state.units[0][0].tick, 1) << "one tick after 1.20 s, at 1.35 s";
 }
 
-TEST(CombatTimers, FlashesCountDownByMode) {
-    BattleScreen s;
-    if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
-    s.army({{"knights", 12}});
-    const CombatTarget band = s.band({{"orcs", 30}});
-    CombatState state;
-    set_up(&state, s.game(), true, &band);
+TEST_F(CombatTimers, FlashesCountDownByMode) {
     ClockAt clock;
     struct Case {
         bool modern;
@@ -482,13 +490,7 @@ TEST(CombatTimers, FlashesCountDownByMode) {
     }
 }
 
-TEST(CombatTimers, AttackAnimationTakesAThirdOfASecond) {
-    BattleScreen s(true, 1280, 720);
-    if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
-    s.army({{"knights", 12}});
-    const CombatTarget band = s.band({{"orcs", 30}});
-    CombatState state;
-    set_up(&state, s.game(), true, &band);
+TEST_F(ModernCombatTimers, AttackAnimationTakesAThirdOfASecond) {
     const CombatUnit &knights = state.units[0][0];
     ASSERT_GE(s.sprites()->troop_frame_counts[knights.troop], 2);
     const int frames = s.sprites()->troop_frame_counts[knights.troop];
