@@ -78,8 +78,9 @@ bool sail_confirmation(const Resources *res, int *code) {
 
 // RunCombat's 0 is a won battle.
 int fight(ShellContext *ctx, bool is_foe, const CombatTarget *target) {
-    return RunCombat(ctx->game, ctx->map, ctx->fog, ctx->sprites, ctx->target, is_foe, target) == 0 ? FIGHT_WON
-                                                                                                 : FIGHT_LOST;
+    return RunCombat(ctx->game, ctx->map, ctx->fog, ctx->sprites, ctx->target, is_foe, target) == 0
+               ? FIGHT_WON
+               : FIGHT_LOST;
 }
 
 void ask_dismiss_last(Game *game, const Resources *res, int slot) {

@@ -426,6 +426,31 @@ int shell_game_run_begin(ShellProcess *shell) {
         return shell_shutdown(shell);
     }
 
+    int started = shell_start_game(shell);
+    if (started >= 0) return started;
+    Game *g = &shell->game;
+
+    shell->quit = false;
+    shell->menu_context = {g, &shell->map, &shell->fog, res, g->x, g->y, &shell->quit, g->hud_visible, 0};
+    shell->menu_actions = {menu_save, menu_load, menu_new, menu_quit};
+    views_menu_bind(&shell->menu_actions, &shell->menu_context);
+    views_menu_set_debug(o.debug);
+
+    int capture = run_capture_mode(shell);
+    if (capture >= 0) {
+        release_all(shell, false);
+        return capture;
+    }
+    start_recording(shell);
+    start_audio(shell);
+    prepare_loop(shell);
+    start_agents(shell);
+    input_host_flush(0.3);
+    return -1;
+}
+
+int shell_start_game(ShellProcess *shell) {
+    Resources *res = shell->resources;
     shell->game = Game{};
     shell->map = Map{};
     shell->fog = Fog{};
@@ -447,23 +472,6 @@ int shell_game_run_begin(ShellProcess *shell) {
     g->last_y = g->y;
     g->hud_visible = true;
     if (new_game) FogRevealFor(res, &shell->fog, &shell->map, g->x, g->y);
-
-    shell->quit = false;
-    shell->menu_context = {g, &shell->map, &shell->fog, res, g->x, g->y, &shell->quit, g->hud_visible, 0};
-    shell->menu_actions = {menu_save, menu_load, menu_new, menu_quit};
-    views_menu_bind(&shell->menu_actions, &shell->menu_context);
-    views_menu_set_debug(o.debug);
-
-    int capture = run_capture_mode(shell);
-    if (capture >= 0) {
-        release_all(shell, false);
-        return capture;
-    }
-    start_recording(shell);
-    start_audio(shell);
-    prepare_loop(shell);
-    start_agents(shell);
-    input_host_flush(0.3);
     return -1;
 }
 

@@ -64,6 +64,9 @@ int shell_open(ShellProcess *shell);
 // Starts one game run: the start request, the new or loaded game, its zone,
 // the capture modes, the recorder, the audio and the agents.
 int shell_game_run_begin(ShellProcess *shell);
+// The game of the start request: a new game or the save of its slot, its
+// zone map loaded and, for a new game, the fog opened around the hero.
+int shell_start_game(ShellProcess *shell);
 // One frame of the play loop; false when the loop has ended.
 bool shell_frame(ShellProcess *shell);
 // Ends a game run; true when another one follows (a new game was asked for).

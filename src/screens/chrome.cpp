@@ -80,8 +80,8 @@ void draw_status_line(const Game *game) {
     const bool stopped = game->time_stop > 0;
     std::snprintf(number, sizeof number, "%d", stopped ? game->time_stop : game->days_left);
     if (!res) {
-        std::snprintf(line, sizeof line, stopped ? " Options / Controls / Time Stop:%s "
-                                                 : " Options / Controls / Days Left:%s ",
+        std::snprintf(line, sizeof line,
+                      stopped ? " Options / Controls / Time Stop:%s " : " Options / Controls / Days Left:%s ",
                       number);
     } else if (stopped) {
         const TemplatePair pair = {"STEPS", number};
@@ -100,7 +100,8 @@ void draw_frame_or_ring(const SpriteBank *bank) {
     if (picture.id != 0)
         draw_chrome_frame(picture);
     else if (l.modern)
-        lattice_ring(0, 0, l.design_w, l.design_h, l.margin_left, l.margin_right, l.margin_top, l.margin_bottom);
+        lattice_ring(0, 0, l.design_w, l.design_h, l.margin_left, l.margin_right, l.margin_top,
+                     l.margin_bottom);
 }
 
 // Fixed layouts: the strip and the frame, or the lattice of the modern mode.

@@ -149,8 +149,8 @@ void gold_tile(const Game *game, const SpriteBank *bank, int x, int y, bool fram
     char text[16];
     std::snprintf(text, sizeof text, "%d", game->gold);
     const int u = g_layout.unit;
-    bfont_draw(text, x + tile_w() - (bfont_text_width(text) + 2 * u), y + tile_h() - (bfont_glyph_h() + 2 * u),
-               PAL[14]);
+    bfont_draw(text, x + tile_w() - (bfont_text_width(text) + 2 * u),
+               y + tile_h() - (bfont_glyph_h() + 2 * u), PAL[14]);
 }
 
 void tile_number(long value, int x, int y, PackedRgba colour) {

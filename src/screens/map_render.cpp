@@ -27,7 +27,8 @@ constexpr PackedRgba kWhite = 0xffffffffu;
 
 // |counter| modulo the count, without overflowing on the most negative counter.
 unsigned frame_index(int counter, int count) {
-    const unsigned magnitude = counter < 0 ? 0u - static_cast<unsigned>(counter) : static_cast<unsigned>(counter);
+    const unsigned magnitude =
+        counter < 0 ? 0u - static_cast<unsigned>(counter) : static_cast<unsigned>(counter);
     return magnitude % static_cast<unsigned>(count);
 }
 constexpr int kArtSize = 48;
@@ -387,7 +388,8 @@ void map_render_draw(const Game *game, const Map *map, const Fog *fog, const Spr
     if (fog) {
         const Vec2 size{static_cast<float>(f.tw), static_cast<float>(f.th)};
         each_cell(f, [&](const Frame &, int c, int r, int x, int y) {
-            if (MapInBounds(map, x, y) && FogSeen(fog, x, y)) map_render_cell(map, x, y, Vec2{px(f, c), py(f, r)}, size);
+            if (MapInBounds(map, x, y) && FogSeen(fog, x, y))
+                map_render_cell(map, x, y, Vec2{px(f, c), py(f, r)}, size);
         });
         if (f.modern) {
             each_cell(f, detail_at);

@@ -28,6 +28,11 @@
 #include "uikit/prompt.h"
 #include "world/fog.h"
 #include "world/map.h"
+#include "world/mutations.h"
+#include "world/new_game.h"
+#include "save/save_game.h"
+#include "save/save_paths.h"
+#include "adventure/player_io.h"
 #include "world/rule_tables.h"
 
 namespace {
@@ -67,6 +72,20 @@ class PlayLoopTest : public testing::Test {
         int begun = opened == -1 ? shell_game_run_begin(shell_) : opened;
         started_out_ = testing::internal::GetCapturedStdout();
         return opened == -1 && begun == -1;
+    }
+
+    // Only the pack, the resources and the window.
+    bool open_only(std::vector<std::string> extra) {
+        args_ = {"tallowmark", "--pack", kPack};
+        args_.insert(args_.end(), extra.begin(), extra.end());
+        for (std::string &a : args_) argv_.push_back(a.data());
+        CliOptions options;
+        if (cli_parse(static_cast<int>(argv_.size()), argv_.data(), &options) != -1) return false;
+        shell_ = shell_process_new(&options);
+        testing::internal::CaptureStdout();
+        int opened = shell_open(shell_);
+        started_out_ = testing::internal::GetCapturedStdout();
+        return opened == -1;
     }
 
     // One frame 1/60 s after the last; false when the loop has ended.
@@ -262,6 +281,77 @@ TEST_F(PlayLoopTest, WithoutAnAudioDeviceTheSoundSettingsReadZero) {
     EXPECT_EQ(g.options[5], 0);
     EXPECT_EQ(g.options[6], 0);
     EXPECT_TRUE(shell_->audio_settled);
+}
+
+TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneLeavesAFreshGame) {
+    ASSERT_TRUE(open_only({}));
+    auto slot_path = [&](int slot) {
+        char path[512];
+        EXPECT_TRUE(SavePathGetSlot(shell_->resources->pack_id, slot, path, sizeof path));
+        return std::string(path);
+    };
+    // A game of world 5 a few squares from its start, saved in slot 4.
+    {
+        Game saved{};
+        saved.resources = shell_->resources;
+        Map map{};
+        Fog fog{};
+        GameInitSeeded(&saved, "Keeper", 0, DIFFICULTY_HARD, 0, 5);
+        ASSERT_TRUE(GameReloadZoneMap(&saved, &map, saved.zone));
+        FogRevealFor(shell_->resources, &fog, &map, saved.x, saved.y);
+        saved.gold = 4321;
+        ASSERT_EQ(SaveGameWrite(slot_path(4).c_str(), &saved, &map, &fog), 0);
+        GameFree(&saved);
+        MapFree(&map);
+        FogFree(&fog);
+    }
+    {
+        FILE *f = fopen(slot_path(3).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("{\"version\": 11, \"gold\": ", f);
+        fclose(f);
+    }
+
+    shell_->request = StartRequest{START_LOAD, 4, "", "", 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(shell_start_game(shell_), -1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+    Game &g = shell_->game;
+    EXPECT_STREQ(g.name, "Keeper");
+    EXPECT_EQ(g.gold, 4321);
+    EXPECT_EQ(g.seed_index, 5);
+    EXPECT_EQ(std::string(shell_->map.zone_id), std::string(g.zone));
+    EXPECT_TRUE(FogSeen(&shell_->fog, g.x, g.y));
+    const PlayerIoMessage *note = player_io_front(&g);
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(std::string(note->body).find("Keeper the "), std::string::npos);
+    EXPECT_NE(std::string(note->body).find("Please wait while I prepare a suitable environment"), std::string::npos);
+    MapFree(&shell_->map);
+    FogFree(&shell_->fog);
+    GameFree(&g);
+
+    // The refused save changes nothing: the game is the fresh one made for it.
+    shell_->request = StartRequest{START_LOAD, 3, "", "", 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(shell_start_game(shell_), -1);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Load slot 3 failed: "), std::string::npos) << out;
+    EXPECT_STREQ(g.name, "Hero");
+    EXPECT_EQ(g.difficulty, DIFFICULTY_NORMAL);
+    EXPECT_EQ(std::string(g.zone), std::string(shell_->resources->starting_zone));
+    EXPECT_EQ(std::string(shell_->map.zone_id), std::string(g.zone));
+    EXPECT_EQ(g.days_left, shell_->resources->days_per_difficulty[DIFFICULTY_NORMAL]);
+    // A slot with no save at all is refused the same way.
+    MapFree(&shell_->map);
+    FogFree(&shell_->fog);
+    GameFree(&g);
+    shell_->request = StartRequest{START_LOAD, 7, "", "", 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(shell_start_game(shell_), -1);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Load slot 7 failed: I/O error\n"), std::string::npos) << out;
+    EXPECT_STREQ(g.name, "Hero");
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST_F(PromptDispatch, ASiegeIsFoughtOnlyWhenAnsweredYes) {
         bool strong;
         const char *outcome;
     };
-    const Case cases[] = {{ANSWER_NO, true, "declined"}, {ANSWER_YES, true, "won"}, {ANSWER_YES, false, "lost"}};
+    const Case cases[] = {
+        {ANSWER_NO, true, "declined"}, {ANSWER_YES, true, "won"}, {ANSWER_YES, false, "lost"}};
     for (const Case &c : cases) {
         Castle *castle = monster_castle();
         ASSERT_NE(castle, nullptr);
@@ -198,8 +199,8 @@ TEST_F(PromptDispatch, TheGroundOfABattleIsTheHerosTerrainWhenThePackAsksForIt) 
     const MapTile *tile = MapGetTile(&f_.map(), game().x, game().y);
     const int kind = tile->terrain == TERRAIN_WATER ? int(TERRAIN_GRASS) : int(tile->terrain);
     char art[48];
-    const Texture want =
-        tile_cache_get(MapTerrainArt(&f_.map(), resources_map_art(f_.res())->terrain_ground[kind], art, sizeof art));
+    const Texture want = tile_cache_get(
+        MapTerrainArt(&f_.map(), resources_map_art(f_.res())->terrain_ground[kind], art, sizeof art));
     EXPECT_EQ(combat_render_ground().id, want.id);
     EXPECT_NE(want.id, 0u);
 
@@ -274,8 +275,8 @@ TEST_F(PromptDispatch, ChoiceCodesReachTheRules) {
         int code;
         bool gold, leadership;
     };
-    const Case cases[] = {{ANSWER_A, true, false}, {ANSWER_B, false, true}, {ANSWER_CANCEL, false, false},
-                          {9, false, false}};
+    const Case cases[] = {
+        {ANSWER_A, true, false}, {ANSWER_B, false, true}, {ANSWER_CANCEL, false, false}, {9, false, false}};
     for (const Case &c : cases) {
         pending_chest_gold = 300;
         pending_chest_leadership = 20;

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "adventure/pending_flows.h"
 #include "adventure/player_io.h"
@@ -41,7 +43,27 @@ struct FrameSetup {
     bool modern = false;
     int window_w = 320;
     int window_h = 200;
+
+    // The modern mode in a 640 x 400 window: a viewport of 11 x 9 cells.
+    static FrameSetup modern_640x400() {
+        FrameSetup setup;
+        setup.modern = true;
+        setup.window_w = 640;
+        setup.window_h = 400;
+        return setup;
+    }
 };
+
+// World 1's path from the start to the first sign: down, four to the west
+// along the shore, then north up to the sign.
+inline std::vector<std::pair<int, int>> path_to_first_sign() {
+    std::vector<std::pair<int, int>> path = {{0, 1}};
+    for (int i = 0; i < 4; ++i)
+        path.push_back({-1, 0});
+    for (int i = 0; i < 10; ++i)
+        path.push_back({0, -1});
+    return path;
+}
 
 class AdventureFrame {
    public:

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "adventure/adventure_step.h"
+#include "app/prompt_dispatch.h"
+#include "app/shell_context.h"
+#include "input/input.h"
 #include "screens/adventure_frame_fixture.h"
 #include "screens/chrome.h"
 #include "screens/map_render.h"
@@ -71,14 +74,21 @@ void expect_hero_shown(AdventureFrame &f, const Pixels &p) {
     EXPECT_GT(opaque, w * h / 10) << "the hero's picture has hardly any pixels";
 }
 
+// Where the camera puts the map cell (x, y).
+void cell_pixel(AdventureFrame &f, int x, int y, int *px, int *py) {
+    MapCamera cam;
+    map_view(&cam, &f.game(), &f.map());
+    *px = cam.pixel_x + (x - cam.cell_x) * g_layout.tile_w;
+    *py = cam.pixel_y + (y - cam.cell_y) * g_layout.tile_h;
+}
+
 // The middle of a seen cell is its tile, as drawn alone; clear of the fog's
 // shaded edges.
 void expect_seen_cell(AdventureFrame &f, const Pixels &p, int x, int y) {
     ASSERT_TRUE(FogSeen(&f.fog(), x, y));
-    MapCamera cam;
-    map_view(&cam, &f.game(), &f.map());
     const int w = g_layout.tile_w, h = g_layout.tile_h;
-    const int px = cam.pixel_x + (x - cam.cell_x) * w, py = cam.pixel_y + (y - cam.cell_y) * h;
+    int px = 0, py = 0;
+    cell_pixel(f, x, y, &px, &py);
     ScopedTarget alone(w, h);
     gfx_target_begin(alone.get());
     gfx_clear(PAL[0]);
@@ -87,16 +97,16 @@ void expect_seen_cell(AdventureFrame &f, const Pixels &p, int x, int y) {
     Pixels tile(alone.get());
     for (int j = 7; j < h - 7; ++j)
         for (int i = 7; i < w - 7; ++i)
-            ASSERT_EQ(p.at(px + i, py + j), tile.at(i, j)) << "cell " << x << "," << y << " pixel " << i << "," << j;
+            ASSERT_EQ(p.at(px + i, py + j), tile.at(i, j))
+                << "cell " << x << "," << y << " pixel " << i << "," << j;
 }
 
 // An unseen cell is the unexplored land, edge to edge.
 void expect_fogged_cell(AdventureFrame &f, const Pixels &p, int x, int y) {
     ASSERT_FALSE(FogSeen(&f.fog(), x, y));
-    MapCamera cam;
-    map_view(&cam, &f.game(), &f.map());
     const int w = g_layout.tile_w, h = g_layout.tile_h;
-    const int px = cam.pixel_x + (x - cam.cell_x) * w, py = cam.pixel_y + (y - cam.cell_y) * h;
+    int px = 0, py = 0;
+    cell_pixel(f, x, y, &px, &py);
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i)
             ASSERT_EQ(p.at(px + i, py + j), PAL[0]) << "cell " << x << "," << y;
@@ -170,12 +180,7 @@ TEST(AdventureFrameTest, LegacyFogEdgeLiftsAsTheHeroWalks) {
 TEST(AdventureFrameTest, LegacySignShowsItsDialog) {
     AdventureFrame f;
     ASSERT_TRUE(f.ok());
-    // Down, four to the west along the shore, then north up to the sign.
-    std::vector<std::pair<int, int>> path = {{0, 1}};
-    for (int i = 0; i < 4; ++i)
-        path.push_back({-1, 0});
-    for (int i = 0; i < 10; ++i)
-        path.push_back({0, -1});
+    const std::vector<std::pair<int, int>> path = path_to_first_sign();
     for (auto [dx, dy] : path) {
         ASSERT_FALSE(dialog_is_active()) << "at " << f.game().x << "," << f.game().y;
         ASSERT_FALSE(prompt_is_active()) << "a question at " << f.game().x << "," << f.game().y;
@@ -197,12 +202,45 @@ TEST(AdventureFrameTest, LegacySignShowsItsDialog) {
     EXPECT_TRUE(differs) << "the status line did not change while the dialog was open";
 }
 
+TEST(AdventureFrameTest, LegacyBandQuestionIsShownAndAnswered) {
+    AdventureFrame f;
+    ASSERT_TRUE(f.ok());
+    // Down and east towards the band by the shore: it asks to join.
+    walk(f, 0, 1);
+    for (int i = 0; i < 3 && !prompt_is_active(); ++i)
+        walk(f, 1, 0);
+    ASSERT_TRUE(prompt_is_active());
+    ASSERT_EQ(pending_flow, FLOW_FOE_FRIENDLY);
+    auto p = frame(f, "legacy_band_question");
+    expect_golden(*p, "adventure_legacy_band_question");
+    // The legacy question box: panel colour 1 beside its text.
+    EXPECT_EQ(p->at(13, 150), PAL[1]);
+    EXPECT_EQ(p->at(254, 150), PAL[1]);
+
+    // Yes through the prompt: the band joins the army.
+    const int stacks_before = [&] {
+        int n = 0;
+        for (const ArmySlot &s : f.game().army)
+            n += s.troop_id[0] && s.count > 0;
+        return n;
+    }();
+    const int leadership = f.game().leadership_current;
+    ShellContext ctx{&f.game(), &f.map(), &f.fog(), f.res(), &f.sprites(), &f.target(), nullptr};
+    input_host_inject_key(KEY_Y);
+    EXPECT_TRUE(prompt_dispatch_tick(&ctx));
+    input_host_clear_injected();
+    EXPECT_EQ(pending_flow, FLOW_NONE);
+    EXPECT_FALSE(prompt_is_active());
+    int stacks = 0;
+    for (const ArmySlot &s : f.game().army)
+        stacks += s.troop_id[0] && s.count > 0;
+    EXPECT_TRUE(stacks > stacks_before || f.game().leadership_current != leadership);
+    auto after = frame(f, "legacy_band_joined");
+    EXPECT_NE(after->at(13, 150), PAL[1]) << "the box is gone";
+}
+
 TEST(AdventureFrameTest, ModernStart) {
-    FrameSetup setup;
-    setup.modern = true;
-    setup.window_w = 640;
-    setup.window_h = 400;
-    AdventureFrame f(setup);
+    AdventureFrame f(FrameSetup::modern_640x400());
     ASSERT_TRUE(f.ok());
     ASSERT_EQ(g_layout.modern, 1);
     ASSERT_GT(g_layout.view_cols, 5) << "the modern viewport grew with the window";

@@ -22,7 +22,8 @@ class Player {
         platform_clock_set(100.0);
         platform_input_reset();
         menu_ = MenuContext{&f.game(), &f.map(), &f.fog(), f.res(), f.game().x, f.game().y, &quit_, true, 0};
-        loop_.context = ShellContext{&f.game(), &f.map(), &f.fog(), f.res(), &f.sprites(), &f.target(), &quit_};
+        loop_.context =
+            ShellContext{&f.game(), &f.map(), &f.fog(), f.res(), &f.sprites(), &f.target(), &quit_};
         loop_.menu = &menu_;
         loop_.actions = nullptr;
         loop_.new_game_requested = &new_game_;
@@ -90,12 +91,7 @@ TEST(AdventurePlay, WalkToASignReadItAndGoOn) {
     const int start_x = g.x, start_y = g.y;
     const int seen_at_start = seen_cells(f.fog());
 
-    // Down, four to the west along the shore, then north up to the sign.
-    std::vector<std::pair<int, int>> path = {{0, 1}};
-    for (int i = 0; i < 4; ++i)
-        path.push_back({-1, 0});
-    for (int i = 0; i < 10; ++i)
-        path.push_back({0, -1});
+    const std::vector<std::pair<int, int>> path = path_to_first_sign();
     int x = g.x, y = g.y;
     for (size_t i = 0; i < path.size(); ++i) {
         ASSERT_FALSE(dialog_is_active()) << "step " << i;
@@ -129,11 +125,7 @@ TEST(AdventurePlay, WalkToASignReadItAndGoOn) {
 }
 
 TEST(AdventurePlay, ModernEscOpensAndClosesTheGameMenu) {
-    FrameSetup setup;
-    setup.modern = true;
-    setup.window_w = 640;
-    setup.window_h = 400;
-    AdventureFrame f(setup);
+    AdventureFrame f(FrameSetup::modern_640x400());
     ASSERT_TRUE(f.ok());
     Player player(f);
     Game &g = f.game();

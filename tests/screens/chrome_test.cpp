@@ -42,7 +42,8 @@ TEST(StatusBand, DifficultyColours) {
     for (int i = 0; i < 4; ++i)
         world.res()->difficulty_bar[i] = bars[i];
     world.open();
-    EXPECT_EQ(status_bg_for_difficulty(2), rgb(0x70, 0x80, 0x90)) << "0xAARRGGBB turned into bytes r, g, b, a";
+    EXPECT_EQ(status_bg_for_difficulty(2), rgb(0x70, 0x80, 0x90))
+        << "0xAARRGGBB turned into bytes r, g, b, a";
     EXPECT_EQ(status_bg_for_difficulty(0), rgb(0x10, 0x20, 0x30));
     EXPECT_EQ(status_bg_for_difficulty(-1), rgb(0, 170, 170));
     EXPECT_EQ(status_bg_for_difficulty(4), rgb(0, 170, 170));
@@ -54,7 +55,8 @@ class ChromeFrame : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(window_.ok());
         saved_ = g_layout;
-        g_layout = Layout{48, 34, 5, 5, 240, 170, 48, 320, 200, 2, 0, 5, 5, 1, 16, 16, 8, 8, 0, 0, 0, 0, 0, 0};
+        g_layout =
+            Layout{48, 34, 5, 5, 240, 170, 48, 320, 200, 2, 0, 5, 5, 1, 16, 16, 8, 8, 0, 0, 0, 0, 0, 0};
     }
     void TearDown() override {
         for (Texture t : textures_)
@@ -184,7 +186,8 @@ class StatusLine : public ::testing::Test {
         const int u = g_layout.unit;
         const int y = g_layout.margin_top + u / 2 + (u == 1 ? 1 : 0);
         if (centred)
-            bfont_draw_centered(text.c_str(), g_layout.margin_left + (g_layout.design_w - 32) / 2, y, PAL[15]);
+            bfont_draw_centered(text.c_str(), g_layout.margin_left + (g_layout.design_w - 32) / 2, y,
+                                PAL[15]);
         else
             bfont_draw(text.c_str(), g_layout.margin_left + 1, y, PAL[15]);
         gfx_target_end();
@@ -227,7 +230,8 @@ TEST_F(StatusLine, ShowsWhatMattersMost) {
 
     fast_quit_open();
     ASSERT_TRUE(main_fast_quit_active());
-    EXPECT_EQ(chrome(), band_with(res->ui.ui.quit_to_dos_prompt, true)) << "the quick-quit question beats all";
+    EXPECT_EQ(chrome(), band_with(res->ui.ui.quit_to_dos_prompt, true))
+        << "the quick-quit question beats all";
 }
 
 TEST_F(StatusLine, BuiltInTextsWithoutAPack) {
@@ -260,7 +264,8 @@ TEST(ChromeLayouts, ARailedLayoutHasNoStatusBand) {
     ASSERT_TRUE(window.ok());
     const Layout saved = g_layout;
     // A native modern layout: rails of one cell with 4-unit gaps, no band.
-    g_layout = Layout{32, 32, 5, 5, 160, 160, 32, 280, 184, 1, 1, 5, 5, 1, 12, 12, 12, 12, 32, 4, 280, 184, 1, 1};
+    g_layout =
+        Layout{32, 32, 5, 5, 160, 160, 32, 280, 184, 1, 1, 5, 5, 1, 12, 12, 12, 12, 32, 4, 280, 184, 1, 1};
     ScopedTarget target(280, 184);
     Game game{};
     game.difficulty = DIFFICULTY_HARD;
@@ -270,7 +275,8 @@ TEST(ChromeLayouts, ARailedLayoutHasNoStatusBand) {
     chrome_draw(&game, nullptr);
     gfx_target_end();
     Pixels p(target.get());
-    EXPECT_NE(p.at(100, 13), status_bg_for_difficulty(DIFFICULTY_HARD)) << "no band where a fixed layout has one";
+    EXPECT_NE(p.at(100, 13), status_bg_for_difficulty(DIFFICULTY_HARD))
+        << "no band where a fixed layout has one";
     // The lattice bands between the rail and the map and right of the map.
     EXPECT_NE(p.at(12 + 32 + 1, 50), PAL[0]);
     EXPECT_NE(p.at(12 + 32 + 4 + 160 + 1, 50), PAL[0]);

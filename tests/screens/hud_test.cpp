@@ -128,8 +128,8 @@ TEST_F(HudTest, LegacyGoldIsNeverShortened) {
         gfx_clear(0xff000000u);
         ui_blit(x_, gold_y, 48, 34, f_.sprites().gold_purse);
         legacy_panel_frame(x_, gold_y, 48, 34);
-        bfont_draw(text.c_str(), x_ + 48 - (bfont_text_width(text.c_str()) + 2), gold_y + 34 - (bfont_glyph_h() + 2),
-                   PAL[14]);
+        bfont_draw(text.c_str(), x_ + 48 - (bfont_text_width(text.c_str()) + 2),
+                   gold_y + 34 - (bfont_glyph_h() + 2), PAL[14]);
         present_end();
         Pixels want(expected.get());
         EXPECT_EQ(row_hash(*p, x_, gold_y), row_hash(want, x_, gold_y)) << gold;

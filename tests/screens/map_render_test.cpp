@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -88,7 +88,19 @@ class CameraTest : public ::testing::Test {
         g_layout.map_w = cols * tile;
         g_layout.map_h = rows * tile;
     }
+    // The camera over a map of that size with the hero at (x, y).
+    MapCamera look(int map_w, int map_h, int hero_x, int hero_y) {
+        map_.width = map_w;
+        map_.height = map_h;
+        game_.x = hero_x;
+        game_.y = hero_y;
+        MapCamera cam;
+        map_view(&cam, &game_, &map_);
+        return cam;
+    }
     Layout saved_;
+    Map map_{};
+    Game game_{};
 };
 
 TEST_F(CameraTest, LegacyKeepsWholeCellsInsideTheMap) {
@@ -102,14 +114,7 @@ TEST_F(CameraTest, LegacyKeepsWholeCellsInsideTheMap) {
     };
     layout(false, 48, 5, 5);
     for (const Case &c : cases) {
-        Map map{};
-        map.width = c.map_w;
-        map.height = c.map_h;
-        Game game{};
-        game.x = c.hero_x;
-        game.y = c.hero_y;
-        MapCamera cam;
-        map_view(&cam, &game, &map);
+        const MapCamera cam = look(c.map_w, c.map_h, c.hero_x, c.hero_y);
         EXPECT_EQ(cam.cell_x, c.cell_x) << c.map_w << "x" << c.map_h << " hero " << c.hero_x;
         EXPECT_EQ(cam.cell_y, c.cell_y) << c.map_w << "x" << c.map_h << " hero " << c.hero_y;
         EXPECT_EQ(cam.pixel_x, 10);
@@ -119,7 +124,7 @@ TEST_F(CameraTest, LegacyKeepsWholeCellsInsideTheMap) {
         EXPECT_EQ(cam.first_row, 0);
         EXPECT_EQ(cam.last_row, 4);
         int hx = -1, hy = -1;
-        map_render_hero_cell(&game, &map, &hx, &hy);
+        map_render_hero_cell(&game_, &map_, &hx, &hy);
         EXPECT_EQ(hx, 10 + (c.hero_x - c.cell_x) * 48);
         EXPECT_EQ(hy, 20 + (c.hero_y - c.cell_y) * 48);
     }
@@ -146,14 +151,7 @@ TEST_F(CameraTest, ModernScrollsAroundTheHeroAndCentresASmallMap) {
     };
     for (const Case &c : cases) {
         layout(true, c.tile, c.cols, c.rows);
-        Map map{};
-        map.width = c.map_w;
-        map.height = c.map_h;
-        Game game{};
-        game.x = c.hero_x;
-        game.y = c.hero_y;
-        MapCamera cam;
-        map_view(&cam, &game, &map);
+        const MapCamera cam = look(c.map_w, c.map_h, c.hero_x, c.hero_y);
         const std::string at = "map " + std::to_string(c.map_w) + " hero " + std::to_string(c.hero_x);
         EXPECT_EQ(cam.cell_x, c.hero_x) << at;
         EXPECT_EQ(cam.cell_y, c.hero_y) << at;
@@ -164,25 +162,23 @@ TEST_F(CameraTest, ModernScrollsAroundTheHeroAndCentresASmallMap) {
         EXPECT_EQ(cam.first_row, c.first_row) << at;
         EXPECT_EQ(cam.last_row, c.last_row) << at;
         int hx = 0, hy = 0;
-        map_render_hero_cell(&game, &map, &hx, nullptr);
-        map_render_hero_cell(&game, &map, nullptr, &hy);
+        map_render_hero_cell(&game_, &map_, &hx, nullptr);
+        map_render_hero_cell(&game_, &map_, nullptr, &hy);
         EXPECT_EQ(hx, c.pixel_x);
         EXPECT_EQ(hy, c.pixel_y);
     }
 }
 
 TEST_F(CameraTest, NothingWithoutAGameOrAMap) {
-    Game game{};
-    Map map{};
     MapCamera cam{1, 2, 3, 4, 5, 6, 7, 8};
-    map_view(&cam, nullptr, &map);
+    map_view(&cam, nullptr, &map_);
     EXPECT_EQ(cam.last_row, 0);
     int x = -5, y = -5;
-    map_render_hero_cell(&game, nullptr, &x, &y);
-    map_render_hero_cell(nullptr, &map, &x, &y);
+    map_render_hero_cell(&game_, nullptr, &x, &y);
+    map_render_hero_cell(nullptr, &map_, &x, &y);
     EXPECT_EQ(x, -5);
     EXPECT_EQ(y, -5);
-    map_render_draw(nullptr, &map, nullptr, nullptr);  // draws nothing, touches nothing
+    map_render_draw(nullptr, &map_, nullptr, nullptr);  // draws nothing, touches nothing
 }
 
 // ---------------------------------------------------------------- animated sets
@@ -202,12 +198,12 @@ TEST(SpriteAnimTex, PicksTheListAndTheFrame) {
     const Case cases[] = {
         {&directional, 2, 0, 21, false},  // its own list, never mirrored
         {&directional, 2, 5, 22, false},
-        {&directional, 1, 4, 2, false},   // a list without frames: the first list
-        {&directional, 7, 2, 3, false},   // no such direction
-        {&plain, 2, 1, 2, true},          // a plain set looks west by mirroring
+        {&directional, 1, 4, 2, false},  // a list without frames: the first list
+        {&directional, 7, 2, 3, false},  // no such direction
+        {&plain, 2, 1, 2, true},         // a plain set looks west by mirroring
         {&plain, 1, 3, 1, false},
-        {&plain, 0, -4, 2, false},        // |counter|
-        {&plain, 2, INT_MIN, 3, true},    // 2^31 mod 3 = 2
+        {&plain, 0, -4, 2, false},      // |counter|
+        {&plain, 2, INT_MIN, 3, true},  // 2^31 mod 3 = 2
         {&empty, 0, 0, 0, false},
         {nullptr, 0, 0, 0, false},
     };
@@ -247,9 +243,9 @@ class MapScene : public ::testing::Test {
             const char *name;
             PackedRgba left, right;
         } arts[] = {
-            {"grass", kGrass, kGrass},     {"forest", kForest, kForest}, {"water", kWater, kWater},
-            {"sign", kClear, kSign},       {"desert", kSand, kSand},     {"detail_a", kDetail, kDetail},
-            {"apron_n", kApron, kApron},   {"fill_ne", kFill, kFill},
+            {"grass", kGrass, kGrass},   {"forest", kForest, kForest}, {"water", kWater, kWater},
+            {"sign", kClear, kSign},     {"desert", kSand, kSand},     {"detail_a", kDetail, kDetail},
+            {"apron_n", kApron, kApron}, {"fill_ne", kFill, kFill},
         };
         for (const auto &a : arts)
             world_.write(std::string("art/tiles/") + a.name + ".png", png(8, 8, a.left, a.right));

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "adventure/player_io.h"
+#include "gfx/layout.h"
+#include "gfx/present.h"
 #include "input/frame_host.h"
 #include "input/input.h"
 #include "input/touch.h"
 #include "platform/platform_input.h"
 #include "resources/resources.h"
 #include "screens/views.h"
-#include "gfx/layout.h"
-#include "gfx/present.h"
 #include "support/complete_pack.h"
 #include "support/headless.h"
-#include "support/touch_frames.h"
 #include "support/temp_dir.h"
+#include "support/touch_frames.h"
 #include "world/game.h"
 
 namespace {
@@ -101,13 +101,26 @@ TEST_F(ViewStackTest, ClosesOnTapAndExitHintByView) {
         bool exit_hint;
     };
     const Case cases[] = {
-        {VIEW_NONE, true, false},      {VIEW_GAME_MENU, false, false}, {VIEW_CHARACTER, true, true},
-        {VIEW_ARMY, true, true},       {VIEW_SPELLS, false, true},     {VIEW_GATE, false, true},
-        {VIEW_PUZZLE, true, true},     {VIEW_WORLD_MAP, false, true},  {VIEW_OPTIONS, true, true},
-        {VIEW_CONTROLS, false, true},  {VIEW_TOWN, false, true},       {VIEW_HOME_CASTLE, false, true},
-        {VIEW_OWN_CASTLE, false, true}, {VIEW_DWELLING, false, true},  {VIEW_ALCOVE, false, true},
-        {VIEW_RECRUIT, false, true},   {VIEW_END_WON, true, true},     {VIEW_END_LOST, true, true},
-        {19, true, false},             {-1, false, false},
+        {VIEW_NONE, true, false},
+        {VIEW_GAME_MENU, false, false},
+        {VIEW_CHARACTER, true, true},
+        {VIEW_ARMY, true, true},
+        {VIEW_SPELLS, false, true},
+        {VIEW_GATE, false, true},
+        {VIEW_PUZZLE, true, true},
+        {VIEW_WORLD_MAP, false, true},
+        {VIEW_OPTIONS, true, true},
+        {VIEW_CONTROLS, false, true},
+        {VIEW_TOWN, false, true},
+        {VIEW_HOME_CASTLE, false, true},
+        {VIEW_OWN_CASTLE, false, true},
+        {VIEW_DWELLING, false, true},
+        {VIEW_ALCOVE, false, true},
+        {VIEW_RECRUIT, false, true},
+        {VIEW_END_WON, true, true},
+        {VIEW_END_LOST, true, true},
+        {19, true, false},
+        {-1, false, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(views_closes_on_tap(c.view), c.closes_on_tap) << "view " << c.view;
@@ -324,7 +337,8 @@ TEST_F(LegacyMenuTest, CallbacksGetTheContextAndTrueClosesTheMenu) {
                 press({KEY_DOWN});
             const std::string page = views_menu_title();
             EXPECT_TRUE(press({KEY_ENTER}));
-            EXPECT_EQ(calls_.made, std::vector<int>{c.callback}) << "entry " << c.entry << " of page " << c.page;
+            EXPECT_EQ(calls_.made, std::vector<int>{c.callback})
+                << "entry " << c.entry << " of page " << c.page;
             EXPECT_EQ(calls_.context_seen, &context_);
             if (result) {
                 EXPECT_EQ(stack(), std::vector<int>{VIEW_ARMY}) << "a true result pops the menu";
@@ -373,19 +387,19 @@ TEST_F(LegacyMenuTest, LabelsAreThePacksTexts) {
     complete_pack_write(dir);
     std::string title;
     {
-    ScopedResources res;
-    ASSERT_TRUE(complete_pack_load(dir.path(), res.get()).ok);
-    views_set(VIEW_GAME_MENU);
-    title = views_menu_title();
-    EXPECT_EQ(std::string(views_menu_title()), res->ui.menu.root_title);
-    EXPECT_EQ(labels(), (std::vector<std::string>{res->ui.menu_items.views, res->ui.menu_items.options,
-                                                   res->ui.menu_items.back, res->ui.menu_items.exit}));
-    press({KEY_DOWN});
-    press({KEY_ENTER});
-    EXPECT_EQ(std::string(views_menu_title()), res->ui.menu.options_title);
-    EXPECT_EQ(labels(), (std::vector<std::string>{res->ui.menu_items.save, res->ui.menu_items.load,
-                                                   res->ui.menu_items.new_game, res->ui.menu_items.back}));
-    views_set(VIEW_NONE);
+        ScopedResources res;
+        ASSERT_TRUE(complete_pack_load(dir.path(), res.get()).ok);
+        views_set(VIEW_GAME_MENU);
+        title = views_menu_title();
+        EXPECT_EQ(std::string(views_menu_title()), res->ui.menu.root_title);
+        EXPECT_EQ(labels(), (std::vector<std::string>{res->ui.menu_items.views, res->ui.menu_items.options,
+                                                      res->ui.menu_items.back, res->ui.menu_items.exit}));
+        press({KEY_DOWN});
+        press({KEY_ENTER});
+        EXPECT_EQ(std::string(views_menu_title()), res->ui.menu.options_title);
+        EXPECT_EQ(labels(), (std::vector<std::string>{res->ui.menu_items.save, res->ui.menu_items.load,
+                                                      res->ui.menu_items.new_game, res->ui.menu_items.back}));
+        views_set(VIEW_NONE);
     }
     // The labels are the menu's own copies: they outlive the record.
     views_set(VIEW_GAME_MENU);
