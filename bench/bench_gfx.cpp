@@ -1,6 +1,7 @@
 // Headless drawing on the software renderer: a lattice background of 1,100 x
-// 700, and presenting a full 1920 x 1080 render target, measured beside a plain
-// memcpy of the same bytes.
+// 700, presenting a full 1920 x 1080 render target (measured beside a plain
+// memcpy of the same bytes) and the legacy design screen five times over in
+// that window, each as a clear and a draw and as one picture call.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -57,6 +58,58 @@ void BM_PresentFullTarget(benchmark::State &state) {
     platform_window_close();
 }
 BENCHMARK(BM_PresentFullTarget)->Unit(benchmark::kMillisecond);
+
+void BM_ShowFullTarget(benchmark::State &state) {
+    if (!platform_headless_open(FULL_W, FULL_H)) {
+        state.SkipWithError("no headless surface");
+        return;
+    }
+    RenderTarget target = gfx_target_create(FULL_W, FULL_H);
+    gfx_target_begin(target);
+    gfx_clear(0xff203040u);
+    lattice_fill(100, 100, 800, 600);
+    gfx_target_end();
+    for (auto _ : state) {
+        gfx_frame_begin();
+        gfx_picture_show(target.texture, 0, 0, FULL_W, FULL_H, 0xff000000u);
+        platform_frame_present();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FULL_W * FULL_H * 4);
+    gfx_target_free(target);
+    lattice_shutdown();
+    platform_window_close();
+}
+BENCHMARK(BM_ShowFullTarget)->Unit(benchmark::kMillisecond);
+
+// Arg 0: a clear and a stretched draw; 1: the picture call.
+void BM_PresentLegacyScaled(benchmark::State &state) {
+    if (!platform_headless_open(FULL_W, FULL_H)) {
+        state.SkipWithError("no headless surface");
+        return;
+    }
+    RenderTarget target = gfx_target_create(320, 200);
+    gfx_texture_point(target.texture);
+    gfx_target_begin(target);
+    gfx_clear(0xff203040u);
+    lattice_fill(10, 10, 300, 180);
+    gfx_target_end();
+    const bool picture = state.range(0) != 0;
+    for (auto _ : state) {
+        gfx_frame_begin();
+        if (picture) {
+            gfx_picture_show(target.texture, 160, 40, 1600, 1000, 0xff000000u);
+        } else {
+            gfx_clear(0xff000000u);
+            gfx_texture_draw(target.texture, {0, 0, 320, 200}, {160, 40, 1600, 1000}, 0xffffffffu);
+        }
+        platform_frame_present();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FULL_W * FULL_H * 4);
+    gfx_target_free(target);
+    lattice_shutdown();
+    platform_window_close();
+}
+BENCHMARK(BM_PresentLegacyScaled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyFullTarget(benchmark::State &state) {
     std::vector<unsigned char> from(size_t(FULL_W) * FULL_H * 4, 0x5a);
