@@ -3,6 +3,7 @@
 
 #include "gfx/layout.h"
 #include "gfx/text.h"
+#include "screens/modern_overlay.h"
 #include "uikit/dialog.h"
 
 namespace {
@@ -15,11 +16,10 @@ constexpr int kLegacyDialogLines = 7;
 
 }  // namespace
 
-// The legacy dialog shows its body 30 glyphs wide, seven lines a page. The
-// modern note page is laid out by the UI kit, which is not here yet: until
-// then a modern dialog is one page.
+// The legacy dialog shows its body 30 glyphs wide, seven lines a page; the
+// modern one as the kit lays out its note or scene page.
 int overlay_dialog_page_count() {
-    if (g_layout.modern) return 1;
+    if (g_layout.modern) return modern_overlay_dialog_page_count();
     const char *cursor = dialog_body_text();
     char line[256];
     int lines = 0;
@@ -33,6 +33,13 @@ int overlay_dim_alpha(int percent) {
     if (percent < 0) percent = 0;
     if (percent > 100) percent = 100;
     return percent * 255 / 100;
+}
+
+void modern_overlay_set_sprites(SpriteBank *bank) {
+    s_sprites = bank;
+}
+void modern_overlay_set_game(Game *game) {
+    s_game = game;
 }
 
 SpriteBank *modern_overlay_sprites() {

@@ -7,5 +7,9 @@ struct Game;
 
 int overlay_dialog_page_count();
 int overlay_dim_alpha(int percent);
+// What the map overlay drawing hands the modern overlays for the frame (null
+// before the first).
+void modern_overlay_set_sprites(SpriteBank *bank);
+void modern_overlay_set_game(Game *game);
 SpriteBank *modern_overlay_sprites();
 Game *modern_overlay_game();

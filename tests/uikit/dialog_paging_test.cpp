@@ -1,13 +1,18 @@
-// Dialog paging in the legacy render mode: the body broken into lines 30 glyph
-// widths wide, seven lines to a page.
+// Dialog paging: in the legacy render mode the body broken into lines 30 glyph
+// widths wide, seven lines to a page; in the modern one as the note or scene
+// page lays it out.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "adventure/player_io.h"
 #include "gfx/layout.h"
+#include "gfx/sprite_bank.h"
 #include "gfx/text.h"
 #include "screens/overlay.h"
+#include "support/kit_scene.h"
 #include "uikit/dialog.h"
+#include "world/game.h"
 
 namespace {
 
@@ -100,14 +105,51 @@ TEST_P(DialogPagingTest, DismissAndReopenStartAtTheFirstPage) {
 
 INSTANTIATE_TEST_SUITE_P(Units, DialogPagingTest, ::testing::Values(1, 2, 3));
 
-TEST(DialogPagingModern, ModernDialogIsOnePageForNow) {
-    Layout saved = g_layout;
-    g_layout.modern = 1;
-    open_dialog("H", numbered_lines(30).c_str());
-    EXPECT_EQ(overlay_dialog_page_count(), 1);
-    EXPECT_FALSE(dialog_advance());
-    dialog_dismiss();
-    g_layout = saved;
+// The modern dialog is paged as the kit lays out its note page (40 lines a
+// page at most, fewer at the bottom of a combat field) or, for a scene with
+// its picture, its scene page.
+TEST(DialogPagingModern, ModernDialogPagesAsTheNotePageLaysItOut) {
+    KitScene scene(KitPack::Modern, kit_native_options(false));
+    ASSERT_TRUE(scene.ok());
+    struct Case {
+        const char *name;
+        int kind;
+        int lines;
+        bool scene_picture;
+        int pages;
+    };
+    const Case cases[] = {
+        {"a full note page", DIALOG_NOTE, 40, false, 1},
+        {"one line over", DIALOG_NOTE, 41, false, 2},
+        {"a victory note sits on the combat field", DIALOG_VICTORY, 14, false, 2},
+        {"a victory note of one page", DIALOG_VICTORY, 13, false, 1},
+        {"a scene without its picture is a note", DIALOG_SCENE, 14, false, 1},
+        {"a scene with its picture", DIALOG_SCENE, 14, true, 2},
+        {"an empty body", DIALOG_NOTE, 0, false, 1},
+    };
+    Image image = gfx_image_solid(240, 102, 0xff808080u);
+    Texture picture = gfx_texture_from_image(image);
+    gfx_image_free(image);
+    SpriteBank bank{};
+    bank.scene_count = 1;
+    bank.scenes = &picture;
+    Game game{};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        modern_overlay_set_sprites(c.scene_picture ? &bank : nullptr);
+        if (c.kind == DIALOG_SCENE) {
+            player_io_note_scene_event(&game, "Header", numbered_lines(c.lines).c_str(), 0);
+            ASSERT_TRUE(shell_pump_note(&game));
+        } else {
+            open_dialog_kind("Header", numbered_lines(c.lines).c_str(), c.kind);
+        }
+        EXPECT_EQ(overlay_dialog_page_count(), c.pages);
+        EXPECT_EQ(pages_shown(), c.pages);
+        dialog_dismiss();
+    }
+    GameFree(&game);
+    modern_overlay_set_sprites(nullptr);
+    gfx_texture_free(picture);
 }
 
 }  // namespace
