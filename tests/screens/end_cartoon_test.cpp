@@ -26,6 +26,7 @@
 #include "support/headless.h"
 #include "support/kit_scene.h"
 #include "support/modern_pack.h"
+#include "support/screen_pack.h"
 #include "support/temp_dir.h"
 #include "support/ui_input.h"
 #include "world/game.h"
@@ -110,44 +111,31 @@ class PlainBank {
 
 enum class Mode { Legacy, Modern };
 
-// A pack of that render mode loaded over a headless surface of its design
-// size: the default pack, or the tests' modern pack.
+std::string cartoon_pack(Mode mode, const TempDir &dir) {
+    return mode == Mode::Legacy ? default_pack_dir() : modern_pack_write(dir);
+}
+
+// A pack of that render mode loaded the way the program starts it: the
+// default pack, or the tests' modern pack.
 class CartoonScene {
    public:
-    explicit CartoonScene(Mode mode) {
-        const std::string dir = mode == Mode::Legacy ? default_pack_dir() : modern_pack_write(dir_);
-        pack_ = std::make_unique<ToolkitPack>(dir);
-        window_ = std::make_unique<ScopedHeadless>(g_layout.design_w, g_layout.design_h);
-        palette_init(mode == Mode::Legacy ? res()->sprites.palette : nullptr);
-        ok_ = pack_->ok() && window_->ok() && bfont_init(res());
-        input_quiet_reset();
-    }
-    ~CartoonScene() {
-        input_quiet_reset();
-        if (target_.id != 0) gfx_target_free(target_);
-        palette_init(nullptr);
-    }
-    CartoonScene(const CartoonScene &) = delete;
-    CartoonScene &operator=(const CartoonScene &) = delete;
+    explicit CartoonScene(Mode mode) : scene_(cartoon_pack(mode, dir_)) {}
 
-    bool ok() const { return ok_; }
-    Resources *res() const { return pack_->res(); }
-    RenderTarget *target() { return &target_; }
+    bool ok() const { return scene_.ok(); }
+    Resources *res() const { return scene_.res(); }
+    RenderTarget *target() { return scene_.target(); }
 
     std::unique_ptr<Pixels> frame(const SpriteBank *bank, const Game *game, int step) {
-        end_cartoon_gallery_draw(&target_, res(), bank, game, step);
-        return std::make_unique<Pixels>(target_);
+        end_cartoon_gallery_draw(target(), res(), bank, game, step);
+        return std::make_unique<Pixels>(*target());
     }
 
-    // The grid's corner and cell size for the pack's ending settings.
+    // The grid's corner for the pack's ending settings (and its cell size).
     void grid(int *x, int *y) const { cartoon_place(res()->ending.grid_width, res()->ending.grid_height, x, y); }
 
    private:
     TempDir dir_;
-    std::unique_ptr<ToolkitPack> pack_;
-    std::unique_ptr<ScopedHeadless> window_;
-    RenderTarget target_{};
-    bool ok_ = false;
+    ScreenPack scene_;
 };
 
 // The colour at the middle of a cell (or at a quarter / three quarters of its
@@ -156,15 +144,6 @@ PackedRgba cell(const Pixels &p, int gx, int gy, int col, int row, int part = 2)
     const int cw = end_cartoon_cell_w(), ch = end_cartoon_cell_h();
     return p.at(gx + col * cw + cw * part / 4, gy + row * ch + ch / 2);
 }
-
-// The clock standing at 0, so that modern troop frames hold still.
-class StillClock {
-   public:
-    StillClock() { platform_clock_inject(true); }
-    ~StillClock() { platform_clock_inject(false); }
-    StillClock(const StillClock &) = delete;
-    StillClock &operator=(const StillClock &) = delete;
-};
 
 // ------------------------------------------------------------------ place
 
@@ -272,7 +251,7 @@ TEST(EndCartoon, CarpetAndHeroByStep) {
 TEST(EndCartoon, TroopsStandRoundTheCarpetInReadingOrder) {
     CartoonScene scene(Mode::Modern);
     ASSERT_TRUE(scene.ok());
-    StillClock still;
+    SteppedClock still(0.0);  // modern troop frames hold still
     PlainBank bank;
     EndingSettings &e = scene.res()->ending;
     struct Case {
@@ -383,7 +362,7 @@ TEST(EndCartoon, TroopFramesFollowTheModesClock) {
 TEST(EndCartoon, ModernFrameHasTheLatticeRoundTheGrid) {
     CartoonScene scene(Mode::Modern);
     ASSERT_TRUE(scene.ok());
-    StillClock still;
+    SteppedClock still(0.0);  // modern troop frames hold still
     PlainBank bank;
     auto p = scene.frame(bank.get(), nullptr, 6);
     int gx = 0, gy = 0;
@@ -467,21 +446,6 @@ TEST(EndCartoon, DefaultPackFramesPinnedByGoldens) {
 
 // ------------------------------------------------------------------ loop
 
-// An injected clock moving on a tenth of a second with every frame.
-class LoopClock {
-   public:
-    LoopClock() {
-        platform_clock_inject(true);
-        platform_clock_frame_step(0.1);
-    }
-    ~LoopClock() {
-        platform_input_reset();
-        platform_clock_inject(false);
-    }
-    LoopClock(const LoopClock &) = delete;
-    LoopClock &operator=(const LoopClock &) = delete;
-};
-
 // Frames the cartoon drew: one each tenth of a second of the clock.
 int frames_drawn() {
     return int(std::lround(platform_time() / 0.1));
@@ -503,7 +467,7 @@ TEST(EndCartoonLoop, StepsGrowOnTheirTicksUntilTheLastFrame) {
         PlainBank bank;
         scene.res()->ending.ticks_per_step = c.ticks_per_step;
         scene.res()->ending.frame_count = c.frame_count;
-        LoopClock clock;
+        SteppedClock clock(0.1);
         run_end_cartoon(scene.target(), scene.res(), bank.get(), nullptr);
         // Tick n falls on frame n + 1, which ends the cartoon before drawing.
         EXPECT_EQ(frames_drawn(), c.ticks);
@@ -569,7 +533,7 @@ TEST(EndCartoonLoop, KeysAndTheWindowEndIt) {
         PlainBank bank;
         scene.res()->ending.ticks_per_step = 2;
         scene.res()->ending.frame_count = 10;
-        LoopClock clock;
+        SteppedClock clock(0.1);
         c.input();
         run_end_cartoon(scene.target(), scene.res(), bank.get(), nullptr);
         EXPECT_EQ(frames_drawn(), c.frames);
@@ -579,7 +543,7 @@ TEST(EndCartoonLoop, KeysAndTheWindowEndIt) {
 TEST(EndCartoonLoop, MissingPicturesEndItBeforeItStarts) {
     CartoonScene scene(Mode::Legacy);
     ASSERT_TRUE(scene.ok());
-    LoopClock clock;
+    SteppedClock clock(0.1);
     for (bool carpet : {false, true}) {
         SCOPED_TRACE(carpet ? "no carpet" : "no hero");
         PlainBank bank;
@@ -598,7 +562,7 @@ TEST(EndCartoonLoop, WithoutAnyGrassItDoesNotStart) {
     // The tests' modern pack has no map art, so the map's ground is missing too.
     CartoonScene scene(Mode::Modern);
     ASSERT_TRUE(scene.ok());
-    LoopClock clock;
+    SteppedClock clock(0.1);
     tile_cache_attach(scene.res());
     PlainBank bank;
     bank.get()->ending_grass = Texture{};

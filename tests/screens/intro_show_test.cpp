@@ -26,6 +26,7 @@
 #include "support/intro_pack.h"
 #include "support/kit_scene.h"
 #include "support/modern_pack.h"
+#include "support/screen_pack.h"
 #include "support/temp_dir.h"
 #include "support/ui_input.h"
 
@@ -89,32 +90,22 @@ Box white_box(const Pixels &p, int x, int y, int w, int h) {
     return b;
 }
 
-// The intro pack loaded the way the program starts it, over a headless
-// surface of the design size.
+// The intro pack loaded the way the program starts it.
 class IntroFixture {
    public:
-    explicit IntroFixture(const IntroPackOptions &options = IntroPackOptions()) {
-        intro_pack_write(dir_, options);
-        pack_ = std::make_unique<ToolkitPack>(dir_.path());
-        window_ = std::make_unique<ScopedHeadless>(g_layout.design_w, g_layout.design_h);
-        ok_ = pack_->ok() && window_->ok() && bfont_init(res());
-        input_quiet_reset();
-    }
-    ~IntroFixture() {
-        intro_release();
-        input_quiet_reset();
-        if (target_.id != 0) gfx_target_free(target_);
-    }
+    explicit IntroFixture(const IntroPackOptions &options = IntroPackOptions())
+        : scene_(intro_pack_write(dir_, options)) {}
+    ~IntroFixture() { intro_release(); }
     IntroFixture(const IntroFixture &) = delete;
     IntroFixture &operator=(const IntroFixture &) = delete;
 
-    bool ok() const { return ok_; }
-    Resources *res() const { return pack_->res(); }
-    RenderTarget *target() { return &target_; }
+    bool ok() const { return scene_.ok(); }
+    Resources *res() const { return scene_.res(); }
+    RenderTarget *target() { return scene_.target(); }
 
     std::unique_ptr<Pixels> frame(double t) {
-        intro_gallery_draw(&target_, res(), t);
-        return std::make_unique<Pixels>(target_);
+        intro_gallery_draw(target(), res(), t);
+        return std::make_unique<Pixels>(*target());
     }
 
     IntroLayout layout() const {
@@ -130,13 +121,19 @@ class IntroFixture {
 
    private:
     TempDir dir_;
-    std::unique_ptr<ToolkitPack> pack_;
-    std::unique_ptr<ScopedHeadless> window_;
-    RenderTarget target_{};
-    bool ok_ = false;
+    ScreenPack scene_;
 };
 
 // ------------------------------------------------------------------ layout
+
+std::string fields(const IntroLayout &l) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "scale %d picture %d,%d %dx%d caption %d+%d face %d,%d x%d text %d,%d w%d", l.scale, l.pic_x,
+                  l.pic_y, l.pic_w, l.pic_h, l.caption_top, l.caption_h, l.face_x, l.face_y, l.face_scale,
+                  l.text_x, l.text_y, l.text_w);
+    return text;
+}
 
 TEST(IntroLayout, ScaleFaceAndCaptionFollowTheRoomLeft) {
     struct Case {
@@ -173,20 +170,7 @@ TEST(IntroLayout, ScaleFaceAndCaptionFollowTheRoomLeft) {
         IntroLayout l{};
         l.scale = 99;
         intro_layout(c.dw, c.dh, c.fw, c.fh, c.line, &l);
-        const IntroLayout &w = c.want;
-        EXPECT_EQ(l.scale, w.scale);
-        EXPECT_EQ(l.pic_x, w.pic_x);
-        EXPECT_EQ(l.pic_y, w.pic_y);
-        EXPECT_EQ(l.pic_w, w.pic_w);
-        EXPECT_EQ(l.pic_h, w.pic_h);
-        EXPECT_EQ(l.caption_top, w.caption_top);
-        EXPECT_EQ(l.caption_h, w.caption_h);
-        EXPECT_EQ(l.face_x, w.face_x);
-        EXPECT_EQ(l.face_y, w.face_y);
-        EXPECT_EQ(l.face_scale, w.face_scale);
-        EXPECT_EQ(l.text_x, w.text_x);
-        EXPECT_EQ(l.text_y, w.text_y);
-        EXPECT_EQ(l.text_w, w.text_w);
+        EXPECT_EQ(fields(l), fields(c.want));
     }
     intro_layout(960, 540, 160, 90, 19, nullptr);  // nowhere to write: nothing happens
 }
@@ -607,19 +591,13 @@ struct InputScript {
 // audio service open on the dummy device, for the life of the object.
 class LoopClock {
    public:
-    LoopClock() {
-        platform_clock_inject(true);
-        platform_clock_frame_step(0.1);
-    }
-    ~LoopClock() {
-        audio_shutdown();
-        platform_input_reset();
-        platform_clock_inject(false);
-    }
+    LoopClock() = default;
+    ~LoopClock() { audio_shutdown(); }
     LoopClock(const LoopClock &) = delete;
     LoopClock &operator=(const LoopClock &) = delete;
 
    private:
+    SteppedClock clock_{0.1};
     ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
 };
 
