@@ -1,5 +1,15 @@
-// The quick-quit question of the legacy render mode.
+// Quick quit: the question Ctrl+Q asks before the program ends.
 #pragma once
+
+// Opens the question (in the modern render mode as a yes/no prompt).
+void fast_quit_open();
+bool fast_quit_is_active();
+// One frame of the open question; true when the answer is to quit.
+bool fast_quit_tick();
+// Set while the legacy quick-save confirmation is on screen; Ctrl+Q on it
+// quits without asking.
+void fast_quit_set_save_message(bool open);
+bool fast_quit_save_message_open();
 
 // True while the legacy quick-quit question is open; always false in the
 // modern render mode, where that question is a prompt.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/pack_open.h"
 #include "extract/ex_io.h"
 #include "extract/extract.h"
 #include "pack/pack_fs.h"
@@ -19,11 +20,6 @@ constexpr size_t kPathMax = 512;
 
 bool fits(int n, size_t size) {
     return n >= 0 && static_cast<size_t>(n) < size;
-}
-
-bool file_exists(const char *path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The work folder is made fresh and private; an existing entry of that name
@@ -113,12 +109,8 @@ bool shell_extract_to_user_dir(const char *in_dir, char *out_path, size_t size) 
 }
 
 int shell_run_extract_mode(const char *out_dir) {
-    const char *in_dir = nullptr;
-    if (file_exists("legacy/bin/GV.EXE")) {
-        in_dir = "legacy/bin";
-    } else if (file_exists("GV.EXE")) {
-        in_dir = ".";
-    } else {
+    const char *in_dir = shell_extract_input_dir();
+    if (!in_dir) {
         printf(
             "extract: GV.EXE not found. Place your game files in legacy/bin/ or in the current directory.\n");
         return 2;

@@ -154,3 +154,17 @@ bool screen_end_game_won() {
 const char *screen_end_game_text() {
     return s_end_text;
 }
+
+void screen_own_castle_toggle_mode() {
+    s_own.garrison_mode = !s_own.garrison_mode;
+}
+
+void screen_recruit_soldiers_open(Game *game) {
+    (void)game;
+    views_push(VIEW_RECRUIT);
+}
+
+bool screen_recruit_soldiers_update(Game *game) {
+    (void)game;
+    return true;
+}

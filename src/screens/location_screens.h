@@ -24,3 +24,10 @@ int screen_alcove_troop();
 int screen_dwelling_state(int *troop_index, int *population, int *cost, int *gold, int *cap);
 bool screen_end_game_won();
 const char *screen_end_game_text();
+
+// The legacy own-castle screen switches between garrisoning and removing.
+void screen_own_castle_toggle_mode();
+// The recruit-soldiers screen of the king's castle (view 16).
+void screen_recruit_soldiers_open(Game *game);
+// One frame of it; true when the player leaves it.
+bool screen_recruit_soldiers_update(Game *game);

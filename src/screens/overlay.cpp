@@ -1,10 +1,15 @@
-// The overlay dispatcher's services; drawing joins them with the screens.
+// The overlay dispatcher and its services. Of its layers (the top view, the
+// prompt, the dialog, the toast) the prompt is drawn by the toolkit; the others
+// come with the screens and overlays that paint them, and a layer whose
+// drawing is not there yet shows nothing.
 #include "screens/overlay.h"
 
 #include "gfx/layout.h"
 #include "gfx/text.h"
 #include "screens/modern_overlay.h"
 #include "uikit/dialog.h"
+#include "uikit/prompt.h"
+#include "uikit/prompt_draw.h"
 
 namespace {
 
@@ -35,9 +40,29 @@ int overlay_dim_alpha(int percent) {
     return percent * 255 / 100;
 }
 
+void overlay_draw(Game *game, Map *map, Fog *fog, SpriteBank *bank) {
+    (void)map;
+    (void)fog;
+    if (g_layout.modern) {
+        s_sprites = bank;
+        s_game = game;
+    }
+    if (prompt_is_active()) {
+        // A modern question drawn in place belongs to the screen under it, and
+        // a scene question to the sail or foe overlay.
+        const int kind = prompt_req_kind();
+        const bool elsewhere =
+            g_layout.modern && (kind == REQ_IN_PLACE || kind == REQ_NUMBER_IN_PLACE || kind == REQ_SCENE);
+        if (!elsewhere) prompt_draw();
+    }
+}
+
+void overlay_draw_note() {}
+
 void modern_overlay_set_sprites(SpriteBank *bank) {
     s_sprites = bank;
 }
+
 void modern_overlay_set_game(Game *game) {
     s_game = game;
 }

@@ -39,3 +39,18 @@ void views_town_boat(int *x, int *y) {
 int views_town_cursor() {
     return s_cursor;
 }
+
+bool views_town_update(Game *game) {
+    (void)game;
+    return false;
+}
+
+int views_town_take_confirm(Game *game, char *text, int size) {
+    (void)game;
+    if (text && size > 0) text[0] = '\0';
+    return TOWN_CONFIRM_NONE;
+}
+
+void views_town_confirm_yes(Game *game) {
+    (void)game;
+}

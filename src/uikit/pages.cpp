@@ -102,7 +102,7 @@ int lines_per_message_page(int title_lines, int rows, int placement) {
 }
 
 // The shared text-picture-rows page; returns the strip below the text.
-struct AskSpec {
+struct AskPage {
     std::vector<std::string> title_lines;
     std::vector<std::string> body_lines;
     int rows;
@@ -117,27 +117,27 @@ struct AskSpec {
     int extra;
 };
 
-UiRect ask(const AskSpec &spec) {
-    const bool picture = spec.picture.id != 0;
+UiRect ask(const AskPage &ap) {
+    const bool picture = ap.picture.id != 0;
     const int indent = picture ? g_layout.tile_w + 12 : 0;
     const int line = uk_line_h();
-    const int nlines = int(spec.title_lines.size() + spec.body_lines.size());
+    const int nlines = int(ap.title_lines.size() + ap.body_lines.size());
     int text_h = std::max(line, nlines * line);
     if (picture) text_h = std::max(text_h, int(g_layout.tile_h));
-    const int rows_h = spec.rows > 0 ? spec.rows * pitch() + 4 : 0;
-    const PageRect page = open_page(page_msg_w(), spec.extra + text_h + rows_h + 24, spec.placement,
-                                    spec.key_inside, spec.key_outside, true, spec.modal);
+    const int rows_h = ap.rows > 0 ? ap.rows * pitch() + 4 : 0;
+    const PageRect page = open_page(page_msg_w(), ap.extra + text_h + rows_h + 24, ap.placement,
+                                    ap.key_inside, ap.key_outside, true, ap.modal);
     const UiRect &c = page.content;
-    if (picture) uk_picture(c.x + 12, c.y + 12, g_layout.tile_w, g_layout.tile_h, spec.picture);
+    if (picture) uk_picture(c.x + 12, c.y + 12, g_layout.tile_w, g_layout.tile_h, ap.picture);
 
     const int tx = c.x + indent + 12;
     const int tw = c.w - indent - 24;
     int limit = c.y + c.h - 12;
-    if (spec.rows > 0) {
-        const int band_y = uk_foot_rows(c, spec.rows, spec.cursor, spec.fn, spec.user, spec.list_id);
+    if (ap.rows > 0) {
+        const int band_y = uk_foot_rows(c, ap.rows, ap.cursor, ap.fn, ap.user, ap.list_id);
         limit = band_y + 4 - 16;
     }
-    limit -= spec.extra;
+    limit -= ap.extra;
     int ty = c.y + 12;
     auto put = [&](const std::vector<std::string> &lines, PackedRgba colour) {
         for (const std::string &l : lines) {
@@ -146,9 +146,9 @@ UiRect ask(const AskSpec &spec) {
             ty += line;
         }
     };
-    put(spec.title_lines, PAL[14]);
-    put(spec.body_lines, PAL[15]);
-    return UiRect{tx, limit + 12, tw, spec.extra - 12};
+    put(ap.title_lines, PAL[14]);
+    put(ap.body_lines, PAL[15]);
+    return UiRect{tx, limit + 12, tw, ap.extra - 12};
 }
 
 const char *close_label() {
@@ -292,65 +292,65 @@ void page_message(const char *title, const char *body, int page, const char *row
     const bool has_picture = picture.id != 0;
     const bool has_row = row_label && row_label[0];
     const int tw = text_width_for(has_picture, placement);
-    AskSpec spec{};
-    spec.title_lines = wrap(title, tw, kTitleLines);
-    const int per_page = lines_per_message_page(int(spec.title_lines.size()), has_row ? 1 : 0, placement);
+    AskPage ap{};
+    ap.title_lines = wrap(title, tw, kTitleLines);
+    const int per_page = lines_per_message_page(int(ap.title_lines.size()), has_row ? 1 : 0, placement);
     std::vector<std::string> all = wrap(body, tw);
     const size_t first = size_t(std::max(page, 0)) * size_t(per_page);
     for (size_t i = first; i < all.size() && i < first + size_t(per_page); ++i)
-        spec.body_lines.push_back(all[i]);
-    if (first + size_t(per_page) < all.size()) mark_last(spec.body_lines, tw);
+        ap.body_lines.push_back(all[i]);
+    if (first + size_t(per_page) < all.size()) mark_last(ap.body_lines, tw);
 
     RowLabels labels{};
     labels.labels[0] = row_label;
     labels.enabled[0] = true;
     labels.count = 1;
-    spec.rows = has_row ? 1 : 0;
-    spec.cursor = 0;
-    spec.fn = uk_rows_fn;
-    spec.user = &labels;
-    spec.picture = picture;
-    spec.placement = placement;
-    spec.key_inside = has_row ? KEY_ENTER : 0;
-    spec.modal = has_row;
-    ask(spec);
+    ap.rows = has_row ? 1 : 0;
+    ap.cursor = 0;
+    ap.fn = uk_rows_fn;
+    ap.user = &labels;
+    ap.picture = picture;
+    ap.placement = placement;
+    ap.key_inside = has_row ? KEY_ENTER : 0;
+    ap.modal = has_row;
+    ask(ap);
 }
 
 void page_question(const char *title, const char *body, int cursor, RowFn fn, void *user, int list_id,
                    Texture picture, int placement) {
     const bool has_picture = picture.id != 0;
     const int tw = text_width_for(has_picture, placement);
-    AskSpec spec{};
+    AskPage ap{};
     if ((!body || !body[0]) && title && title[0]) {
-        spec.body_lines.emplace_back(title);
+        ap.body_lines.emplace_back(title);
     } else {
-        spec.title_lines = wrap(title, tw, kTitleLines);
-        const int per_page = lines_per_message_page(int(spec.title_lines.size()), 2, placement);
+        ap.title_lines = wrap(title, tw, kTitleLines);
+        const int per_page = lines_per_message_page(int(ap.title_lines.size()), 2, placement);
         bool more = false;
-        spec.body_lines = wrap(body, tw, per_page, &more);
-        if (more) mark_last(spec.body_lines, tw);
+        ap.body_lines = wrap(body, tw, per_page, &more);
+        if (more) mark_last(ap.body_lines, tw);
     }
-    spec.rows = 2;
-    spec.cursor = cursor;
-    spec.fn = fn;
-    spec.user = user;
-    spec.list_id = list_id;
-    spec.picture = picture;
-    spec.placement = placement;
-    spec.key_outside = KEY_ESCAPE;
-    spec.modal = true;
-    ask(spec);
+    ap.rows = 2;
+    ap.cursor = cursor;
+    ap.fn = fn;
+    ap.user = user;
+    ap.list_id = list_id;
+    ap.picture = picture;
+    ap.placement = placement;
+    ap.key_outside = KEY_ESCAPE;
+    ap.modal = true;
+    ask(ap);
 }
 
 UiRect page_status(const char *title, const char *text) {
     const int tw = text_width_for(false, PAGE_BOTTOM);
-    AskSpec spec{};
-    spec.title_lines = wrap(title, tw, kTitleLines);
-    spec.body_lines = wrap(text, tw, kStatusLines);
-    spec.placement = PAGE_BOTTOM;
-    spec.modal = true;
-    spec.extra = gh() + 12;
-    return ask(spec);
+    AskPage ap{};
+    ap.title_lines = wrap(title, tw, kTitleLines);
+    ap.body_lines = wrap(text, tw, kStatusLines);
+    ap.placement = PAGE_BOTTOM;
+    ap.modal = true;
+    ap.extra = gh() + 12;
+    return ask(ap);
 }
 
 UiRect page_menu_body(const char *title, const char *right_text, int tap_key) {

@@ -1,0 +1,532 @@
+// The whole life of the process: the command line, the one-shot modes, then
+// the game pack, the window and the drawing resources opened once, one game
+// run after another, and the shut-down.
+#include "app/shell_run.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "adventure/pending_flows.h"
+#include "adventure/player_io.h"
+#include "agents/autoplay/autoplay.h"
+#include "agents/autoplay/autoplay_shell.h"
+#include "agents/autoplay/diagnostics.h"
+#include "agents/autoplay/record_sink.h"
+#include "agents/demo/demo.h"
+#include "agents/demo/demo_shell.h"
+#include "agents/fight_prediction.h"
+#include "app/fatal_error.h"
+#include "app/menu_actions.h"
+#include "app/pack_modes.h"
+#include "app/pack_open.h"
+#include "app/platform_hooks.h"
+#include "app/validate_report.h"
+#include "audio/audio.h"
+#include "gallery/gallery.h"
+#include "gallery/intro_movie.h"
+#include "gallery/puzzle_sweep.h"
+#include "gfx/gfx.h"
+#include "gfx/lattice.h"
+#include "gfx/layout.h"
+#include "gfx/palette.h"
+#include "gfx/present.h"
+#include "gfx/text.h"
+#include "gfx/tile_cache.h"
+#include "gfx/tile_variants.h"
+#include "input/frame_host.h"
+#include "input/input.h"
+#include "pack/pack_fs.h"
+#include "pack/pack_stack.h"
+#include "pack/pack_tools.h"
+#include "recorder/encode_progress.h"
+#include "recorder/recorder.h"
+#include "resources/resources.h"
+#include "save/save_game.h"
+#include "save/save_paths.h"
+#include "uikit/dialog.h"
+#include "uikit/prompt.h"
+#include "uikit/ui_services.h"
+#include "world/mutations.h"
+#include "world/new_game.h"
+
+namespace {
+
+constexpr const char *DEFAULT_HEADLESS_PACK = "assets/garnovel";
+constexpr int NOTE_SIZE = 256;
+
+bool path_exists(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0;
+}
+
+bool modern(const ShellProcess *shell) {
+    return shell->resources && shell->resources->render.mode == RENDER_MODERN;
+}
+
+int run_autoplay_headless(const CliOptions *o) {
+    char pack[SHELL_PATH_SIZE];
+    if (!shell_headless_pack_path(o->pack, pack, sizeof pack)) {
+        std::printf("--autoplay: --pack '%s' not found\n", o->pack);
+        return 2;
+    }
+    AutoplayOptions run = {o->seed >= 0 ? o->seed : 1, pack, o->autoplay_hero, o->autoplay_level};
+    AutoplayResult result = {};
+    if (!autoplay_run(&run, &result)) {
+        std::printf("--autoplay --headless: run setup failed\n");
+        return 2;
+    }
+    if (tmk_diag_verbose()) autoplay_print_sieges();
+    recsink_free();
+    return result.solved ? 0 : 1;
+}
+
+int run_demo_headless(const CliOptions *o) {
+    char pack[SHELL_PATH_SIZE];
+    if (!shell_headless_pack_path(o->pack, pack, sizeof pack)) {
+        std::printf("--demo --headless: --pack '%s' not found\n", o->pack);
+        return 2;
+    }
+    DemoOptions run = {o->seed >= 0 ? o->seed : 1, pack};
+    DemoResult result = {};
+    if (!demo_run(&run, &result)) {
+        std::printf("--demo --headless: run setup failed\n");
+        return 2;
+    }
+    return result.won ? 0 : 1;
+}
+
+void print_load_failure(const char *pack_path) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "Failed to load game resources from:\n  %s\n\nA pack must declare a render mode, for example:\n"
+                  "  \"render\": { \"mode\": \"legacy\" }\n\nSee the console output for the specific reason.",
+                  pack_path);
+    fatal_user_error("Tallowmark: cannot load game pack", text);
+}
+
+// The drawing resources of step 12, once the window is open.
+void open_drawing(ShellProcess *shell) {
+    Resources *res = shell->resources;
+    bfont_init(res);
+    palette_init(res->sprites.palette);
+    ui_set_panel_frame(res->sprites.panel_frame);
+    sprites_load(&shell->sprites, res);
+    tile_cache_attach(res);
+    tilevar_init(res, 0);
+    int w = frame_host_window_width();
+    int h = frame_host_window_height();
+    layout_fit_window(w, h, present_scale(w, h));
+    shell->target = gfx_target_create(g_layout.design_w, g_layout.design_h);
+    gfx_texture_point(shell->target.texture);
+}
+
+// Everything opened since the pack, in the order it must go; each part is
+// released only when it was made. A recording is assembled first when asked.
+void release_all(ShellProcess *shell, bool encode) {
+    if (encode && recorder_active() && recorder_temp_dir() && recorder_output_path())
+        encode_dialog_session(&shell->target, recorder_temp_dir(), recorder_output_path());
+    audio_shutdown();
+    recorder_shutdown();
+    if (shell->window_open) {
+        gfx_target_free(shell->target);
+        shell->target = RenderTarget{};
+        bfont_shutdown();
+        sprites_unload(&shell->sprites);
+        lattice_shutdown();
+        tile_cache_shutdown();
+    }
+    if (shell->game_alive) {
+        MapFree(&shell->map);
+        FogFree(&shell->fog);
+        GameFree(&shell->game);
+        shell->game_alive = false;
+    }
+    if (shell->window_open) {
+        frame_host_window_close();
+        shell->window_open = false;
+    }
+    if (shell->resources) resources_free(shell->resources);
+    pack_stack_clear();
+}
+
+void fixed_request(const ShellProcess *shell, StartRequest *request) {
+    const CliOptions &o = shell->options;
+    *request = StartRequest{};
+    request->kind = START_NEW_GAME;
+    const char *class_id = "";
+    if (o.autoplay) class_id = o.autoplay_hero && o.autoplay_hero[0] ? o.autoplay_hero : "knight";
+    std::snprintf(request->class_id, sizeof request->class_id, "%s", class_id);
+    std::snprintf(request->hero_name, sizeof request->hero_name, "%s", o.autoplay ? "Oracle" : "Demo");
+    request->difficulty = o.autoplay ? o.autoplay_level : DIFFICULTY_NORMAL;
+}
+
+bool fixed_request_wanted(const CliOptions &o) {
+    return o.demo || o.autoplay || o.gallery_dir || o.puzzle_sweep_dir || o.intro_movie_path;
+}
+
+// The world of a new game: --seed; world 1 for the agent and capture modes;
+// else -1, so that the rules derive one.
+int new_game_world(const ShellProcess *shell) {
+    if (shell->options.seed >= 0) return shell->options.seed;
+    return fixed_request_wanted(shell->options) ? 1 : -1;
+}
+
+void note_with_hero(Game *game, const char *format) {
+    char text[NOTE_SIZE];
+    std::snprintf(text, sizeof text, format, game->name, game->rank_title);
+    player_io_note(game, nullptr, text);
+}
+
+void start_new_game(ShellProcess *shell) {
+    const StartRequest &r = shell->request;
+    const ClassDef *cls = class_by_id(r.class_id);
+    int class_index = cls && cls->index >= 0 ? cls->index : 0;
+    int world = new_game_world(shell);
+    GameInitSeeded(&shell->game, r.hero_name, class_index, r.difficulty, 0, world);
+    std::printf("[main] seed: %d%s\n", shell->game.seed_index, world < 0 ? " (derived)" : "");
+    if (!modern(shell))
+        note_with_hero(&shell->game,
+                       "%s the %s,\n\nA new game is being created. Please wait while I perform godlike actions to "
+                       "make this game playable.");
+}
+
+// The save is read into a scratch record and only then replaces the fresh
+// game, so a refused save leaves the game GameInit made.
+void load_game(ShellProcess *shell) {
+    const StartRequest &r = shell->request;
+    GameInit(&shell->game, "Hero", 0, DIFFICULTY_NORMAL, 0);
+    const char *pack_id = shell->resources->pack_id[0] ? shell->resources->pack_id : nullptr;
+    char path[SHELL_PATH_SIZE];
+    if (SavePathGetSlot(pack_id, r.slot, path, sizeof path)) {
+        int result = SaveGameRead(path, &shell->game, &shell->map, &shell->fog);
+        if (result != 0) std::printf("Load slot %d failed: %s\n", r.slot, SaveResultText(result));
+    }
+    note_with_hero(&shell->game,
+                   "%s the %s,\n\nPlease wait while I prepare a suitable environment for your vorreling enjoyment!");
+}
+
+int run_capture_mode(ShellProcess *shell) {
+    const CliOptions &o = shell->options;
+    Game *g = &shell->game;
+    int status = -1;
+    if (o.puzzle_sweep_dir)
+        status = gallery_puzzle_sweep(g, &shell->map, &shell->fog, shell->resources, &shell->sprites, &shell->target,
+                                      o.puzzle_sweep_dir);
+    else if (o.intro_movie_path)
+        status = gallery_intro_movie(shell->resources, &shell->target, o.intro_movie_path);
+    else if (o.gallery_dir)
+        status = gallery_run(g, &shell->map, &shell->fog, shell->resources, &shell->sprites, &shell->target,
+                             o.gallery_dir);
+    return status;
+}
+
+void start_recording(ShellProcess *shell) {
+    const CliOptions &o = shell->options;
+    if (!o.movie || recorder_active()) return;
+    char path[SHELL_PATH_SIZE + 64];
+    if (o.movie_path) {
+        std::snprintf(path, sizeof path, "%s", o.movie_path);
+    } else {
+        char dir[SHELL_PATH_SIZE];
+        if (!SavePathGetDir(dir, sizeof dir)) {
+            std::printf("--movie: cannot resolve user data dir\n");
+            return;
+        }
+        time_t now = time(nullptr);
+        struct tm local;
+        localtime_r(&now, &local);
+        std::snprintf(path, sizeof path, "%s/movie-%04d%02d%02d-%02d%02d%02d.mp4", dir, local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    }
+    recorder_init(path);
+    recorder_attach_state(&shell->game, &shell->map, &shell->fog);
+    recorder_attach_render_target(&shell->target);
+    // Only a recording that really started is announced.
+    if (recorder_active()) std::printf("--movie: recording to %s\n", path);
+}
+
+void start_audio(ShellProcess *shell) {
+    Game *g = &shell->game;
+    if (!shell->audio_started) {
+        if (shell->options.demo || shell->options.autoplay)
+            audio_init_blocking(shell->resources);
+        else
+            audio_init(shell->resources);
+        shell->audio_started = true;
+    }
+    if (audio_status() == AUDIO_NO_DEVICE) {
+        g->options[1] = 0;
+        g->options[5] = 0;
+        g->options[6] = 0;
+        shell->audio_settled = true;
+    } else {
+        shell->audio_settled = false;
+    }
+    audio_set_sounds_enabled(g->options[1] != 0);
+    audio_set_music_enabled(g->options[5] != 0);
+    audio_set_master_volume(g->options[6]);
+    audio_set_track(TRACK_OPENWORLD);
+}
+
+void prepare_loop(ShellProcess *shell) {
+    PlayLoop &loop = shell->loop;
+    loop = PlayLoop{};
+    loop.context = {&shell->game, &shell->map,     &shell->fog, shell->resources,
+                    &shell->sprites, &shell->target, &shell->quit};
+    loop.menu = &shell->menu_context;
+    loop.actions = &shell->menu_actions;
+    loop.new_game_requested = &shell->new_game_requested;
+    loop.audio_settled = &shell->audio_settled;
+}
+
+void start_agents(ShellProcess *shell) {
+    PlayLoop &loop = shell->loop;
+    const CliOptions &o = shell->options;
+    if (shell->demo_on) {
+        loop.demo_active = shell_demo_begin(&loop.context);
+        if (!loop.demo_active) {
+            std::printf("--demo: agent init failed; playing manually\n");
+            shell->demo_on = false;
+        }
+    }
+    if (shell->autoplay_on) {
+        shell->game.autoplay = true;
+        loop.autoplay_active =
+            shell_autoplay_begin(&loop.context, new_game_world(shell), shell->pack_path, shell->request.class_id,
+                                 o.autoplay_level, o.autoplay_speed);
+        if (!loop.autoplay_active) {
+            if (shell_autoplay_cancelled())
+                shell->quit = true;
+            else
+                std::printf("--autoplay: resolution failed; playing manually\n");
+            shell->autoplay_on = false;
+        }
+    }
+}
+
+}  // namespace
+
+bool shell_headless_pack_path(const char *pack_arg, char *out, size_t size) {
+    if (!out || size == 0) return false;
+    if (pack_arg && pack_arg[0]) return pack_resolve_arg(pack_arg, out, size);
+    std::snprintf(out, size, "%s", DEFAULT_HEADLESS_PACK);
+    if (path_exists(DEFAULT_HEADLESS_PACK)) return true;
+    // The program may be started from any folder: the build puts the default
+    // pack beside the executable.
+    char exe_dir[SHELL_PATH_SIZE];
+    char beside[SHELL_PATH_SIZE + 32];
+    if (SavePathGetExeDir(exe_dir, sizeof exe_dir)) {
+        int n = std::snprintf(beside, sizeof beside, "%s/%s", exe_dir, DEFAULT_HEADLESS_PACK);
+        if (n > 0 && static_cast<size_t>(n) < size && path_exists(beside)) std::snprintf(out, size, "%s", beside);
+    }
+    return true;
+}
+
+int shell_run_one_shot_modes(const CliOptions *o) {
+    if (o->pack_dir_src && o->pack_dir_dst) return shell_run_pack_dir_mode(o->pack_dir_src, o->pack_dir_dst);
+    if (o->extract) return shell_run_extract_mode(o->out_dir);
+    if (o->validate) {
+        char pack[SHELL_PATH_SIZE];
+        if (!shell_headless_pack_path(o->pack, pack, sizeof pack)) {
+            std::fprintf(stderr, "tallowmark: --pack '%s' not found\n", o->pack);
+            return 2;
+        }
+        return shell_validate_pack(o, pack);
+    }
+    if (o->autoplay && o->headless) return run_autoplay_headless(o);
+    if (o->demo && o->headless) return run_demo_headless(o);
+    return -1;
+}
+
+ShellProcess *shell_process_new(const CliOptions *options) {
+    ShellProcess *shell = new (std::nothrow) ShellProcess{};
+    if (!shell) return nullptr;
+    shell->resources = new (std::nothrow) Resources{};
+    if (!shell->resources) {
+        delete shell;
+        return nullptr;
+    }
+    shell->options = *options;
+    shell->demo_on = options->demo;
+    shell->autoplay_on = options->autoplay;
+    return shell;
+}
+
+void shell_process_free(ShellProcess *shell) {
+    if (!shell) return;
+    delete shell->resources;
+    delete shell;
+}
+
+int shell_open(ShellProcess *shell) {
+    const CliOptions &o = shell->options;
+    Pack *pack = nullptr;
+    int found = shell_open_game_pack(o.pack, &pack, shell->pack_path, sizeof shell->pack_path);
+    if (found >= 0) return found;
+    if (!pack_stack_push(pack)) {
+        pack_close(pack);
+        print_load_failure(shell->pack_path);
+        return 1;
+    }
+    frame_host_quiet_log();
+    Resources *res = shell->resources;
+    if (!resources_load(res, "game.json")) {
+        print_load_failure(shell->pack_path);
+        resources_free(res);
+        pack_stack_clear();
+        return 1;
+    }
+    if (o.autoplay && o.autoplay_hero && o.autoplay_hero[0] && !class_by_id(o.autoplay_hero)) {
+        std::fprintf(stderr, "tallowmark: unknown --autoplay-hero '%s'\n", o.autoplay_hero);
+        resources_free(res);
+        pack_stack_clear();
+        return 2;
+    }
+    bfont_preload_metrics(res);
+    layout_init(res);
+    int w = o.window_w;
+    int h = o.window_h;
+    if (w <= 0 || h <= 0) {
+        w = g_layout.design_w * g_layout.window_scale;
+        h = g_layout.design_h * g_layout.window_scale;
+    }
+    const char *title = res->title[0] ? res->title : "Tallowmark";
+    if (!frame_host_window_open(w, h, title)) {
+        std::printf("tallowmark: cannot open the window\n");
+        release_all(shell, false);
+        return 1;
+    }
+    shell->window_open = true;
+    if (o.touch) input_host_force_touch();
+    int min_w = 0;
+    int min_h = 0;
+    layout_min_window(&min_w, &min_h);
+    frame_host_window_min_size(min_w, min_h);
+    if (o.fullscreen) frame_host_window_fullscreen_toggle();
+    open_drawing(shell);
+    shell->new_game_requested = false;
+    shell->audio_settled = false;
+    return -1;
+}
+
+int shell_game_run_begin(ShellProcess *shell) {
+    const CliOptions &o = shell->options;
+    Resources *res = shell->resources;
+    shell->request = StartRequest{};
+    bool skip_splash = shell->new_game_requested;
+    shell->new_game_requested = false;
+    if (fixed_request_wanted(o)) {
+        fixed_request(shell, &shell->request);
+    } else if (!startup_flow(res, &shell->sprites, &shell->target, &shell->request, skip_splash)) {
+        // A recording of an earlier run is still assembled.
+        return shell_shutdown(shell);
+    }
+
+    int started = shell_start_game(shell);
+    if (started >= 0) return started;
+    Game *g = &shell->game;
+
+    shell->quit = false;
+    shell->menu_context = {g, &shell->map, &shell->fog, res, g->x, g->y, &shell->quit, g->hud_visible, 0};
+    shell->menu_actions = {menu_save, menu_load, menu_new, menu_quit};
+    views_menu_bind(&shell->menu_actions, &shell->menu_context);
+    views_menu_set_debug(o.debug);
+
+    int capture = run_capture_mode(shell);
+    if (capture >= 0) {
+        release_all(shell, false);
+        return capture;
+    }
+    start_recording(shell);
+    start_audio(shell);
+    prepare_loop(shell);
+    start_agents(shell);
+    input_host_flush(0.3);
+    return -1;
+}
+
+int shell_start_game(ShellProcess *shell) {
+    Resources *res = shell->resources;
+    shell->game = Game{};
+    shell->map = Map{};
+    shell->fog = Fog{};
+    shell->game.resources = res;
+    shell->game_alive = true;
+    bool new_game = shell->request.kind == START_NEW_GAME;
+    if (new_game)
+        start_new_game(shell);
+    else
+        load_game(shell);
+
+    Game *g = &shell->game;
+    const char *zone = g->zone[0] ? g->zone : res->starting_zone;
+    if (!GameReloadZoneMap(g, &shell->map, zone)) {
+        release_all(shell, true);
+        return 1;
+    }
+    g->last_x = g->x;
+    g->last_y = g->y;
+    g->hud_visible = true;
+    if (new_game) FogRevealFor(res, &shell->fog, &shell->map, g->x, g->y);
+    return -1;
+}
+
+bool shell_frame(ShellProcess *shell) {
+    if (play_loop_should_end(&shell->loop)) return false;
+    return play_loop_frame(&shell->loop);
+}
+
+bool shell_game_run_end(ShellProcess *shell) {
+    shell->demo_on = shell->demo_on && shell->loop.demo_active;
+    shell->autoplay_on = shell->autoplay_on && shell->loop.autoplay_active;
+    if (!shell->new_game_requested || frame_host_should_close()) return false;
+    views_set(VIEW_NONE);
+    dialog_dismiss();
+    prompt_dismiss();
+    pending_reset();
+    MapFree(&shell->map);
+    FogFree(&shell->fog);
+    GameFree(&shell->game);
+    shell->game_alive = false;
+    return true;
+}
+
+int shell_shutdown(ShellProcess *shell) {
+    release_all(shell, true);
+    return 0;
+}
+
+int shell_run_game(int argc, char **argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    plat_android_boot();
+    plat_ios_boot();
+    CliOptions options;
+    int status = cli_parse(argc, argv, &options);
+    if (status >= 0) return status;
+    if (options.save_dir) SavePathSetDirOverride(options.save_dir);
+    demo_set_verbose(options.verbose);
+    tmk_diag_set_verbose(options.verbose);
+    resources_set_locale(options.lang);
+    status = shell_run_one_shot_modes(&options);
+    if (status >= 0) return status;
+
+    ShellProcess *shell = shell_process_new(&options);
+    if (!shell) {
+        std::printf("tallowmark: out of memory\n");
+        return 1;
+    }
+    status = shell_open(shell);
+    while (status < 0) {
+        status = shell_game_run_begin(shell);
+        if (status >= 0) break;
+        while (shell_frame(shell)) {
+        }
+        if (!shell_game_run_end(shell)) status = shell_shutdown(shell);
+    }
+    shell_process_free(shell);
+    return status;
+}

@@ -1,0 +1,62 @@
+// The modern game menu: a stack of pages over view 1, whose rows either inject
+// an adventure key or leave a confirmation and an action for the shell. Its
+// pages and drawing come with the modern menu itself; until then it opens on
+// its root page, chooses nothing and closes again with a cancel.
+#include "screens/modern_gamemenu.h"
+
+#include "input/input.h"
+#include "screens/views.h"
+#include "world/game.h"
+
+namespace {
+
+struct MenuAction {
+    int action;
+    int slot;
+} s_action;
+
+int s_depth;
+bool s_debug;
+int s_cheat = -1;
+
+}  // namespace
+
+void modern_gamemenu_open(bool debug) {
+    s_depth = 1;
+    s_debug = debug;
+    s_cheat = -1;
+    s_action = MenuAction{};
+}
+
+void modern_gamemenu_update(Game *game) {
+    if (!game || !game->resources || s_depth == 0) return;
+    if (!input_key_pressed(KEY_ESCAPE) && !gamepad_pressed_cancel()) return;
+    // Back from the root page closes the menu.
+    if (s_depth > 1) {
+        --s_depth;
+        return;
+    }
+    s_depth = 0;
+    if (views_active() == VIEW_GAME_MENU) views_dismiss();
+}
+
+bool modern_gamemenu_take_confirm(Game *game, char *text, int size) {
+    (void)game;
+    if (text && size > 0) text[0] = '\0';
+    return false;
+}
+
+void modern_gamemenu_confirm_yes() {}
+
+int modern_gamemenu_take_action(int *slot) {
+    int action = s_action.action;
+    if (slot) *slot = s_action.slot;
+    s_action = MenuAction{};
+    return action;
+}
+
+int modern_gamemenu_take_cheat() {
+    int cheat = s_cheat;
+    s_cheat = -1;
+    return cheat;
+}

@@ -1,0 +1,27 @@
+// The modern game menu: a stack of pages over view 1, whose rows either inject
+// an adventure key or leave a confirmation and an action for the shell.
+#pragma once
+
+struct Game;
+
+// What the menu asks the shell to do, with a save slot.
+enum GameMenuAction : int {
+    GAMEMENU_NONE = 0,
+    GAMEMENU_SAVE = 1,
+    GAMEMENU_LOAD = 2,
+    GAMEMENU_NEW_GAME = 3,
+    GAMEMENU_EXIT = 4,
+};
+
+// Opens the menu on its root page; the debug flag adds the page of cheats.
+void modern_gamemenu_open(bool debug);
+// One frame of input over the top page.
+void modern_gamemenu_update(Game *game);
+// Takes the pending confirmation, writing its question; false when none waits.
+bool modern_gamemenu_take_confirm(Game *game, char *text, int size);
+// Turns the asked confirmation into its action after a yes.
+void modern_gamemenu_confirm_yes();
+// Returns and clears the action, writing its slot.
+int modern_gamemenu_take_action(int *slot);
+// The debug action chosen in the menu, then -1.
+int modern_gamemenu_take_cheat();

@@ -1,0 +1,357 @@
+// The real play loop in process: the program road's steps over the default
+// pack in a window of the dummy video driver, with the platform's injected
+// clock and input, from a new game to the shut-down.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adventure/pending_flows.h"
+#include "app/cli.h"
+#include "app/fast_quit.h"
+#include "app/shell_run.h"
+#include "audio/audio.h"
+#include "gfx/layout.h"
+#include "gfx/tile_cache.h"
+#include "input/frame_host.h"
+#include "pack/pack_stack.h"
+#include "platform/platform_input.h"
+#include "platform/platform_keys.h"
+#include "platform/platform_render.h"
+#include "platform/platform_window.h"
+#include "resources/resources.h"
+#include "screens/views.h"
+#include "support/temp_dir.h"
+#include "uikit/dialog.h"
+#include "uikit/prompt.h"
+#include "world/fog.h"
+#include "world/map.h"
+#include "world/mutations.h"
+#include "world/new_game.h"
+#include "save/save_game.h"
+#include "save/save_paths.h"
+#include "adventure/player_io.h"
+#include "world/rule_tables.h"
+
+namespace {
+
+const std::string kPack = TALLOWMARK_BINARY_DIR "/assets/garnovel";
+
+class PlayLoopTest : public testing::Test {
+   protected:
+    void SetUp() override {
+        cwd_ = std::make_unique<ScopedCwd>(dir_.path());
+        views_set(VIEW_NONE);
+        dialog_dismiss();
+        prompt_dismiss();
+        pending_reset();
+        platform_input_reset();
+        platform_clock_inject(true);
+    }
+    void TearDown() override {
+        if (shell_) {
+            if (platform_window_is_open()) shell_shutdown(shell_);
+            shell_process_free(shell_);
+        }
+        platform_clock_inject(false);
+        platform_input_reset();
+    }
+
+    // The process up to its first frame; false with a failure when a step refused.
+    bool start(std::vector<std::string> extra = {}) {
+        args_ = {"tallowmark", "--pack", kPack, "--seed", "1"};
+        args_.insert(args_.end(), extra.begin(), extra.end());
+        for (std::string &a : args_) argv_.push_back(a.data());
+        CliOptions options;
+        if (cli_parse(static_cast<int>(argv_.size()), argv_.data(), &options) != -1) return false;
+        shell_ = shell_process_new(&options);
+        testing::internal::CaptureStdout();
+        int opened = shell_open(shell_);
+        int begun = opened == -1 ? shell_game_run_begin(shell_) : opened;
+        started_out_ = testing::internal::GetCapturedStdout();
+        return opened == -1 && begun == -1;
+    }
+
+    // Only the pack, the resources and the window.
+    bool open_only(std::vector<std::string> extra) {
+        args_ = {"tallowmark", "--pack", kPack};
+        args_.insert(args_.end(), extra.begin(), extra.end());
+        for (std::string &a : args_) argv_.push_back(a.data());
+        CliOptions options;
+        if (cli_parse(static_cast<int>(argv_.size()), argv_.data(), &options) != -1) return false;
+        shell_ = shell_process_new(&options);
+        testing::internal::CaptureStdout();
+        int opened = shell_open(shell_);
+        started_out_ = testing::internal::GetCapturedStdout();
+        return opened == -1;
+    }
+
+    // One frame 1/60 s after the last; false when the loop has ended.
+    bool frame() {
+        platform_clock_advance(1.0 / 60.0);
+        return shell_frame(shell_);
+    }
+    bool frames(int n) {
+        for (int i = 0; i < n; ++i)
+            if (!frame()) return false;
+        return true;
+    }
+    // The key goes down and up before the next poll: one press in the frame after.
+    static void press(int key) {
+        platform_inject_key(key, true);
+        platform_inject_key(key, false);
+    }
+    // Ctrl stays held through the frame in which Q is read.
+    void hold_control_and_press_q() {
+        platform_inject_key(KEY_LEFT_CONTROL, true);
+        press(KEY_Q);
+        ASSERT_TRUE(frames(2));
+        platform_inject_key(KEY_LEFT_CONTROL, false);
+        ASSERT_TRUE(frames(1));
+    }
+    // Pages through the dialog the new game opens until it is gone.
+    void dismiss_dialog() {
+        for (int i = 0; i < 10 && dialog_is_active(); ++i) {
+            press(KEY_SPACE);
+            frames(2);
+        }
+        ASSERT_FALSE(dialog_is_active());
+    }
+    static bool free_square(const Map *map, int x, int y) {
+        const MapTile *t = MapGetTile(map, x, y);
+        return t && t->interaction == 0 && adventure_walkable_on_foot(t);
+    }
+    // Steps over squares the hero can walk on foot that hold nothing that
+    // would stop him, never the same square twice.
+    bool clear_path(int steps, std::vector<std::pair<int, int>> *path) {
+        const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        std::vector<std::pair<int, int>> seen = {{shell_->game.x, shell_->game.y}};
+        auto search = [&](auto &&self, int x, int y, int left) -> bool {
+            if (left == 0) return true;
+            for (const auto &d : dirs) {
+                int nx = x + d[0], ny = y + d[1];
+                if (!free_square(&shell_->map, nx, ny)) continue;
+                if (std::find(seen.begin(), seen.end(), std::make_pair(nx, ny)) != seen.end()) continue;
+                seen.emplace_back(nx, ny);
+                path->emplace_back(d[0], d[1]);
+                if (self(self, nx, ny, left - 1)) return true;
+                path->pop_back();
+            }
+            return false;
+        };
+        return search(search, shell_->game.x, shell_->game.y, steps);
+    }
+
+    TempDir dir_;
+    ScopedEnv data_{"XDG_DATA_HOME", dir_.path().c_str()};
+    ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
+    std::unique_ptr<ScopedEnv> audio_ = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "dummy");
+    std::unique_ptr<ScopedCwd> cwd_;
+    std::vector<std::string> args_;
+    std::vector<char *> argv_;
+    ShellProcess *shell_ = nullptr;
+    std::string started_out_;
+};
+
+TEST_F(PlayLoopTest, ANewGameWalksAndTheCloseButtonShutsEverythingDown) {
+    ASSERT_TRUE(start()) << started_out_;
+    EXPECT_NE(started_out_.find("[main] seed: 1\n"), std::string::npos) << started_out_;
+    EXPECT_EQ(started_out_.find("(derived)"), std::string::npos);
+    const Resources *res = shell_->resources;
+    EXPECT_EQ(frame_host_window_width(), g_layout.design_w * g_layout.window_scale);
+    EXPECT_EQ(frame_host_window_height(), g_layout.design_h * g_layout.window_scale);
+    Game &g = shell_->game;
+    EXPECT_EQ(g.seed_index, 1);
+    EXPECT_STREQ(g.name, "Demo");
+    EXPECT_TRUE(FogSeen(&shell_->fog, g.x, g.y));
+    EXPECT_EQ(g.last_x, g.x);
+    EXPECT_EQ(g.last_y, g.y);
+
+    // Keys are held back for 0.3 s; the new game's note becomes the dialog.
+    press(KEY_SPACE);
+    ASSERT_TRUE(frames(20));
+    ASSERT_TRUE(dialog_is_active());
+    EXPECT_NE(std::string(dialog_body_text()).find("A new game is being created"), std::string::npos);
+    dismiss_dialog();
+
+    std::vector<std::pair<int, int>> path;
+    ASSERT_TRUE(clear_path(3, &path));
+    for (const auto &[dx, dy] : path) {
+        const int x0 = g.x, y0 = g.y;
+        press(dx > 0 ? KEY_RIGHT : dx < 0 ? KEY_LEFT : dy > 0 ? KEY_DOWN : KEY_UP);
+        ASSERT_TRUE(frames(2));
+        EXPECT_EQ(g.x, x0 + dx);
+        EXPECT_EQ(g.y, y0 + dy);
+        EXPECT_FALSE(prompt_is_active());
+    }
+    EXPECT_TRUE(FogSeen(&shell_->fog, g.x, g.y));
+    EXPECT_EQ(g.hero_moving, g.options[3] != 0);
+    // The flag is worked out on animation ticks, at most 0.5 s apart.
+    ASSERT_TRUE(frames(60));
+    EXPECT_FALSE(g.hero_moving);
+
+    platform_inject_close();
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(shell_game_run_end(shell_));
+    EXPECT_EQ(shell_shutdown(shell_), 0);
+    EXPECT_FALSE(platform_window_is_open());
+    EXPECT_EQ(platform_texture_count(), 0);
+    EXPECT_EQ(tile_cache_count(), 0);
+    EXPECT_EQ(resources_current(), nullptr);
+    EXPECT_EQ(pack_stack_count(), 0);
+    EXPECT_EQ(shell_->map.width, 0);
+    EXPECT_EQ(g.zone_count, 0);
+    EXPECT_EQ(shell_->fog.cells, nullptr);
+    EXPECT_EQ(g.resources, res);  // GameFree keeps the pack pointer
+}
+
+TEST_F(PlayLoopTest, QuickQuitOnTheDialogAsksAndYesEndsTheLoop) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frames(20));
+    ASSERT_TRUE(dialog_is_active());
+    hold_control_and_press_q();
+    EXPECT_FALSE(dialog_is_active());
+    ASSERT_TRUE(main_fast_quit_active());
+    // N keeps playing; the question then needs Ctrl+Q again.
+    press(KEY_N);
+    ASSERT_TRUE(frames(2));
+    EXPECT_FALSE(main_fast_quit_active());
+    EXPECT_FALSE(shell_->quit);
+    // Ctrl+Q on the next dialog, then Y: the loop ends.
+    open_dialog("Note", "Something happened.");
+    hold_control_and_press_q();
+    ASSERT_TRUE(main_fast_quit_active());
+    press(KEY_Y);
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+    EXPECT_TRUE(shell_->quit);
+    EXPECT_FALSE(shell_game_run_end(shell_));
+    EXPECT_EQ(shell_shutdown(shell_), 0);
+}
+
+TEST_F(PlayLoopTest, TheHudFlagComesBackWhenTheLastCoverGoes) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frames(20));
+    dismiss_dialog();
+    ASSERT_TRUE(frames(1));
+    Game &g = shell_->game;
+    for (bool before : {true, false}) {
+        g.hud_visible = before;
+        views_push(VIEW_ARMY);
+        views_push(VIEW_CHARACTER);
+        ASSERT_TRUE(frames(1));
+        EXPECT_FALSE(g.hud_visible);
+        press(KEY_SPACE);
+        ASSERT_TRUE(frames(2));
+        EXPECT_EQ(views_active(), VIEW_ARMY);
+        EXPECT_FALSE(g.hud_visible);
+        press(KEY_SPACE);
+        // The cover is looked at before the input: one frame later it is gone.
+        ASSERT_TRUE(frames(3));
+        EXPECT_EQ(views_active(), VIEW_NONE);
+        EXPECT_EQ(g.hud_visible, before);
+    }
+}
+
+TEST_F(PlayLoopTest, AnyKeyAfterTheLastDayQuits) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frames(20));
+    dismiss_dialog();
+    shell_->game.days_left = 0;
+    ASSERT_TRUE(frames(3));
+    press(KEY_RIGHT);
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+    EXPECT_TRUE(shell_->quit);
+    EXPECT_FALSE(shell_game_run_end(shell_));
+    EXPECT_EQ(shell_shutdown(shell_), 0);
+}
+
+TEST_F(PlayLoopTest, WithoutAnAudioDeviceTheSoundSettingsReadZero) {
+    audio_.reset();  // restore the environment before setting it again
+    audio_ = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "no-such-driver");
+    ASSERT_TRUE(start());
+    for (int i = 0; i < 600 && audio_status() == AUDIO_PENDING; ++i) ASSERT_TRUE(frame());
+    ASSERT_EQ(audio_status(), AUDIO_NO_DEVICE);
+    ASSERT_TRUE(frame());
+    const Game &g = shell_->game;
+    EXPECT_EQ(g.options[1], 0);
+    EXPECT_EQ(g.options[5], 0);
+    EXPECT_EQ(g.options[6], 0);
+    EXPECT_TRUE(shell_->audio_settled);
+}
+
+TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneLeavesAFreshGame) {
+    ASSERT_TRUE(open_only({}));
+    auto slot_path = [&](int slot) {
+        char path[512];
+        EXPECT_TRUE(SavePathGetSlot(shell_->resources->pack_id, slot, path, sizeof path));
+        return std::string(path);
+    };
+    // A game of world 5 a few squares from its start, saved in slot 4.
+    {
+        Game saved{};
+        saved.resources = shell_->resources;
+        Map map{};
+        Fog fog{};
+        GameInitSeeded(&saved, "Keeper", 0, DIFFICULTY_HARD, 0, 5);
+        ASSERT_TRUE(GameReloadZoneMap(&saved, &map, saved.zone));
+        FogRevealFor(shell_->resources, &fog, &map, saved.x, saved.y);
+        saved.gold = 4321;
+        ASSERT_EQ(SaveGameWrite(slot_path(4).c_str(), &saved, &map, &fog), 0);
+        GameFree(&saved);
+        MapFree(&map);
+        FogFree(&fog);
+    }
+    {
+        FILE *f = fopen(slot_path(3).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("{\"version\": 11, \"gold\": ", f);
+        fclose(f);
+    }
+
+    shell_->request = StartRequest{START_LOAD, 4, "", "", 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(shell_start_game(shell_), -1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+    Game &g = shell_->game;
+    EXPECT_STREQ(g.name, "Keeper");
+    EXPECT_EQ(g.gold, 4321);
+    EXPECT_EQ(g.seed_index, 5);
+    EXPECT_EQ(std::string(shell_->map.zone_id), std::string(g.zone));
+    EXPECT_TRUE(FogSeen(&shell_->fog, g.x, g.y));
+    const PlayerIoMessage *note = player_io_front(&g);
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(std::string(note->body).find("Keeper the "), std::string::npos);
+    EXPECT_NE(std::string(note->body).find("Please wait while I prepare a suitable environment"), std::string::npos);
+    MapFree(&shell_->map);
+    FogFree(&shell_->fog);
+    GameFree(&g);
+
+    // The refused save changes nothing: the game is the fresh one made for it.
+    shell_->request = StartRequest{START_LOAD, 3, "", "", 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(shell_start_game(shell_), -1);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Load slot 3 failed: "), std::string::npos) << out;
+    EXPECT_STREQ(g.name, "Hero");
+    EXPECT_EQ(g.difficulty, DIFFICULTY_NORMAL);
+    EXPECT_EQ(std::string(g.zone), std::string(shell_->resources->starting_zone));
+    EXPECT_EQ(std::string(shell_->map.zone_id), std::string(g.zone));
+    EXPECT_EQ(g.days_left, shell_->resources->days_per_difficulty[DIFFICULTY_NORMAL]);
+    // A slot with no save at all is refused the same way.
+    MapFree(&shell_->map);
+    FogFree(&shell_->fog);
+    GameFree(&g);
+    shell_->request = StartRequest{START_LOAD, 7, "", "", 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(shell_start_game(shell_), -1);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Load slot 7 failed: I/O error\n"), std::string::npos) << out;
+    EXPECT_STREQ(g.name, "Hero");
+}
+
+}  // namespace
