@@ -74,7 +74,8 @@ struct BenchIntro {
     std::vector<double> flashes;
     char frames[4][128] = {};
     char faces[2][128] = {};
-    std::string say = "Beyond the river the old roads wake, and the hill forts light their beacons one by one.";
+    std::string say =
+        "Beyond the river the old roads wake, and the hill forts light their beacons one by one.";
     std::string card = "The Northmarch\nBefore the Winter";
     bool pushed = false;
 
@@ -88,7 +89,8 @@ struct BenchIntro {
         std::fputs("{}\n", game);
         std::fclose(game);
         for (int b = 0; b < 4; b++)
-            if (!write_picture(dir + "/intro/back_" + std::to_string(b) + ".png", 480, 102, unsigned(b))) return false;
+            if (!write_picture(dir + "/intro/back_" + std::to_string(b) + ".png", 480, 102, unsigned(b)))
+                return false;
         for (int f = 0; f < 4; f++) {
             std::snprintf(frames[f], sizeof frames[f], "intro/walk_%d.png", f);
             if (!write_picture(dir + "/" + frames[f], 24, 32, unsigned(f + 5))) return false;
@@ -215,7 +217,8 @@ void BM_IntroFrame(benchmark::State &state) {
         sum += v;
     state.counters["mean_ms"] = ms.empty() ? 0.0 : sum / double(ms.size());
     state.counters["p50_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
+    state.counters["p95_ms"] =
+        ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
 
     intro_release();
     gfx_target_free(target);
