@@ -10,6 +10,7 @@
 #include "agents/autoplay/exec_utils.h"
 #include "agents/autoplay/objectives.h"
 #include "agents/autoplay/search.h"
+#include "agents/autoplay/world_snap.h"
 #include "solver_fixture.h"
 #include "world/castle_report.h"
 #include "world/rule_tables.h"
@@ -131,6 +132,38 @@ TEST_F(ExecWorldTest, ArmyActionsThatMustRefuseRecordNothing) {
     EXPECT_FALSE(exec_gate_to(world_.ctx(), GATE_CASTLE, world_.res().zones[1].id, 5, 5));
     EXPECT_EQ(recsink()->count, 0);
     EXPECT_EQ(game.army[0].count, 10);
+}
+
+// The rules close up the army after each dismissal, so the stack kept for the
+// last question is asked for in the slot it has then.
+TEST_F(ExecWorldTest, DismissingDownToAnEscapeSendsTheHeroHome) {
+    Game &game = world_.game();
+    for (ArmySlot &slot : game.army) slot = ArmySlot{};
+    const char *troops[] = {"peasants", "militia", "archers"};
+    for (int i = 0; i < 3; ++i) {
+        game_copy_id(game.army[i].troop_id, sizeof game.army[i].troop_id, troops[i]);
+        game.army[i].count = 5 + i;
+    }
+    ASSERT_TRUE(exec_dismiss_last_escape(world_.ctx()));
+    const RecSink *sink = recsink();
+    ASSERT_GE(sink->count, 3);
+    const RecEntry &last = sink->entries[sink->count - 1];
+    EXPECT_EQ(last.action, REC_DISMISS_ESCAPE);
+    EXPECT_EQ(last.arg_a, 0) << "the kept stack has moved up to the first slot";
+    EXPECT_STREQ(game.army[0].troop_id, world_.res().temp_death_troop);
+    EXPECT_EQ(game.army[0].count, world_.res().temp_death_count);
+
+    // Replayed on a fresh game, the same entries send the hero home the same way.
+    SolverWorld fresh;
+    ASSERT_TRUE(fresh.start(4));
+    Game &other = fresh.game();
+    for (ArmySlot &slot : other.army) slot = ArmySlot{};
+    for (int i = 0; i < 3; ++i) {
+        game_copy_id(other.army[i].troop_id, sizeof other.army[i].troop_id, troops[i]);
+        other.army[i].count = 5 + i;
+    }
+    for (int i = 0; i < sink->count; ++i) ASSERT_TRUE(plan_exec_step(fresh.ctx(), &sink->entries[i]));
+    EXPECT_EQ(rec_world_fp(&other), rec_world_fp(&game));
 }
 
 TEST_F(ExecWorldTest, JunkDiscardsSpareTravelAndArmySpells) {
