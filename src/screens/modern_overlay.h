@@ -1,8 +1,13 @@
-// The modern overlays' dialog pages: the picture that goes with the open
-// dialog and how many pages the dialog takes as the modern kit lays it out.
+// The modern overlays over the map: the dialog pages, the foe and sail
+// questions, the toast and the controls list, with the pictures the location
+// pages share; the castle, town, temple and dwelling pages have headers of
+// their own, included here for the dispatcher.
 #pragma once
 
 #include "gfx/gfx.h"
+#include "screens/modern_castle_overlay.h"
+#include "screens/modern_location_overlay.h"
+#include "screens/modern_town_overlay.h"
 
 struct Game;
 struct SpriteBank;
@@ -15,15 +20,33 @@ Texture note_face();
 Texture note_scene();
 int modern_overlay_dialog_page_count();
 
-// The modern overlay pages over the map: the dialog, the foe and sail
-// questions, the toast, the controls list, the castle, town, temple and
-// dwelling screens.
 void modern_overlay_draw_note();
+// The dialog as a message page (also the bridge spell's direction note).
+void draw_message();
 void modern_overlay_draw_foe(Game *game, SpriteBank *bank);
 void modern_overlay_draw_sail(Game *game, SpriteBank *bank);
 void modern_overlay_draw_toast();
 void modern_overlay_draw_controls(Game *game);
-void modern_overlay_draw_castle(Game *game, SpriteBank *bank);
-void modern_overlay_draw_town(Game *game, SpriteBank *bank);
-void modern_overlay_draw_temple(Game *game, SpriteBank *bank);
-void modern_overlay_draw_dwelling(Game *game, SpriteBank *bank);
+
+// One stat of a foe column, "label value" centred on cx; returns the y below.
+int foe_stat(const char *label, const char *value, int cx, int y, int width);
+// The row callbacks of the foe, sail and controls pages (user: the game for
+// the foe and controls rows, the PromptView for the sail rows, or null).
+bool foe_row(void *user, int row, char *label, char *hint, int size);
+bool sail_row(void *user, int row, char *label, char *hint, int size);
+bool controls_row(void *user, int row, char *label, char *hint, int size);
+
+// ---------------------------------------------------------------- shared pictures
+
+// A troop standing in a scene: the second of its two first frames by the
+// location clock when it has frames, else its still picture.
+Texture overlay_troop_figure(const SpriteBank *bank, int troop);
+// A troop's portrait, else its sprite.
+Texture overlay_troop_portrait(const SpriteBank *bank, int troop);
+// The frame of an animated pack portrait now: at two frames a second
+// (location false) or by the location clock; empty when it has none.
+Texture overlay_portrait_frame(const SpriteBank *bank, int portrait, bool location);
+// The pack portrait named by id (its first frame when still is set).
+Texture overlay_portrait_by_id(const SpriteBank *bank, const char *id, bool location, bool still);
+// The whole part of the UI clock times 6.666..., the location figures' clock.
+long long overlay_location_tick();
