@@ -304,7 +304,8 @@ bool dismissed() {
 }
 
 bool result_shown() {
-    return s_castle.page == CASTLE_PAGE_AUDIENCE && (s_castle.audience_code != 0 || s_castle.answer_result != 0);
+    return s_castle.page == CASTLE_PAGE_AUDIENCE &&
+           (s_castle.audience_code != 0 || s_castle.answer_result != 0);
 }
 
 }  // namespace
@@ -381,7 +382,8 @@ bool modern_castle_take_confirm(Game *game, char *text, int size) {
     char gold[16];
     std::snprintf(gold, sizeof gold, "%d", res ? res->tribute_cost : 0);
     const TemplatePair pair = {"GOLD", gold};
-    if (text && size > 0 && res) resources_format_template(text, size, res->banners.castle_tribute_confirm, &pair, 1);
+    if (text && size > 0 && res)
+        resources_format_template(text, size, res->banners.castle_tribute_confirm, &pair, 1);
     return true;
 }
 
@@ -481,7 +483,8 @@ void modern_castle_row(const Game *game, int row, char *text, int size, char *tr
             break;
         }
         case CASTLE_PAGE_AUDIENCE: {
-            const char *labels[3] = {b.castle_action_promotion, b.castle_action_blessing, b.castle_action_tribute};
+            const char *labels[3] = {b.castle_action_promotion, b.castle_action_blessing,
+                                     b.castle_action_tribute};
             copy_cut(text, size_t(size), audiences(game) ? labels[row] : b.castle_action_audience);
             break;
         }

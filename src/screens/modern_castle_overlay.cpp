@@ -98,7 +98,7 @@ Texture castle_figure(const CastleFrame &f, int page) {
     if (!modern_castle_is_home()) return overlay_troop_figure(f.bank, largest_garrison_troop(f.game));
     if (f.def) {
         const CastleDef &d = *f.def;
-        const char *id = page == CASTLE_PAGE_MENU       ? first_set({d.greeter_figure, d.barracks_figure, d.figure})
+        const char *id = page == CASTLE_PAGE_MENU ? first_set({d.greeter_figure, d.barracks_figure, d.figure})
                          : page == CASTLE_PAGE_AUDIENCE ? d.figure
                                                         : first_set({d.barracks_figure, d.figure});
         const Texture t = overlay_portrait_by_id(f.bank, id, true, false);
@@ -200,9 +200,9 @@ void draw_promotion(const CastleFrame &f) {
     TextDoc doc{};
     if (f.def) add_audience(&doc, f.game, value, f.def->audience.rank_up);
     add_promotion_gains(&doc, f, rank);
-    const Texture picture =
-        f.def && rank >= 0 && rank < 4 ? overlay_portrait_by_id(f.bank, f.def->promotion[rank], false, true)
-                                       : Texture{};
+    const Texture picture = f.def && rank >= 0 && rank < 4
+                                ? overlay_portrait_by_id(f.bank, f.def->promotion[rank], false, true)
+                                : Texture{};
     place_outcome(f.res->banners.castle_action_promotion, f.gold, &doc, f.res->banners.castle_continue,
                   picture);
 }
@@ -216,13 +216,16 @@ bool audience_document(const CastleFrame &f, TextDoc *doc) {
     if (kind != CASTLE_ANSWER_NONE && result != 0) {
         if (a && kind == CASTLE_ANSWER_BLESSING)
             add_audience(doc, f.game, detail,
-                         result == 1 ? a->blessing_granted : result == 2 ? a->blessing_needed : a->blessing_already);
+                         result == 1   ? a->blessing_granted
+                         : result == 2 ? a->blessing_needed
+                                       : a->blessing_already);
         if (a && kind == CASTLE_ANSWER_TRIBUTE)
             add_audience(doc, f.game, detail, result == 1 ? a->tribute_paid : a->tribute_needed);
         if (gains[0] > 0 || gains[1] > 0 || gains[2] > 0) {
             const BannerTable &b = f.res->banners;
             uk_doc_gap(doc);
-            const char *templ[3] = {b.castle_gain_leadership, b.castle_gain_spell_power, b.castle_gain_spells};
+            const char *templ[3] = {b.castle_gain_leadership, b.castle_gain_spell_power,
+                                    b.castle_gain_spells};
             for (int i = 0; i < 3; ++i)
                 if (gains[i] > 0) add_fmt(doc, templ[i], gains[i], PAL[14]);
         }
@@ -231,7 +234,8 @@ bool audience_document(const CastleFrame &f, TextDoc *doc) {
     int value = 0;
     const int code = modern_castle_audience(&value, nullptr);
     if (code == 0) return false;
-    if (a) add_audience(doc, f.game, value, code == 2 ? a->rank_up : code == 1 ? a->more_needed : a->final_rank);
+    if (a)
+        add_audience(doc, f.game, value, code == 2 ? a->rank_up : code == 1 ? a->more_needed : a->final_rank);
     return doc->line_count > 0;
 }
 
@@ -262,8 +266,8 @@ void audience_info(const CastleFrame &f, int cursor, char *out, int size) {
     resources_format_template(line, sizeof line, b.castle_next_rank, &next_rank, 1);
     size_t used = std::strlen(out);
     std::snprintf(out + used, size_t(size) - used, "\n%s", line);
-    castle_fmt(line, b.castle_needed, std::max(0, cls->ranks[next].villains_needed - GameVillainsCaught(game)),
-               nullptr);
+    castle_fmt(line, b.castle_needed,
+               std::max(0, cls->ranks[next].villains_needed - GameVillainsCaught(game)), nullptr);
     used = std::strlen(out);
     std::snprintf(out + used, size_t(size) - used, "\n%s", line);
 }
@@ -292,8 +296,8 @@ void draw_audience(const CastleFrame &f, const char *title) {
     PageLayout l{};
     page_place(&l, title, f.gold, rows, f.scene);
     uk_scene_figure(&l, (l.band_w - 2 * int(g_layout.tile_w)) / 2, f.figure);
-    ml_rows_draw(l.rows.x, l.rows.y, l.rows.w, l.rows.h, rows, 1, modern_castle_cursor(), castle_row_fn, f.game,
-                 CASTLE_ROWS_LIST);
+    ml_rows_draw(l.rows.x, l.rows.y, l.rows.w, l.rows.h, rows, 1, modern_castle_cursor(), castle_row_fn,
+                 f.game, CASTLE_ROWS_LIST);
     uk_flow(l.text.x, l.text.y, l.text.w, l.text.x, l.text.y, l.text.y + l.text.h, text, PAL[15]);
 }
 
@@ -315,8 +319,9 @@ void draw_count_page(const CastleFrame &f, const char *title, int page, const Tr
     castle_fmt(limit, limit_templ, max, max_text);
     const bool recruit = page == CASTLE_PAGE_RECRUIT;
     if (recruit) castle_fmt(cost, b.count_cost, value * t->recruit_cost, nullptr);
-    const char *action_templ = recruit ? b.count_recruit : page == CASTLE_PAGE_GARRISON ? b.count_garrison
-                                                                                        : b.count_withdraw;
+    const char *action_templ = recruit                        ? b.count_recruit
+                               : page == CASTLE_PAGE_GARRISON ? b.count_garrison
+                                                              : b.count_withdraw;
     castle_fmt(action, action_templ, value, nullptr);
     const char *labels[2] = {action, b.count_cancel};
     ml_rows_draw(l.rows.x, l.rows.y, l.rows.w, l.rows.h, 2, 2, 0, count_rows, labels, CASTLE_ROWS_LIST);
@@ -336,8 +341,8 @@ void draw_troop_page(const CastleFrame &f, const char *title, int page) {
     PageLayout l{};
     page_place(&l, title, f.gold, rows, f.scene);
     uk_scene_figure(&l, g_layout.tile_w, f.figure);
-    ml_rows_draw(l.rows.x, l.rows.y, l.rows.w, l.rows.h, rows, 1, modern_castle_cursor(), castle_row_fn, f.game,
-                 CASTLE_ROWS_LIST);
+    ml_rows_draw(l.rows.x, l.rows.y, l.rows.w, l.rows.h, rows, 1, modern_castle_cursor(), castle_row_fn,
+                 f.game, CASTLE_ROWS_LIST);
     if (t) {
         castle_troop_detail(f.game, f.bank, t->index, page, GameFindCastleConst(f.game, modern_castle_id()),
                             l.text);
@@ -358,7 +363,8 @@ void draw_troop_page(const CastleFrame &f, const char *title, int page) {
 int army_count_of(const Game *game, const char *troop_id) {
     int n = 0;
     for (int i = 0; i < GAME_ARMY_SLOTS; ++i)
-        if (std::strcmp(game->army[i].troop_id, troop_id) == 0 && game->army[i].count > 0) n += game->army[i].count;
+        if (std::strcmp(game->army[i].troop_id, troop_id) == 0 && game->army[i].count > 0)
+            n += game->army[i].count;
     return n;
 }
 
@@ -375,7 +381,8 @@ int garrison_count_of(const Castle *castle, const char *troop_id) {
 void castle_fmt(char out[CASTLE_FMT_SIZE], const char *templ, int count, const char *max) {
     char number[16];
     std::snprintf(number, sizeof number, "%d", count);
-    const TemplatePair pairs[] = {{"COUNT", number}, {"MAX", max ? max : ""}, {"RANK", number}, {"GOLD", number}};
+    const TemplatePair pairs[] = {
+        {"COUNT", number}, {"MAX", max ? max : ""}, {"RANK", number}, {"GOLD", number}};
     resources_format_template(out, CASTLE_FMT_SIZE, templ ? templ : "", pairs, 4);
 }
 
@@ -441,7 +448,8 @@ void castle_troop_detail(const Game *game, const SpriteBank *bank, int troop, in
     std::snprintf(values[0], sizeof values[0], "%d", t->skill_level);
     std::snprintf(values[1], sizeof values[1], "%d", t->move_rate);
     std::snprintf(values[2], sizeof values[2], "%lld", (long long)m * t->hit_points);
-    std::snprintf(values[3], sizeof values[3], "%lld-%lld", (long long)m * t->melee[0], (long long)m * t->melee[1]);
+    std::snprintf(values[3], sizeof values[3], "%lld-%lld", (long long)m * t->melee[0],
+                  (long long)m * t->melee[1]);
     std::snprintf(values[4], sizeof values[4], "%lld", (long long)m * t->recruit_cost);
     const ArmyViewTexts &a = res->ui.army_view;
     const char *labels[5] = {a.skill, a.move, a.hit_points, a.damage, a.g_cost};

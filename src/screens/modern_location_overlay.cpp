@@ -119,7 +119,8 @@ void dwelling_count_page(const Game *game, const PageLayout &l, const TroopDef *
     castle_fmt(action, b.count_recruit, view.step_value, nullptr);
     const char *labels[2] = {action, b.count_cancel};
     ml_rows_draw(l.rows.x, l.rows.y, l.rows.w, l.rows.h, 2, 2, 0, count_rows, labels, PROMPT_LIST_ID);
-    uk_count(l.text.x, l.text.y, l.text.w, heading, limit, cost, view.step_value, std::max(view.max_value, 0));
+    uk_count(l.text.x, l.text.y, l.text.w, heading, limit, cost, view.step_value,
+             std::max(view.max_value, 0));
 }
 
 }  // namespace
@@ -139,8 +140,8 @@ void modern_overlay_draw_temple(Game *game, SpriteBank *bank) {
     resources_format_template(text, sizeof text, b.temple_intro, pairs, 2);
     char gold[64];
     uk_gold_text(game, gold, sizeof gold);
-    const Texture backdrop = bank ? (bank->alcove_backdrop.id ? bank->alcove_backdrop : bank->hillcave_backdrop)
-                                  : Texture{};
+    const Texture backdrop =
+        bank ? (bank->alcove_backdrop.id ? bank->alcove_backdrop : bank->hillcave_backdrop) : Texture{};
     PageLayout l{};
     page_place(&l, b.temple_title, gold, 2, backdrop);
     const SpritePaths &s = res->sprites;

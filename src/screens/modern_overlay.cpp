@@ -177,7 +177,8 @@ Texture overlay_portrait_frame(const SpriteBank *bank, int portrait, bool locati
 Texture overlay_portrait_by_id(const SpriteBank *bank, const char *id, bool location, bool still) {
     if (!bank || !bank->res || !id || !id[0]) return Texture{};
     const int i = resources_portrait_index(bank->res, id);
-    if (still) return frame_of(bank->portrait_frames, bank->portrait_frame_counts, bank->portrait_count, i, 0);
+    if (still)
+        return frame_of(bank->portrait_frames, bank->portrait_frame_counts, bank->portrait_count, i, 0);
     return overlay_portrait_frame(bank, i, location);
 }
 
@@ -190,8 +191,8 @@ Texture note_face() {
     if (!bank) return Texture{};
     switch (kind) {
         case FACE_VILLAIN: {
-            const Texture frame =
-                frame_of(bank->villain_frames, bank->villain_frame_counts, bank->villain_count, i, two_a_second());
+            const Texture frame = frame_of(bank->villain_frames, bank->villain_frame_counts,
+                                           bank->villain_count, i, two_a_second());
             return frame.id ? frame : at(bank->villain_portrait, bank->villain_count, i);
         }
         case FACE_TROOP:

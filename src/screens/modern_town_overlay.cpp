@@ -10,7 +10,8 @@
 bool yes_no_rows(void *user, int row, char *label, char *hint, int size) {
     const Resources *res = static_cast<const Resources *>(user);
     if (!res) res = resources_current();
-    std::snprintf(label, size_t(size), "%s", res ? (row == 0 ? res->ui.prompts.yes : res->ui.prompts.no) : "");
+    std::snprintf(label, size_t(size), "%s",
+                  res ? (row == 0 ? res->ui.prompts.yes : res->ui.prompts.no) : "");
     if (row == 0) {
         if (ml_keys_shown()) std::snprintf(hint, ML_HINT_SIZE, "Y");
     } else {

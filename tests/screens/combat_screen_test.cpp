@@ -16,6 +16,7 @@
 #include "platform/platform_keys.h"
 #include "screens/battle_fixture.h"
 #include "screens/combat_screen.h"
+#include "uikit/pages.h"
 #include "world/army.h"
 #include "pack/pack_stack.h"
 #include "support/complete_pack.h"
@@ -431,6 +432,44 @@ TEST(CombatLoop, ClosingOverTheVictoryDialogStillPays) {
         EXPECT_EQ(s.game()->army[1].count, 3);
         EXPECT_STREQ(s.game()->army[2].troop_id, "");
     }
+}
+
+// The modern victory note is a message page at the foot of the combat field,
+// drawn over the battle in the frames that show it.
+TEST(CombatLoop, TheModernVictoryNoteShowsOverTheField) {
+    BattleScreen s(true);
+    if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
+    s.army({{"archers", 40}});
+    const CombatTarget band = s.band({{"peasants", 1}});
+    CombatState probe;
+    set_up(&probe, s.game(), true, &band);
+    const CombatUnit &target = probe.units[1][0];
+    FrameClock clock;
+    KeyScript keys;
+    keys.press(KEY_S, 5);
+    walk_cursor(&keys, 0, 0, target.x, target.y, false);
+    keys.press(KEY_ENTER, 2);
+    keys.close_after(90);
+    ASSERT_EQ(RunCombat(s.game(), nullptr, nullptr, s.sprites(), s.target(), true, &band), 0);
+    ASSERT_TRUE(dialog_is_active());
+    ASSERT_EQ(dialog_kind(), DIALOG_VICTORY);
+    // The last frame presented holds the note: its page stands in the field's
+    // lower part, filled with the page colour.
+    UiRect field{};
+    ASSERT_TRUE(page_field(&field));
+    PageRect pages[PAGE_STACK_KEPT];
+    const int n = page_stack(pages, PAGE_STACK_KEPT);
+    ASSERT_GE(n, 1);
+    const PageRect &note = pages[n - 1];
+    EXPECT_EQ(note.placement, PAGE_FIELD_BOTTOM);
+    EXPECT_GE(note.frame.x, field.x);
+    EXPECT_LE(note.frame.x + note.frame.w, field.x + field.w);
+    EXPECT_GT(note.content.y, field.y + field.h / 2 - note.content.h);
+    EXPECT_LE(note.frame.y + note.frame.h, field.y + field.h);
+    Pixels p(*s.target());
+    EXPECT_EQ(p.at(note.content.x + note.content.w - 4, note.content.y + 4), uk_fill());
+    s.dump("combat_modern_victory");
+    dialog_dismiss();
 }
 
 // A stand-in for the loop's clock: each call sets the time.

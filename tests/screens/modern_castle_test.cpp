@@ -163,7 +163,8 @@ TEST(ModernCastle, TheRowsOfEachPage) {
 
     w.press(KEY_ENTER);
     EXPECT_EQ(modern_castle_page(), CASTLE_PAGE_RECRUIT);
-    EXPECT_EQ(w.rows(), (Rows{"The giant|giant", "The pike|pike", "The archer|archer", "The knight|knight", "Back"}));
+    EXPECT_EQ(w.rows(),
+              (Rows{"The giant|giant", "The pike|pike", "The archer|archer", "The knight|knight", "Back"}));
     w.press(KEY_ESCAPE);
     w.presses({KEY_DOWN, KEY_ENTER});
     EXPECT_EQ(w.rows(), (Rows{"Promotion", "Blessing", "Tribute", "Back"}));
@@ -294,9 +295,9 @@ TEST(ModernCastle, TheStepperKeys) {
     w.at_keep();
     w.presses({KEY_ENTER, KEY_ENTER});
     EXPECT_EQ(w.stepper_value(), 20) << "a stack's whole count";
-    const std::pair<int, int> steps[] = {{KEY_HOME, 1},   {KEY_RIGHT, 2}, {KEY_UP, 12}, {KEY_UP, 20},
-                                         {KEY_DOWN, 10},  {KEY_LEFT, 9},  {KEY_END, 20}, {KEY_HOME, 1},
-                                         {KEY_LEFT, 1},   {KEY_DOWN, 1}};
+    const std::pair<int, int> steps[] = {{KEY_HOME, 1},  {KEY_RIGHT, 2}, {KEY_UP, 12},  {KEY_UP, 20},
+                                         {KEY_DOWN, 10}, {KEY_LEFT, 9},  {KEY_END, 20}, {KEY_HOME, 1},
+                                         {KEY_LEFT, 1},  {KEY_DOWN, 1}};
     for (const auto &[key, value] : steps)
         EXPECT_EQ((w.press(key), w.stepper_value()), value) << "key " << key;
     for (int i = 0; i < 4; ++i)
