@@ -19,6 +19,7 @@
 #include "pack/pack_stack.h"
 #include "platform/platform_image.h"
 #include "platform/platform_input.h"
+#include "platform/platform_window.h"
 #include "resources/resources.h"
 #include "screens/views.h"
 #include "support/ui_input.h"
@@ -197,4 +198,35 @@ bool ViewScreen::tap_row(int list, int row) {
 void ViewScreen::quiet_frame() {
     frame();
     frame_quiet();
+}
+
+ViewLoop::ViewLoop(ViewScreen &s) {
+    platform_clock_inject(true);
+    platform_clock_set(100.0);
+    menu = MenuContext{s.game(), s.map(), s.fog(), s.res(), s.game()->x, s.game()->y, &quit, true, 0};
+    loop.context = ShellContext{s.game(), s.map(), s.fog(), s.res(), s.sprites(), s.target(), &quit};
+    loop.menu = &menu;
+    loop.actions = nullptr;
+    loop.new_game_requested = &new_game;
+    loop.audio_settled = &settled;
+}
+
+ViewLoop::~ViewLoop() {
+    platform_clock_inject(false);
+}
+
+bool ViewLoop::frame() {
+    platform_clock_advance(1.0 / 60.0);
+    return play_loop_frame(&loop);
+}
+
+bool ViewLoop::frames(int n) {
+    for (int i = 0; i < n; ++i)
+        if (!frame()) return false;
+    return true;
+}
+
+void ViewLoop::press(int key) {
+    platform_inject_key(key, true);
+    platform_inject_key(key, false);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/play_loop.h"
 #include "gfx/gfx.h"
 #include "gfx/sprite_bank.h"
 #include "support/headless.h"
@@ -20,6 +21,7 @@
 #include "world/fog.h"
 #include "world/game.h"
 #include "world/map.h"
+#include "screens/views.h"
 
 enum class ViewMode { Legacy, Modern };
 
@@ -83,6 +85,29 @@ class ViewScreen {
     Game game_{};
     Map map_{};
     Fog fog_{};
+};
+
+// The real play loop over a view screen's game, on an injected clock that
+// moves on a sixtieth of a second before each frame.
+class ViewLoop {
+   public:
+    explicit ViewLoop(ViewScreen &screen);
+    ~ViewLoop();
+    ViewLoop(const ViewLoop &) = delete;
+    ViewLoop &operator=(const ViewLoop &) = delete;
+
+    // One frame; false when the loop has ended.
+    bool frame();
+    bool frames(int n);
+    // The key goes down and up before the next poll: the frame after the
+    // next one sees it (the next frame's end polls it).
+    static void press(int key);
+
+    PlayLoop loop{};
+    MenuContext menu{};
+    bool quit = false;
+    bool new_game = false;
+    bool settled = true;
 };
 
 // Skips a test that needs the default pack when it is not built.
