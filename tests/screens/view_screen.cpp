@@ -14,14 +14,17 @@
 #include "gfx/text.h"
 #include "gfx/tile_cache.h"
 #include "gfx/tile_variants.h"
+#include "input/input.h"
 #include "input/touch.h"
 #include "pack/pack_fs.h"
 #include "pack/pack_stack.h"
 #include "platform/platform_image.h"
 #include "platform/platform_input.h"
+#include "platform/platform_keys.h"
 #include "platform/platform_window.h"
 #include "resources/resources.h"
 #include "screens/views.h"
+#include "support/touch_frames.h"
 #include "support/ui_input.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
@@ -158,7 +161,17 @@ std::unique_ptr<Pixels> ViewScreen::picture() {
     return std::make_unique<Pixels>(target_);
 }
 
+// The modern pages show key hints only while the keyboard was used last: a
+// picture must not depend on the input of the tests before it.
+static void keyboard_last() {
+    platform_inject_key(KEY_F12, true);
+    platform_inject_key(KEY_F12, false);
+    end_frame();
+    (void)input_key_pressed(KEY_F12);
+}
+
 std::string ViewScreen::golden(const std::string &name) {
+    keyboard_last();
     auto p = picture();
     const std::string full = std::string("views_") + view_mode_name(mode_) + "_" + name;
     const char *dir = std::getenv("TALLOWMARK_FRAME_DIR");
