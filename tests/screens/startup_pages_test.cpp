@@ -539,6 +539,10 @@ TEST(StartupNamePage, TheCaretAndTheDefaultName) {
 TEST(StartupNamePage, OtherDevicesGetTheKeypad) {
     StartupScene scene(StartupPackOptions{true});
     ASSERT_TRUE(scene.ok());
+    // The keypad's cells grow to the touch unit once touch has been seen;
+    // a tap first makes the picture the same in any order of the tests.
+    frame_with_tap(2, 2);
+    frame_quiet();
     frame_with_pad({PAD_DPAD_LEFT});
     input_host_note_gamepad();
     ASSERT_EQ(input_last_device(), INPUT_DEVICE_GAMEPAD);

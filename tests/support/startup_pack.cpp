@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "audio/audio.h"
 #include "gfx/layout.h"
 #include "gfx/palette.h"
 #include "gfx/present.h"
@@ -14,6 +15,7 @@
 #include "pack/pack_stack.h"
 #include "platform/platform_image.h"
 #include "platform/platform_input.h"
+#include "platform/platform_keys.h"
 #include "platform/platform_window.h"
 #include "resources/resources.h"
 #include "save/save_game.h"
@@ -131,6 +133,10 @@ void edit_pack(cJSON *game, cJSON *locale, bool title_layers) {
         cJSON_AddItemToObject(locale, group->string, cJSON_Duplicate(group, true));
     }
     cJSON_Delete(texts);
+    // The default pack has no introduction and so no title entry for it.
+    cJSON *ui_texts = object_of(locale, "ui");
+    if (!cJSON_GetObjectItemCaseSensitive(ui_texts, "title_intro"))
+        cJSON_AddStringToObject(ui_texts, "title_intro", "The tale so far");
     cJSON *banners = object_of(locale, "banners");
     for (int i = 0; i < SP_CLASSES; ++i)
         if (kDescriptions[i][0])
@@ -185,6 +191,24 @@ void write_default_pack_saves(const std::string &folder, const std::vector<SaveS
     pack_stack_pop();
 }
 
+void startup_script_legacy_new_game(const char *hero) {
+    auto press = [](int key) {
+        platform_inject_wait(10);
+        platform_inject_key(key, true);
+        platform_inject_key(key, false);
+    };
+    // The two splashes and the credits, the first class, the name, normal
+    // difficulty (the cursor's row) and the introduction text.
+    for (int key : {KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_A})
+        press(key);
+    platform_inject_wait(10);
+    platform_inject_text(hero);
+    for (int key : {KEY_ENTER, KEY_ENTER, KEY_SPACE})
+        press(key);
+    platform_inject_wait(5000);
+    platform_inject_close();
+}
+
 StartupScene::StartupScene(const StartupPackOptions &options, const std::vector<SaveSpec> &saves) {
     if (!saves.empty()) write_default_pack_saves(saves_.path(), saves);
     const std::string dir = options.modern ? write_modern_pack(dir_, options) : default_pack_dir();
@@ -211,6 +235,8 @@ StartupScene::StartupScene(const StartupPackOptions &options, const std::vector<
 }
 
 StartupScene::~StartupScene() {
+    // The introduction opens the audio device for its music.
+    audio_shutdown();
     platform_input_reset();
     input_quiet_reset();
     platform_clock_inject(false);

@@ -58,6 +58,13 @@ struct SaveSpec {
 // scene opens.
 void write_default_pack_saves(const std::string &folder, const std::vector<SaveSpec> &saves);
 
+// Injects the input that takes the legacy default pack's start-up pages to a
+// new game of its first class for the hero at normal difficulty, a key every
+// ten frames; the clock must move on with each frame (the pages hold keys back
+// when they open). A close follows far behind, in case a page does not take
+// them; drop it with platform_input_reset once the start-up flow returned.
+void startup_script_legacy_new_game(const char *hero);
+
 class StartupScene {
    public:
     explicit StartupScene(const StartupPackOptions &options = StartupPackOptions(),
