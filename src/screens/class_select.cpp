@@ -56,7 +56,8 @@ int draw_caption(const Resources *res, int cursor) {
     const int height = ml_list_height(1) + lines * uk_line_h() + uk_title_h() + 32;
     page_caption(&page, height, c ? c->name : "", back, KEY_ENTER);
     const UiRect &box = page.content;
-    if (lines > 0) uk_lines_draw(description, box.x + 12, box.y + uk_title_h() + 16, box.w - 24, lines, PAL[15]);
+    if (lines > 0)
+        uk_lines_draw(description, box.x + 12, box.y + uk_title_h() + 16, box.w - 24, lines, PAL[15]);
     uk_foot_rows(box, 1, 0, class_confirm_row, nullptr, STARTUP_LIST_CONFIRM);
     return page.frame.y;
 }

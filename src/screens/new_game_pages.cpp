@@ -31,7 +31,8 @@
 
 namespace {
 
-constexpr int kDifficultyOfRow[4] = {DIFFICULTY_EASY, DIFFICULTY_NORMAL, DIFFICULTY_HARD, DIFFICULTY_IMPOSSIBLE};
+constexpr int kDifficultyOfRow[4] = {DIFFICULTY_EASY, DIFFICULTY_NORMAL, DIFFICULTY_HARD,
+                                     DIFFICULTY_IMPOSSIBLE};
 constexpr int kLegacyDifficultyLast = 3;
 constexpr int kNameRowContinue = 0;
 constexpr int kNameRowBack = 1;
@@ -179,14 +180,16 @@ bool name_foot_row(void *user, int row, char *label, char *hint, int size) {
         return true;
     }
     if (row != kNameRowBack) return false;
-    std::snprintf(label, size_t(size), "%s", res && res->ui.menu_items.gm_back[0] ? res->ui.menu_items.gm_back : "Back");
+    std::snprintf(label, size_t(size), "%s",
+                  res && res->ui.menu_items.gm_back[0] ? res->ui.menu_items.gm_back : "Back");
     if (hint) ml_exit_hint(hint);
     return true;
 }
 
 // ---------------------------------------------------------------- drawing
 
-void draw_difficulty_modern(const Resources *res, const SpriteBank *sprites, const ClassDef *cls, int cursor) {
+void draw_difficulty_modern(const Resources *res, const SpriteBank *sprites, const ClassDef *cls,
+                            int cursor) {
     draw_class_background(sprites, cls);
     const UiRect c = page_menu_body(class_name_of(cls), nullptr, 0);
     const int line_h = bfont_glyph_h();
@@ -218,8 +221,8 @@ void draw_name_modern(const Resources *res, const SpriteBank *sprites, const Cla
     }
     const int band_y = c.y + 12 + line_h + 8;
     lattice_band_h(c.x, band_y, c.w, 4);
-    const int foot_band_y = uk_foot_rows(c, 2, focus_row, name_foot_row, const_cast<Resources *>(res),
-                                         STARTUP_LIST_ROWS);
+    const int foot_band_y =
+        uk_foot_rows(c, 2, focus_row, name_foot_row, const_cast<Resources *>(res), STARTUP_LIST_ROWS);
     const int space_y = band_y + 4;
     const int space_h = foot_band_y - space_y;
     if (!keypad_shown || !keypad) {
@@ -254,8 +257,9 @@ void draw_create_game_legacy(const Resources *res, const SpriteBank *sprites, co
     if (!difficulty_stage && caret && int(std::strlen(shown)) <= HERO_NAME_MAX - 1)
         gfx_rect(bx + 18 * gw + bfont_text_width(shown), line_y(1), 1, line_h, PAL[14]);
 
-    const char *header = res && res->ui.startup.new_game_table_header[0] ? res->ui.startup.new_game_table_header
-                                                                           : "   Difficulty   Days  Score";
+    const char *header = res && res->ui.startup.new_game_table_header[0]
+                             ? res->ui.startup.new_game_table_header
+                             : "   Difficulty   Days  Score";
     bfont_draw(header, x, line_y(3), PAL[15]);
     for (int row = 0; row < 4; ++row) {
         std::snprintf(text, sizeof text, "   %-11s %3d    %s", difficulty_label(res, row), days_of(res, row),
@@ -333,7 +337,8 @@ bool run_difficulty_page(const Resources *res, const SpriteBank *sprites, Render
     }
 }
 
-bool run_name_page(const Resources *res, const SpriteBank *sprites, RenderTarget *target, StartRequest *request) {
+bool run_name_page(const Resources *res, const SpriteBank *sprites, RenderTarget *target,
+                   StartRequest *request) {
     if (!request) return false;
     input_host_flush(STARTUP_KEY_GUARD);
     const ClassDef *cls = new_game_class(res, request);
@@ -354,7 +359,8 @@ bool run_name_page(const Resources *res, const SpriteBank *sprites, RenderTarget
         if (input_key_pressed(KEY_ESCAPE) || tapped == kNameRowBack || (enter && focus == kNameRowBack))
             return back_to(request);
 
-        bool confirm = tapped == kNameRowContinue || (enter && focus == kNameRowContinue) || (keyboard && enter);
+        bool confirm =
+            tapped == kNameRowContinue || (enter && focus == kNameRowContinue) || (keyboard && enter);
         if (!keyboard && !confirm) {
             const bool down = input_key_pressed(KEY_DOWN) || input_key_pressed(KEY_KP_2) ||
                               input_pad_pressed(PAD_DPAD_DOWN);

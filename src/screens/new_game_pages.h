@@ -42,7 +42,8 @@ bool run_difficulty_page(const Resources *res, const SpriteBank *sprites, Render
                          StartRequest *request, bool returning);
 // The modern hero-name page; false when the window closed, true with kind
 // new game (the name set) or back.
-bool run_name_page(const Resources *res, const SpriteBank *sprites, RenderTarget *target, StartRequest *request);
+bool run_name_page(const Resources *res, const SpriteBank *sprites, RenderTarget *target,
+                   StartRequest *request);
 // The legacy create-game page; false when the window closed, true with kind
 // new game (name and difficulty set) or back (Escape).
 bool run_create_game_page(const Resources *res, const SpriteBank *sprites, RenderTarget *target,

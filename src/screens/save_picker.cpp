@@ -75,7 +75,8 @@ bool run_legacy(RenderTarget *target, const SpriteBank *sprites, const SaveSlotL
         }
         if (input_key_pressed(KEY_UP) || input_key_pressed(KEY_KP_8))
             cursor = (cursor + SAVE_PICKER_ROWS - 1) % SAVE_PICKER_ROWS;
-        if (input_key_pressed(KEY_DOWN) || input_key_pressed(KEY_KP_2)) cursor = (cursor + 1) % SAVE_PICKER_ROWS;
+        if (input_key_pressed(KEY_DOWN) || input_key_pressed(KEY_KP_2))
+            cursor = (cursor + 1) % SAVE_PICKER_ROWS;
         const int tapped = touch_tapped_row(STARTUP_LIST_ROWS);
         if (tapped >= 0 && tapped < SAVE_PICKER_ROWS) cursor = tapped;
         if (tapped >= 0 || input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) ||

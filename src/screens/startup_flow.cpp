@@ -133,7 +133,8 @@ int run_title_menu(const Resources *res, const SpriteBank *sprites, RenderTarget
     const int n = title_menu_entries(res, entries);
     ListSel sel{n, 0};
     input_host_flush(STARTUP_KEY_GUARD);
-    if (startup_title_layers(sprites) && !s_title_played && !play_title_sequence(res, sprites, target)) return -1;
+    if (startup_title_layers(sprites) && !s_title_played && !play_title_sequence(res, sprites, target))
+        return -1;
     for (;;) {
         if (frame_host_should_close()) return -1;
         if (input_key_pressed(KEY_ESCAPE)) return -1;
@@ -154,7 +155,8 @@ int run_title_menu(const Resources *res, const SpriteBank *sprites, RenderTarget
 
 // The modern new-game steps: class, difficulty, name. 1 done, 0 back to the
 // title menu, -1 quit.
-int new_game_steps(const Resources *res, const SpriteBank *sprites, RenderTarget *target, StartRequest *request) {
+int new_game_steps(const Resources *res, const SpriteBank *sprites, RenderTarget *target,
+                   StartRequest *request) {
     int step = 0;
     bool returning = false;
     for (;;) {
@@ -289,8 +291,8 @@ void gallery_page(const Resources *res, const SpriteBank *sprites, int page) {
             if (modern) {
                 const KeypadState keypad{0, 0};
                 const bool keypad_shown = input_last_device() != INPUT_DEVICE_KEYBOARD;
-                draw_name_modern(res, sprites, cls, kSampleName, int(std::strlen(kSampleName)), true, keypad_shown,
-                                 &keypad, -1);
+                draw_name_modern(res, sprites, cls, kSampleName, int(std::strlen(kSampleName)), true,
+                                 keypad_shown, &keypad, -1);
             } else {
                 draw_create_game_legacy(res, sprites, cls ? cls->name : "", kSampleName, false, true, 1);
             }

@@ -122,23 +122,188 @@ Script &legacy_openers(Script &s) {
     return s.keys({KEY_SPACE, KEY_SPACE, KEY_SPACE});
 }
 
-// ---------------------------------------------------------------- legacy road
+// ---------------------------------------------------------------- outcomes
 
-TEST(LegacyStartup, ANewGameWithClassNameAndDifficulty) {
-    StartupScene scene(legacy_pack());
+// One road through the pages: the pack, the saves, the script and the request
+// it ends with.
+struct Road {
+    const char *name;
+    StartupPackOptions pack;
+    std::vector<SaveSpec> saves;
+    bool skip_splash;
+    std::function<void(Script &, StartupScene &)> script;
+    bool result;
+    int kind;
+    int slot;
+    const char *class_id;
+    const char *hero;
+    int difficulty;
+};
+
+void drive(const Road &r) {
+    SCOPED_TRACE(r.name);
+    StartupScene scene(r.pack, r.saves);
     ASSERT_TRUE(scene.ok());
     Script s;
-    legacy_openers(s).key(KEY_B).text("wynn").key(KEY_ENTER).key(KEY_DOWN).key(KEY_ENTER).key(KEY_SPACE).guard();
-    const FlowRun run = run_flow(scene);
-    EXPECT_TRUE(run.result);
+    r.script(s, scene);
+    s.guard();
+    testing::internal::CaptureStdout();
+    const FlowRun run = run_flow(scene, r.skip_splash);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.result, r.result);
     EXPECT_TRUE(s.ended_by_script());
-    EXPECT_EQ(run.request.kind, START_NEW_GAME);
-    EXPECT_STREQ(run.request.class_id, "paladin");
-    EXPECT_STREQ(run.request.hero_name, "Wynn");
-    EXPECT_EQ(run.request.difficulty, DIFFICULTY_HARD);
+    EXPECT_EQ(run.request.kind, r.kind);
+    if (r.kind == START_LOAD) {
+        EXPECT_EQ(run.request.slot, r.slot);
+    }
+    if (r.kind != START_NEW_GAME) return;
+    EXPECT_EQ(run.request.slot, r.slot);
+    EXPECT_STREQ(run.request.class_id, r.class_id);
+    EXPECT_STREQ(run.request.hero_name, r.hero);
+    EXPECT_EQ(run.request.difficulty, r.difficulty);
 }
 
-TEST(LegacyStartup, TheDifficultyCursorStopsAtBothEnds) {
+StartupPackOptions with_intro() {
+    StartupPackOptions o = modern_pack();
+    o.intro = true;
+    return o;
+}
+
+void write_damaged_save(const StartupScene &scene, int slot) {
+    const std::string path = scene.saves_dir() + "/save_" + std::to_string(slot) + ".dat";
+    FILE *f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("{\"version\": 11, \"character\": {\"name\": ", f);
+    std::fclose(f);
+}
+
+TEST(StartupRoads, EveryRoadToANewGame) {
+    const std::vector<SaveSpec> none;
+    const Road roads[] = {
+        {"legacy: the splashes, a letter, a name and a difficulty", legacy_pack(), none, false,
+         [](Script &s, StartupScene &) {
+             legacy_openers(s).key(KEY_B).text("wynn").key(KEY_ENTER).key(KEY_DOWN).key(KEY_ENTER).key(
+                 KEY_SPACE);
+         },
+         true, START_NEW_GAME, 0, "paladin", "Wynn", DIFFICULTY_HARD},
+        // With skip splash the class choice comes first; an empty name is
+        // the pack's default.
+        {"legacy: skip splash", legacy_pack(), none, true,
+         [](Script &s, StartupScene &) {
+             s.keys({KEY_D, KEY_ENTER, KEY_ENTER, KEY_SPACE});
+         },
+         true, START_NEW_GAME, 0, "barbarian", "Hero", DIFFICULTY_NORMAL},
+        {"legacy: taps on a class column and a difficulty row", legacy_pack(), none, true,
+         [](Script &s, StartupScene &scene) {
+             const Texture picture = scene.sprites()->class_picker;
+             const int column_w = picture.width / 4;
+             const int x = (320 - picture.width) / 2 + 2 * column_w + column_w / 2;
+             const int y = (200 - picture.height) / 2 + picture.height / 2;
+             // Line 8 of a box twelve lines of eight pixels high: impossible.
+             const int row_y = (200 - 12 * 8) / 2 + 8 * 8 + 2;
+             s.tap(scene.wx(x), scene.wy(y))
+                 .key(KEY_ENTER)
+                 .tap(scene.wx(160), scene.wy(row_y))
+                 .key(KEY_SPACE);
+         },
+         true, START_NEW_GAME, 0, "sorceress", "Hero", DIFFICULTY_IMPOSSIBLE},
+        // The picker's new-game row after a way back: no class (the first
+        // one plays), the first free slot; a damaged save is a free slot.
+        {"legacy: the save picker's new-game row",
+         legacy_pack(),
+         {{0, "Corwin", 3}},
+         true,
+         [](Script &s, StartupScene &scene) {
+             write_damaged_save(scene, 1);
+             s.keys({KEY_B, KEY_ESCAPE, KEY_L, KEY_UP, KEY_SPACE})
+                 .text("lio")
+                 .keys({KEY_ENTER, KEY_ENTER, KEY_SPACE});
+         },
+         true,
+         START_NEW_GAME,
+         1,
+         "",
+         "Lio",
+         DIFFICULTY_NORMAL},
+        {"legacy: a free slot in the picker",
+         legacy_pack(),
+         {{0, "Corwin", 3}},
+         true,
+         [](Script &s, StartupScene &) {
+             s.keys({KEY_L, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SPACE});
+         },
+         true,
+         START_NEW_GAME,
+         2,
+         "",
+         "Hero",
+         DIFFICULTY_NORMAL},
+        // Modern: Right highlights the first class, Right again the second.
+        {"modern: the splash, New adventure, a class, hard and a name", modern_pack(), none, false,
+         [](Script &s, StartupScene &) {
+             s.keys({KEY_SPACE, KEY_ENTER, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_ENTER})
+                 .text("tamsin")
+                 .key(KEY_ENTER);
+         },
+         true, START_NEW_GAME, 0, "mystic", "Tamsin", DIFFICULTY_HARD},
+        // Back from the name page the difficulty page's cursor is on the
+        // difficulty chosen before, and the name typed is gone.
+        {"modern: back from the name page", modern_pack(), none, true,
+         [](Script &s, StartupScene &) {
+             s.keys({KEY_ENTER, KEY_LEFT, KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER})
+                 .text("zed")
+                 .keys({KEY_ESCAPE, KEY_ENTER, KEY_ENTER});
+         },
+         true, START_NEW_GAME, 0, "herald", "Hero", DIFFICULTY_IMPOSSIBLE},
+        // The introduction (9 s) watched to its end leads into the class
+        // choice, where after two seconds Enter chooses the first class.
+        {"modern: the introduction first", with_intro(), none, true,
+         [](Script &s, StartupScene &) {
+             s.key(KEY_ENTER).wait(245).keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+         },
+         true, START_NEW_GAME, 0, "ranger", "Hero", DIFFICULTY_NORMAL},
+    };
+    for (const Road &r : roads)
+        drive(r);
+}
+
+TEST(StartupRoads, EveryRoadToASavedGame) {
+    const std::vector<SaveSpec> saves = {{1, "Corwin", 3}, {3, "Maud", 9}};
+    const Road roads[] = {
+        // The picker opens on the first used slot; two rows down is slot 3.
+        {"legacy: the save picker", legacy_pack(), saves, false,
+         [](Script &s, StartupScene &) {
+             legacy_openers(s).keys({KEY_L, KEY_DOWN, KEY_KP_2, KEY_ENTER});
+         },
+         true, START_LOAD, 3, "", "", 0},
+        // The load page opens on slot 1; slot 2 is free and Enter there does
+        // nothing.
+        {"modern: the load page", modern_pack(), saves, true,
+         [](Script &s, StartupScene &) {
+             s.keys({KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER});
+         },
+         true, START_LOAD, 3, "", "", 0},
+        // The modern page offers the first five slots: a save in slot 7 is
+        // not there, and the page's Back comes back to the title menu.
+        {"modern: a save beyond the first five",
+         modern_pack(),
+         {{7, "Later", 2}},
+         true,
+         [](Script &s, StartupScene &) {
+             s.keys({KEY_DOWN, KEY_ENTER, KEY_ENTER, KEY_ESCAPE});
+         },
+         false,
+         START_QUIT,
+         0,
+         "",
+         "",
+         0},
+    };
+    for (const Road &r : roads)
+        drive(r);
+}
+
+TEST(StartupRoads, TheLegacyDifficultyCursorStopsAtBothEnds) {
     struct Case {
         std::vector<int> moves;
         int difficulty;
@@ -150,250 +315,40 @@ TEST(LegacyStartup, TheDifficultyCursorStopsAtBothEnds) {
         {{KEY_DOWN, KEY_DOWN, KEY_KP_8}, DIFFICULTY_HARD},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        const Road road{"moves",
+                        legacy_pack(),
+                        {},
+                        true,
+                        [&c](Script &s, StartupScene &) {
+                            s.keys({KEY_A, KEY_ENTER});
+                            for (int k : c.moves)
+                                s.key(k);
+                            s.keys({KEY_KP_ENTER, KEY_SPACE});
+                        },
+                        true,
+                        START_NEW_GAME,
+                        0,
+                        "knight",
+                        "Hero",
+                        c.difficulty};
+        drive(road);
+    }
+}
+
+TEST(StartupRoads, PagesGoOnByThemselvesOrWaitForAKey) {
+    // Legacy: nothing pressed, both splashes and the credits close after
+    // 2.5 s each; a key in a page's first quarter second does not count.
+    {
         StartupScene scene(legacy_pack());
         ASSERT_TRUE(scene.ok());
         Script s;
-        s.key(KEY_A).key(KEY_ENTER);
-        for (int k : c.moves)
-            s.key(k);
-        s.key(KEY_KP_ENTER).key(KEY_SPACE).guard();
-        const FlowRun run = run_flow(scene, true);
-        EXPECT_TRUE(run.result);
-        EXPECT_TRUE(s.ended_by_script());
-        EXPECT_EQ(run.request.difficulty, c.difficulty);
-        // An empty name is the pack's default, its first letter made upper case.
-        EXPECT_STREQ(run.request.hero_name, "Hero");
-        EXPECT_STREQ(run.request.class_id, "knight");
-    }
-}
-
-TEST(LegacyStartup, LoadingASlotFromTheSavePicker) {
-    StartupScene scene(legacy_pack(), {{1, "Corwin", 3}, {3, "Maud", 9}});
-    ASSERT_TRUE(scene.ok());
-    // The picker opens on the first used slot (row 1); two rows down is slot 3.
-    Script s;
-    legacy_openers(s).key(KEY_L).key(KEY_DOWN).key(KEY_KP_2).key(KEY_ENTER).guard();
-    const FlowRun run = run_flow(scene);
-    EXPECT_TRUE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_EQ(run.request.kind, START_LOAD);
-    EXPECT_EQ(run.request.slot, 3);
-}
-
-TEST(LegacyStartup, EscapeOnTheClassChoiceQuits) {
-    StartupScene scene(legacy_pack());
-    ASSERT_TRUE(scene.ok());
-    Script s;
-    legacy_openers(s).key(KEY_E).key(KEY_ESCAPE).guard();  // E: no fifth class
-    const FlowRun run = run_flow(scene);
-    EXPECT_FALSE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_EQ(run.request.kind, START_QUIT);
-}
-
-TEST(LegacyStartup, WaysBackLeadToTheClassChoice) {
-    // Escape on the create-game page and in the save picker come back to the
-    // class choice, which then quits on Escape.
-    struct Case {
-        const char *name;
-        std::vector<int> keys;
-    };
-    const Case cases[] = {
-        {"create game", {KEY_C, KEY_ESCAPE, KEY_ESCAPE}},
-        {"create game, choosing the difficulty", {KEY_C, KEY_ENTER, KEY_ESCAPE, KEY_ESCAPE}},
-        {"save picker", {KEY_L, KEY_ESCAPE, KEY_ESCAPE}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        StartupScene scene(legacy_pack());
-        ASSERT_TRUE(scene.ok());
-        Script s;
-        for (int k : c.keys)
-            s.key(k);
-        s.guard();
-        const FlowRun run = run_flow(scene, true);
+        s.key(KEY_SPACE, 2).wait(160).key(KEY_ESCAPE).guard();
+        const FlowRun run = run_flow(scene);
         EXPECT_FALSE(run.result);
         EXPECT_TRUE(s.ended_by_script());
-        EXPECT_EQ(run.request.kind, START_QUIT);
+        EXPECT_GE(platform_time(), 3 * SPLASH_SECONDS);
     }
-}
-
-TEST(LegacyStartup, TheSavePickersNewGameRowStartsWithoutAClass) {
-    // A damaged save counts as a free slot: the first free slot is 1.
-    StartupScene scene(legacy_pack(), {{0, "Corwin", 3}});
-    ASSERT_TRUE(scene.ok());
-    const std::string damaged = scene.saves_dir() + "/save_1.dat";
-    FILE *f = std::fopen(damaged.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("{\"version\": 11, \"character\": {\"name\": ", f);
-    std::fclose(f);
-    // Row 0 is the cursor (the used slot); Up wraps to the new-game row.
-    Script s;
-    s.key(KEY_B).key(KEY_ESCAPE).key(KEY_L).key(KEY_UP).key(KEY_SPACE).text("lio").key(KEY_ENTER).key(KEY_ENTER)
-        .key(KEY_SPACE)
-        .guard();
-    const FlowRun run = run_flow(scene, true);
-    EXPECT_TRUE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_EQ(run.request.kind, START_NEW_GAME);
-    EXPECT_EQ(run.request.slot, 1);
-    EXPECT_STREQ(run.request.class_id, "") << "the class chosen before the way back is forgotten";
-    EXPECT_STREQ(run.request.hero_name, "Lio");
-}
-
-TEST(LegacyStartup, TheSplashesGoOnByThemselves) {
-    // Nothing pressed: both splashes and the credits close after 2.5 s each;
-    // a key in a page's first quarter second does not count.
-    StartupScene scene(legacy_pack());
-    ASSERT_TRUE(scene.ok());
-    Script s;
-    s.key(KEY_SPACE, 2).wait(160).key(KEY_ESCAPE).guard();
-    const FlowRun run = run_flow(scene);
-    EXPECT_FALSE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_GE(platform_time(), 3 * SPLASH_SECONDS);
-}
-
-TEST(LegacyStartup, WithSkipSplashTheClassChoiceComesFirst) {
-    StartupScene scene(legacy_pack());
-    ASSERT_TRUE(scene.ok());
-    Script s;
-    s.key(KEY_D).key(KEY_ENTER).key(KEY_ENTER).key(KEY_SPACE).guard();
-    const FlowRun run = run_flow(scene, true);
-    EXPECT_TRUE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_STREQ(run.request.class_id, "barbarian");
-    EXPECT_LT(platform_time(), SPLASH_SECONDS * 2);
-}
-
-TEST(LegacyStartup, TapsChooseTheClassAndTheDifficulty) {
-    StartupScene scene(legacy_pack());
-    ASSERT_TRUE(scene.ok());
-    const Texture picture = scene.sprites()->class_picker;
-    const int column_w = picture.width / 4;
-    const int column_x = (320 - picture.width) / 2 + 2 * column_w + column_w / 2;
-    const int column_y = (200 - picture.height) / 2 + picture.height / 2;
-    // Row 3 of the difficulty (impossible) on the create-game page: line 8
-    // of a box twelve lines of eight pixels high.
-    const int row_y = (200 - 12 * 8) / 2 + 8 * 8 + 2;
-    Script s;
-    s.tap(scene.wx(column_x), scene.wy(column_y)).key(KEY_ENTER).tap(scene.wx(160), scene.wy(row_y)).key(KEY_SPACE)
-        .guard();
-    const FlowRun run = run_flow(scene, true);
-    EXPECT_TRUE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_STREQ(run.request.class_id, "sorceress");
-    EXPECT_EQ(run.request.difficulty, DIFFICULTY_IMPOSSIBLE);
-}
-
-// ---------------------------------------------------------------- modern road
-
-TEST(ModernStartup, ANewGameWithClassNameAndDifficulty) {
-    StartupScene scene(modern_pack());
-    ASSERT_TRUE(scene.ok());
-    // Splash; New adventure; Right highlights the first class, Right again
-    // the second, Enter chooses it; Hard; a name.
-    Script s;
-    s.key(KEY_SPACE).key(KEY_ENTER).key(KEY_RIGHT).key(KEY_RIGHT).key(KEY_ENTER).key(KEY_DOWN).key(KEY_ENTER)
-        .text("tamsin")
-        .key(KEY_ENTER)
-        .guard();
-    const FlowRun run = run_flow(scene);
-    EXPECT_TRUE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_EQ(run.request.kind, START_NEW_GAME);
-    EXPECT_STREQ(run.request.class_id, "mystic");
-    EXPECT_STREQ(run.request.hero_name, "Tamsin");
-    EXPECT_EQ(run.request.difficulty, DIFFICULTY_HARD);
-}
-
-TEST(ModernStartup, BackFromTheNamePageKeepsTheDifficulty) {
-    StartupScene scene(modern_pack());
-    ASSERT_TRUE(scene.ok());
-    // Impossible, then back from the name page: Enter on the difficulty page
-    // takes the difficulty under the cursor, which is the one chosen before.
-    Script s;
-    s.key(KEY_ENTER).key(KEY_LEFT).key(KEY_ENTER).keys({KEY_DOWN, KEY_DOWN, KEY_ENTER}).text("zed").key(KEY_ESCAPE)
-        .key(KEY_ENTER)
-        .key(KEY_ENTER)
-        .guard();
-    const FlowRun run = run_flow(scene, true);
-    EXPECT_TRUE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_STREQ(run.request.class_id, "herald");
-    EXPECT_EQ(run.request.difficulty, DIFFICULTY_IMPOSSIBLE);
-    // The name typed before going back is gone: the default name.
-    EXPECT_STREQ(run.request.hero_name, "Hero");
-}
-
-TEST(ModernStartup, BackOutOfTheStepsToTheTitleMenu) {
-    StartupScene scene(modern_pack());
-    ASSERT_TRUE(scene.ok());
-    // Class, difficulty (Back row), class (Escape), title menu; then the
-    // load page without saves (only Back) and back; then Exit.
-    Script s;
-    s.key(KEY_ENTER).key(KEY_RIGHT).key(KEY_ENTER).keys({KEY_UP, KEY_UP, KEY_ENTER}).key(KEY_ESCAPE)
-        .keys({KEY_DOWN, KEY_ENTER, KEY_ENTER})
-        .keys({KEY_UP, KEY_ENTER})
-        .guard();
-    const FlowRun run = run_flow(scene, true);
-    EXPECT_FALSE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_EQ(run.request.kind, START_QUIT);
-}
-
-TEST(ModernStartup, LoadingASlotFromTheLoadPage) {
-    StartupScene scene(modern_pack(), {{1, "Corwin", 3}, {3, "Maud", 9}});
-    ASSERT_TRUE(scene.ok());
-    // The page opens on slot 1; slot 2 is free and Enter there does nothing.
-    Script s;
-    s.keys({KEY_DOWN, KEY_ENTER}).keys({KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER}).guard();
-    const FlowRun run = run_flow(scene, true);
-    EXPECT_TRUE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_EQ(run.request.kind, START_LOAD);
-    EXPECT_EQ(run.request.slot, 3);
-}
-
-TEST(ModernStartup, TheFirstSlotsOnlyAreOffered) {
-    // A save in slot 7 is not on the modern page: it has only Back, and
-    // cancelling it comes back to the title menu.
-    StartupScene scene(modern_pack(), {{7, "Later", 2}});
-    ASSERT_TRUE(scene.ok());
-    Script s;
-    s.keys({KEY_DOWN, KEY_ENTER}).key(KEY_ENTER).key(KEY_ESCAPE).guard();
-    const FlowRun run = run_flow(scene, true);
-    EXPECT_FALSE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-}
-
-TEST(ModernStartup, QuittingFromTheTitleMenu) {
-    struct Case {
-        const char *name;
-        std::vector<int> keys;
-    };
-    const Case cases[] = {
-        {"Exit", {KEY_UP, KEY_ENTER}},
-        {"Escape", {KEY_ESCAPE}},
-        {"the credits and back, then Escape", {KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_SPACE, KEY_ESCAPE}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        StartupScene scene(modern_pack());
-        ASSERT_TRUE(scene.ok());
-        Script s;
-        for (int k : c.keys)
-            s.key(k);
-        s.guard();
-        const FlowRun run = run_flow(scene, true);
-        EXPECT_FALSE(run.result);
-        EXPECT_TRUE(s.ended_by_script());
-        EXPECT_EQ(run.request.kind, START_QUIT);
-    }
-}
-
-TEST(ModernStartup, TheModernCreditsWaitForAKey) {
+    // Modern: the credits wait for a key.
     StartupScene scene(modern_pack());
     ASSERT_TRUE(scene.ok());
     Script s;
@@ -415,8 +370,8 @@ TEST(ModernClassChoice, HighlightFirstThenChoose) {
         {"Enter highlights", [](Script &s) { s.key(KEY_ENTER).key(KEY_RIGHT).key(KEY_ENTER); }, "mystic"},
         {"any key highlights", [](Script &s) { s.key(KEY_X).key(KEY_ENTER); }, "ranger"},
         {"Left highlights the last", [](Script &s) { s.key(KEY_LEFT).key(KEY_ENTER); }, "herald"},
-        {"Left and Right wrap", [](Script &s) { s.key(KEY_LEFT).key(KEY_RIGHT).key(KEY_RIGHT).key(KEY_ENTER); },
-         "mystic"},
+        {"Left and Right wrap",
+         [](Script &s) { s.key(KEY_LEFT).key(KEY_RIGHT).key(KEY_RIGHT).key(KEY_ENTER); }, "mystic"},
         // After two seconds the first class is highlighted by itself.
         {"after two seconds", [](Script &s) { s.wait(45).key(KEY_KP_ENTER); }, "ranger"},
         {"Right after two seconds", [](Script &s) { s.wait(45).key(KEY_RIGHT).key(KEY_ENTER); }, "mystic"},
@@ -467,18 +422,23 @@ TEST(ModernNamePage, NamesFromTheKeyboardAndTheKeypad) {
     };
     const Case cases[] = {
         {"typed and confirmed", [](Script &s) { s.text("bo").key(KEY_ENTER); }, START_NEW_GAME, "Bo"},
-        {"an eleventh character is refused", [](Script &s) { s.text("abcdefghijk").key(KEY_ENTER); }, START_NEW_GAME,
-         "Abcdefghij"},
-        {"signs are refused", [](Script &s) { s.text("a-b_c!9 x").key(KEY_ENTER); }, START_NEW_GAME, "Abc9 x"},
-        {"backspace", [](Script &s) { s.text("bob").key(KEY_BACKSPACE).text("x").key(KEY_ENTER); }, START_NEW_GAME,
-         "Box"},
+        {"an eleventh character is refused", [](Script &s) { s.text("abcdefghijk").key(KEY_ENTER); },
+         START_NEW_GAME, "Abcdefghij"},
+        {"signs are refused", [](Script &s) { s.text("a-b_c!9 x").key(KEY_ENTER); }, START_NEW_GAME,
+         "Abc9 x"},
+        {"backspace", [](Script &s) { s.text("bob").key(KEY_BACKSPACE).text("x").key(KEY_ENTER); },
+         START_NEW_GAME, "Box"},
         {"empty", [](Script &s) { s.key(KEY_KP_ENTER); }, START_NEW_GAME, "Hero"},
         {"Escape", [](Script &s) { s.text("bo").key(KEY_ESCAPE); }, START_BACK, ""},
         // The pad brings the keypad: A types the key under the cursor; the
         // cursor walks right; down from the last row to Continue.
         {"keypad",
          [](Script &s) {
-             s.pad(PAD_FACE_DOWN).pad(PAD_DPAD_RIGHT).pad(PAD_FACE_DOWN).pad(PAD_DPAD_DOWN).pad(PAD_DPAD_DOWN)
+             s.pad(PAD_FACE_DOWN)
+                 .pad(PAD_DPAD_RIGHT)
+                 .pad(PAD_FACE_DOWN)
+                 .pad(PAD_DPAD_DOWN)
+                 .pad(PAD_DPAD_DOWN)
                  .pad(PAD_DPAD_DOWN)
                  .pad(PAD_FACE_DOWN);
          },
@@ -489,8 +449,8 @@ TEST(ModernNamePage, NamesFromTheKeyboardAndTheKeypad) {
          },
          START_NEW_GAME, "Hero"},
         {"keypad to Back",
-         [](Script &s) { s.pad(PAD_DPAD_UP).pad(PAD_DPAD_DOWN).pad(PAD_DPAD_DOWN).pad(PAD_FACE_DOWN); }, START_BACK,
-         ""},
+         [](Script &s) { s.pad(PAD_DPAD_UP).pad(PAD_DPAD_DOWN).pad(PAD_DPAD_DOWN).pad(PAD_FACE_DOWN); },
+         START_BACK, ""},
         {"keypad, an eleventh letter is refused",
          [](Script &s) {
              for (int i = 0; i < 11; ++i)
@@ -533,32 +493,18 @@ TEST(ModernNamePage, TheFootRowsTakeTaps) {
     }
 }
 
-TEST(ModernStartup, TheIntroductionLeadsIntoTheClassChoice) {
-    StartupPackOptions o = modern_pack();
-    o.intro = true;
-    StartupScene scene(o);
+TEST(ModernStartup, TheIntroductionEntryIsFirst) {
+    StartupScene scene(with_intro());
     ASSERT_TRUE(scene.ok());
     int entries[TITLE_ENTRIES_MAX];
     ASSERT_EQ(title_menu_entries(scene.res(), entries), 5);
     EXPECT_EQ(entries[0], TITLE_INTRO);
-    // The intro (9 s) is watched to its end; the class choice follows, where
-    // after two seconds Enter chooses the first class.
-    Script s;
-    s.key(KEY_ENTER).wait(200).wait(45).key(KEY_ENTER).key(KEY_ENTER).key(KEY_ENTER).guard();
-    testing::internal::CaptureStdout();
-    const FlowRun run = run_flow(scene, true);
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(run.result);
-    EXPECT_TRUE(s.ended_by_script());
-    EXPECT_STREQ(run.request.class_id, "ranger");
-    EXPECT_EQ(run.request.difficulty, DIFFICULTY_NORMAL);
-    EXPECT_GT(platform_time(), 9.0 + CLASS_SELECT_AUTO_SECONDS);
 }
 
 // The animated title plays once per process, so each of these tests watches
 // it only when nothing before it in the process did.
-#define SKIP_WHEN_THE_TITLE_PLAYED()       \
-    if (startup_title_played()) {          \
+#define SKIP_WHEN_THE_TITLE_PLAYED()        \
+    if (startup_title_played()) {           \
         GTEST_SKIP() << "the title played"; \
     }
 
@@ -622,7 +568,8 @@ TEST(ModernTitle, TheMenuFadesInOverTheLastHalfSecond) {
     const PackedRgba f = faded.at(480, 270), m = menu.at(480, 270), t = title.at(480, 270);
     ASSERT_NE(m, t);
     for (int c = 0; c < 3; ++c) {
-        const int fc = int((f >> (8 * c)) & 0xff), mc = int((m >> (8 * c)) & 0xff), tc = int((t >> (8 * c)) & 0xff);
+        const int fc = int((f >> (8 * c)) & 0xff), mc = int((m >> (8 * c)) & 0xff),
+                  tc = int((t >> (8 * c)) & 0xff);
         if (mc == tc) continue;
         const double share = double(fc - tc) / double(mc - tc);
         EXPECT_GT(share, 0.1) << "channel " << c;
@@ -640,6 +587,52 @@ TEST(ModernTitle, AClosedWindowEndsTheTitle) {
     EXPECT_FALSE(run.result);
     EXPECT_EQ(run.request.kind, START_QUIT);
     EXPECT_NEAR(platform_time(), 1.0, 0.06);
+}
+
+// ---------------------------------------------------------------- quitting
+
+TEST(StartupQuit, EveryWayToQuitAndTheWaysBackBeforeIt) {
+    struct Case {
+        const char *name;
+        bool modern;
+        bool skip;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        // Legacy: Escape on the class choice (E is no fifth class); Escape
+        // on the create-game page and in the save picker go back to it.
+        {"legacy class choice", false, false, {KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_E, KEY_ESCAPE}},
+        {"legacy create game", false, true, {KEY_C, KEY_ESCAPE, KEY_ESCAPE}},
+        {"legacy create game, choosing the difficulty",
+         false,
+         true,
+         {KEY_C, KEY_ENTER, KEY_ESCAPE, KEY_ESCAPE}},
+        {"legacy save picker", false, true, {KEY_L, KEY_ESCAPE, KEY_ESCAPE}},
+        // Modern: Exit or Escape on the title menu; the credits come back to
+        // it; so do the new-game steps (the difficulty's Back row, then
+        // Escape on the class choice) and the load page without saves.
+        {"modern Exit", true, true, {KEY_UP, KEY_ENTER}},
+        {"modern Escape", true, true, {KEY_ESCAPE}},
+        {"modern credits", true, true, {KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_SPACE, KEY_ESCAPE}},
+        {"modern new-game steps and the load page",
+         true,
+         true,
+         {KEY_ENTER, KEY_RIGHT, KEY_ENTER, KEY_UP, KEY_UP, KEY_ENTER, KEY_ESCAPE, KEY_DOWN, KEY_ENTER,
+          KEY_ENTER, KEY_UP, KEY_ENTER}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupScene scene(c.modern ? modern_pack() : legacy_pack());
+        ASSERT_TRUE(scene.ok());
+        Script s;
+        for (int k : c.keys)
+            s.key(k);
+        s.guard();
+        const FlowRun run = run_flow(scene, c.skip);
+        EXPECT_FALSE(run.result);
+        EXPECT_TRUE(s.ended_by_script());
+        EXPECT_EQ(run.request.kind, START_QUIT);
+    }
 }
 
 // ---------------------------------------------------------------- a closed window

@@ -229,7 +229,8 @@ TEST_F(TitleSequence, FadesTheBattleInAndGlidesTheEagleAcross) {
         int eagle_x;  // design pixels
     };
     const Moment moments[] = {
-        {0.0, 0, 320}, {1.0, 0, 320}, {1.75, 128, 320}, {2.5, 255, 320}, {3.0, 255, 160}, {3.5, 255, 4}, {9.0, 255, 4},
+        {0.0, 0, 320},   {1.0, 0, 320}, {1.75, 128, 320}, {2.5, 255, 320},
+        {3.0, 255, 160}, {3.5, 255, 4}, {9.0, 255, 4},
     };
     for (const Moment &m : moments) {
         SCOPED_TRACE(m.t);
@@ -335,12 +336,15 @@ TEST(StartupCredits, TheLegacyBoxHoldsTheLinesInItsFill) {
     ASSERT_GT(left, 0);
     ASSERT_GT(top, 10);
     EXPECT_EQ(p->at(left + 1, top + 1), PAL[1]);
-    EXPECT_EQ(left, 320 - 1 - [&] {
-        int right = 160;
-        while (right < 319 && p->at(right, 100) != PAL[14])
-            ++right;
-        return right;
-    }()) << "the box is centred";
+    EXPECT_EQ(
+        left, 320 - 1 -
+                  [&] {
+                      int right = 160;
+                      while (right < 319 && p->at(right, 100) != PAL[14])
+                          ++right;
+                      return right;
+                  }())
+        << "the box is centred";
     EXPECT_GT(count_of(*p, PAL[15], left, top, 320 - 2 * left, 200 - 2 * top), 200);
 }
 
@@ -501,7 +505,10 @@ TEST(StartupNamePage, TheCaretAndTheDefaultName) {
         bool caret_drawn;
     };
     const Case cases[] = {
-        {"", true, true}, {"Ada", true, true}, {"Ada", false, false}, {"Abcdefghij", true, false},
+        {"", true, true},
+        {"Ada", true, true},
+        {"Ada", false, false},
+        {"Abcdefghij", true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.caret ? " caret" : ""));
@@ -564,7 +571,8 @@ TEST(StartupNamePage, OtherDevicesGetTheKeypad) {
     // With the focus on a foot row the keypad shows no cursor.
     const KeypadState pad{0, 0};
     auto focus = frame_of(scene, [&] {
-        draw_name_modern(scene.res(), scene.sprites(), &scene.res()->classes[0], "Ada", 3, false, true, &pad, 0);
+        draw_name_modern(scene.res(), scene.sprites(), &scene.res()->classes[0], "Ada", 3, false, true, &pad,
+                         0);
     });
     EXPECT_NE(focus->hash(), p->hash());
     EXPECT_FALSE(near(focus->at(first.x + 2, first.y + 2), p->at(first.x + 2, first.y + 2), 0));
@@ -574,7 +582,8 @@ TEST(StartupDifficultyPage, RowsShowDaysAndTheScoreHint) {
     StartupScene scene(StartupPackOptions{true});
     ASSERT_TRUE(scene.ok());
     Resources *res = scene.res();
-    std::snprintf(res->ui.difficulty[2].score_mult, sizeof res->ui.difficulty[2].score_mult, "   x2 long hint");
+    std::snprintf(res->ui.difficulty[2].score_mult, sizeof res->ui.difficulty[2].score_mult,
+                  "   x2 long hint");
     std::snprintf(res->ui.difficulty[3].label, sizeof res->ui.difficulty[3].label, "Unthinkably hard");
     struct Case {
         int row;
@@ -584,11 +593,13 @@ TEST(StartupDifficultyPage, RowsShowDaysAndTheScoreHint) {
     for (int i = 0; i < 4; ++i)
         std::snprintf(days[i], sizeof days[i], "%4d", res->days_per_difficulty[i]);
     const Case cases[] = {
-        {0, std::string(res->ui.difficulty[0].label) + std::string(12 - std::strlen(res->ui.difficulty[0].label), ' ') +
-                " " + days[0],
+        {0,
+         std::string(res->ui.difficulty[0].label) +
+             std::string(12 - std::strlen(res->ui.difficulty[0].label), ' ') + " " + days[0],
          res->ui.difficulty[0].score_mult},
-        {2, std::string(res->ui.difficulty[2].label) + std::string(12 - std::strlen(res->ui.difficulty[2].label), ' ') +
-                " " + days[2],
+        {2,
+         std::string(res->ui.difficulty[2].label) +
+             std::string(12 - std::strlen(res->ui.difficulty[2].label), ' ') + " " + days[2],
          "x2 long"},
         {3, std::string("Unthinkably ") + " " + days[3], res->ui.difficulty[3].score_mult},
     };
@@ -631,7 +642,8 @@ TEST(StartupCreateGame, TheLegacyPageMarksTheDifficultyRow) {
         }
     }
     // While the name is entered the rows take no taps and the caret blinks.
-    auto naming = frame_of(scene, [&] { draw_create_game_legacy(res, scene.sprites(), "", "Ada", false, true, 1); });
+    auto naming =
+        frame_of(scene, [&] { draw_create_game_legacy(res, scene.sprites(), "", "Ada", false, true, 1); });
     EXPECT_FALSE(touch_last_row_rect(STARTUP_LIST_ROWS, 0, nullptr, nullptr, nullptr, nullptr));
     const int caret_x = bx + 18 * gw + 3 * gw;
     EXPECT_EQ(naming->at(caret_x, by + line_h + 2), PAL[14]);

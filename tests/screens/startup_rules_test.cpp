@@ -29,9 +29,9 @@ TEST(StartupNameRules, WhichCharactersANameTakes) {
         bool taken;
     };
     const Case cases[] = {
-        {0, 'a', true},  {0, 'Z', true},  {3, '7', true},  {3, ' ', true},  {9, 'x', true},
-        {10, 'x', false}, {11, 'x', false}, {0, '-', false}, {0, '_', false}, {0, '\n', false},
-        {0, '\0', false}, {0, '%', false}, {2, char(0xe9), false},
+        {0, 'a', true},   {0, 'Z', true},   {3, '7', true},         {3, ' ', true},  {9, 'x', true},
+        {10, 'x', false}, {11, 'x', false}, {0, '-', false},        {0, '_', false}, {0, '\n', false},
+        {0, '\0', false}, {0, '%', false},  {2, char(0xe9), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(name_char_allowed("", c.length, c.byte), c.taken) << c.length << " '" << c.byte << "'";
@@ -68,7 +68,8 @@ TEST(StartupNameRules, TheCaretBlinksEveryHalfSecond) {
     const struct {
         double timer;
         bool on;
-    } cases[] = {{0.0, false}, {0.49, false}, {0.5, true}, {0.99, true}, {1.0, false}, {1.6, true}, {2.2, false}};
+    } cases[] = {{0.0, false}, {0.49, false}, {0.5, true}, {0.99, true},
+                 {1.0, false}, {1.6, true},   {2.2, false}};
     for (const auto &c : cases)
         EXPECT_EQ(caret_on(c.timer), c.on) << c.timer;
 }

@@ -99,7 +99,8 @@ void edit_pack(cJSON *game, cJSON *locale, bool title_layers) {
         cJSON_AddStringToObject(rank, "name", "Novice");
         cJSON_AddItemToArray(ranks, rank);
         cJSON *hero = cJSON_AddObjectToObject(c, "hero");
-        cJSON_AddStringToObject(hero, "tile", (std::string("art/start/hero_") + SP_CLASS_IDS[i] + ".png").c_str());
+        cJSON_AddStringToObject(hero, "tile",
+                                (std::string("art/start/hero_") + SP_CLASS_IDS[i] + ".png").c_str());
         cJSON_AddItemToArray(classes, c);
     }
     cJSON *ui = object_of(object_of(game, "sprites"), "ui");
@@ -216,7 +217,8 @@ StartupScene::StartupScene(const StartupPackOptions &options, const std::vector<
     // The legacy design is shown twice its size, as the presentation's
     // smallest legacy scale; the native modern design one to one.
     window_scale_ = g_layout.modern ? 1 : 2;
-    window_ = std::make_unique<ScopedHeadless>(g_layout.design_w * window_scale_, g_layout.design_h * window_scale_);
+    window_ = std::make_unique<ScopedHeadless>(g_layout.design_w * window_scale_,
+                                               g_layout.design_h * window_scale_);
     Resources *r = pack_->res();
     palette_init(options.modern ? nullptr : r->sprites.palette);
     ok_ = pack_->ok() && window_->ok() && bfont_init(r);

@@ -20,15 +20,15 @@
 struct Resources;
 
 // The pictures' colours, for the probes.
-constexpr PackedRgba SP_LOGO_FIELD = 0xff602010u;    // splash_logo, 160 x 100
-constexpr PackedRgba SP_LOGO_MARK = 0xff20c0e0u;     // its centre block
-constexpr PackedRgba SP_TITLE_FIELD = 0xff205020u;   // splash_title, 320 x 180
-constexpr PackedRgba SP_BATTLE = 0xff304080u;        // title_battle, 240 x 135; its top 20 rows are clear
-constexpr PackedRgba SP_EAGLE = 0xfff0f0f0u;         // title_eagle, 200 x 20
-constexpr PackedRgba SP_WORDS = 0xff10d0f0u;         // title_words: a bar across rows 60 to 75
-constexpr PackedRgba SP_SELECTED_0 = 0xff8040c0u;    // class_picker_selected of class 0
-constexpr PackedRgba SP_SELECTED_1 = 0xffc04080u;    // and of class 1
-constexpr PackedRgba SP_HIGHLIGHT = 0xff40a0ffu;     // class_highlight, 30 x 30
+constexpr PackedRgba SP_LOGO_FIELD = 0xff602010u;   // splash_logo, 160 x 100
+constexpr PackedRgba SP_LOGO_MARK = 0xff20c0e0u;    // its centre block
+constexpr PackedRgba SP_TITLE_FIELD = 0xff205020u;  // splash_title, 320 x 180
+constexpr PackedRgba SP_BATTLE = 0xff304080u;       // title_battle, 240 x 135; its top 20 rows are clear
+constexpr PackedRgba SP_EAGLE = 0xfff0f0f0u;        // title_eagle, 200 x 20
+constexpr PackedRgba SP_WORDS = 0xff10d0f0u;        // title_words: a bar across rows 60 to 75
+constexpr PackedRgba SP_SELECTED_0 = 0xff8040c0u;   // class_picker_selected of class 0
+constexpr PackedRgba SP_SELECTED_1 = 0xffc04080u;   // and of class 1
+constexpr PackedRgba SP_HIGHLIGHT = 0xff40a0ffu;    // class_highlight, 30 x 30
 // class_picker (300 x 100): class i's column, 60 wide, in its own colour.
 PackedRgba sp_column(int i);
 
