@@ -113,13 +113,16 @@ void choose(const Resources *res, int position, StartRequest *request) {
 
 // One frame of the modern page's input; true when it ended the page.
 bool modern_input(const Resources *res, int count, double elapsed, int *cursor, StartRequest *request) {
-    if (input_key_pressed(KEY_ESCAPE)) {
+    // The pad's D-pad, A and B stand beside the arrows, Enter and Escape, as
+    // the modern pages serve the pad too.
+    if (input_key_pressed(KEY_ESCAPE) || gamepad_pressed_cancel()) {
         request->kind = START_BACK;
         startup_hand_over(false);
         return true;
     }
-    const bool left = input_key_pressed(KEY_LEFT);
-    const bool right = input_key_pressed(KEY_RIGHT);
+    const bool left = input_key_pressed(KEY_LEFT) || input_pad_pressed(PAD_DPAD_LEFT);
+    const bool right = input_key_pressed(KEY_RIGHT) || input_pad_pressed(PAD_DPAD_RIGHT);
+    const bool pad_pressed = input_pad_any_pressed() != 0;
     bool hold_enter = false;
     if (*cursor < 0) {
         if (left) {
@@ -127,7 +130,7 @@ bool modern_input(const Resources *res, int count, double elapsed, int *cursor, 
         } else if (elapsed < CLASS_SELECT_AUTO_SECONDS) {
             if (right) {
                 *cursor = 0;
-            } else if (ui_any_key_pressed_ex(false)) {
+            } else if (ui_any_key_pressed_ex(false) || pad_pressed) {
                 // The first key only shows the highlight; it must not choose.
                 *cursor = 0;
                 hold_enter = true;
@@ -141,7 +144,7 @@ bool modern_input(const Resources *res, int count, double elapsed, int *cursor, 
     const int tapped = touch_tapped_row(STARTUP_LIST_COLUMNS);
     if (tapped >= 0 && tapped < count) *cursor = tapped;
     if (*cursor < 0 || hold_enter) return false;
-    if (input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) ||
+    if (input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) || input_gamepad_confirm() ||
         touch_tapped_row(STARTUP_LIST_CONFIRM) == 0) {
         choose(res, *cursor, request);
         return true;

@@ -129,7 +129,7 @@ Script &legacy_openers(Script &s) {
 struct Road {
     const char *name;
     StartupPackOptions pack;
-    std::vector<SaveSpec> saves;
+    std::vector<SlotSave> saves;
     bool skip_splash;
     std::function<void(Script &, StartupScene &)> script;
     bool result;
@@ -178,7 +178,7 @@ void write_damaged_save(const StartupScene &scene, int slot) {
 }
 
 TEST(StartupRoads, EveryRoadToANewGame) {
-    const std::vector<SaveSpec> none;
+    const std::vector<SlotSave> none;
     const Road roads[] = {
         {"legacy: the splashes, a letter, a name and a difficulty", legacy_pack(), none, false,
          [](Script &s, StartupScene &) {
@@ -268,7 +268,7 @@ TEST(StartupRoads, EveryRoadToANewGame) {
 }
 
 TEST(StartupRoads, EveryRoadToASavedGame) {
-    const std::vector<SaveSpec> saves = {{1, "Corwin", 3}, {3, "Maud", 9}};
+    const std::vector<SlotSave> saves = {{1, "Corwin", 3}, {3, "Maud", 9}};
     const Road roads[] = {
         // The picker opens on the first used slot; two rows down is slot 3.
         {"legacy: the save picker", legacy_pack(), saves, false,
@@ -376,6 +376,8 @@ TEST(ModernClassChoice, HighlightFirstThenChoose) {
         {"after two seconds", [](Script &s) { s.wait(45).key(KEY_KP_ENTER); }, "ranger"},
         {"Right after two seconds", [](Script &s) { s.wait(45).key(KEY_RIGHT).key(KEY_ENTER); }, "mystic"},
         {"Left after two seconds", [](Script &s) { s.wait(45).key(KEY_LEFT).key(KEY_ENTER); }, "herald"},
+        // The pad's D-pad and A do the same; A first only highlights.
+        {"the pad", [](Script &s) { s.pad(PAD_FACE_DOWN).pad(PAD_DPAD_LEFT).pad(PAD_FACE_DOWN); }, "herald"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -120,7 +120,7 @@ std::unique_ptr<Pixels> frame_of(StartupScene &scene, const std::function<void()
     return std::make_unique<Pixels>(*scene.target());
 }
 
-const std::vector<SaveSpec> kSaves = {{1, "Corwin", 3}, {4, "Maud", 9}};
+const std::vector<SlotSave> kSaves = {{1, "Corwin", 3}, {4, "Maud", 9}};
 
 // ---------------------------------------------------------------- every page
 

@@ -170,11 +170,11 @@ PackedRgba sp_column(int i) {
     return colours[((i % SP_CLASSES) + SP_CLASSES) % SP_CLASSES];
 }
 
-void write_default_pack_saves(const std::string &folder, const std::vector<SaveSpec> &saves) {
+void write_default_pack_saves(const std::string &folder, const std::vector<SlotSave> &saves) {
     ScopedResources res;
     PackLoad load = complete_pack_load(default_pack_dir(), res.get(), true);
     ASSERT_TRUE(load.ok) << load.out;
-    for (const SaveSpec &s : saves) {
+    for (const SlotSave &s : saves) {
         Game game{};
         Map map{};
         Fog fog{};
@@ -210,7 +210,7 @@ void startup_script_legacy_new_game(const char *hero) {
     platform_inject_close();
 }
 
-StartupScene::StartupScene(const StartupPackOptions &options, const std::vector<SaveSpec> &saves) {
+StartupScene::StartupScene(const StartupPackOptions &options, const std::vector<SlotSave> &saves) {
     if (!saves.empty()) write_default_pack_saves(saves_.path(), saves);
     const std::string dir = options.modern ? write_modern_pack(dir_, options) : default_pack_dir();
     pack_ = std::make_unique<ToolkitPack>(dir);

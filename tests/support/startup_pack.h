@@ -47,7 +47,7 @@ struct StartupPackOptions {
 };
 
 // A save of a new game of the default pack in world `world` for the hero.
-struct SaveSpec {
+struct SlotSave {
     int slot;
     std::string hero;
     int world;
@@ -56,7 +56,7 @@ struct SaveSpec {
 // Writes save_<slot>.dat files into the folder with SaveGameWrite; the
 // default pack is loaded for it and released again, so call it before a
 // scene opens.
-void write_default_pack_saves(const std::string &folder, const std::vector<SaveSpec> &saves);
+void write_default_pack_saves(const std::string &folder, const std::vector<SlotSave> &saves);
 
 // Injects the input that takes the legacy default pack's start-up pages to a
 // new game of its first class for the hero at normal difficulty, a key every
@@ -68,7 +68,7 @@ void startup_script_legacy_new_game(const char *hero);
 class StartupScene {
    public:
     explicit StartupScene(const StartupPackOptions &options = StartupPackOptions(),
-                          const std::vector<SaveSpec> &saves = {});
+                          const std::vector<SlotSave> &saves = {});
     ~StartupScene();
     StartupScene(const StartupScene &) = delete;
     StartupScene &operator=(const StartupScene &) = delete;
