@@ -141,6 +141,11 @@ TEST_F(ProgramRoad, ExitStatusesOfTheModesThatNeedNoWindow) {
         // Without --pack the headless modes take the default pack beside the
         // executable; the demo player wins world 0.
         {{"--demo", "--headless", "--seed", "0"}, 0, "[DEMO OVER] WON", ""},
+        // The same for the solver's modes with a class the pack lacks.
+        {{"--validate-pack", "0", "--autoplay-hero=nobody"}, 2, "Validating pack '" + kPackDir + "' - seeds 0..0\n\n",
+         "tallowmark: unknown --autoplay-hero 'nobody'\n"},
+        {{"--autoplay", "--headless", "--autoplay-hero=nobody"}, 2, "--autoplay --headless: run setup failed\n",
+         "tallowmark: unknown --autoplay-hero 'nobody'\n"},
         {{"--pack-dir", "no-such-folder", "out.tallowmark"}, 1, "pack-dir: failed to write out.tallowmark\n", ""},
         {{"--extract"}, 2, "extract: GV.EXE not found.", ""},
         {{"--autoplay", "--autoplay-hero=nobody", "--pack", kPackDir}, 2, "",
