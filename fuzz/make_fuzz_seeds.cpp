@@ -341,7 +341,7 @@ void save_seeds(const fs::path &pack_dir) {
             s_failed = true;
         }
         if (g.steps > 0) {
-            cJSON *doc = state_build_snapshot(&m.game, &m.map, &m.fog, nullptr, 0, 0);
+            cJSON *doc = state_build_snapshot(&m.game, nullptr, &m.map, &m.fog, nullptr, nullptr, 0, 0);
             collect_keys(doc, &keys);
             // An older save: "continent" for "zone" and the seed as a number alone.
             cJSON *position = cJSON_GetObjectItemCaseSensitive(doc, "position");
