@@ -29,3 +29,14 @@ void autoplay_set_progress(AutoplayProgressFn fn, void *user);
 // True when the run was set up and finished untruncated; whether the seed was
 // solved is in the result.
 bool autoplay_run(const AutoplayOptions *options, AutoplayResult *result);
+const char *autoplay_verdict_str(const AutoplayResult *result);
+bool autoplay_progress_cancelled();
+const char *autoplay_unmet_label();
+const char *autoplay_unmet_cause();
+
+// The search's side of the progress and the unmet texts.
+void autoplay_progress_callback(AutoplayProgressFn *fn, void **user);
+void autoplay_clear_cancelled();
+void autoplay_set_cancelled();
+void autoplay_clear_unmet();
+void autoplay_set_unmet(const char *label, const char *cause);

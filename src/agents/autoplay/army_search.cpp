@@ -1,0 +1,733 @@
+// The winning-army search: where troops can be had, candidate armies priced
+// from them, the ones nothing cheaper dominates, and simulated rungs with a
+// bisection for the cheapest winner; a result cache in front of it.
+#include "agents/autoplay/army_search.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "adventure/adventure_spells.h"
+#include "agents/autoplay/autoplay_context.h"
+#include "agents/autoplay/diagnostics.h"
+#include "agents/autoplay/exec_utils.h"
+#include "agents/autoplay/recruiting.h"
+#include "agents/fight_prediction.h"
+#include "resources/resources.h"
+#include "world/calendar.h"
+#include "world/game.h"
+#include "world/rule_tables.h"
+#include "world/towns.h"
+#include "world/zone_travel.h"
+
+namespace {
+
+constexpr int CACHE_SLOTS = 16384;
+constexpr int KIT_SPELLS_MAX = 14;
+constexpr int CASTLE_SOURCES_MAX = 26;
+
+RecruitSource s_sources[RECRUIT_SOURCES_MAX];
+int s_source_n;
+TroopQuote s_quotes[RECRUIT_TROOPS_MAX];
+int s_quote_n;
+TroopGroup s_groups[RECRUIT_GROUPS_MAX];
+int s_group_n;
+RecruitCandidate s_cands[RECRUIT_CANDS_MAX];
+int s_cand_n;
+RecruitExclusion s_excl[RECRUIT_EXCL_MAX];
+int s_excl_n;
+
+struct RecruitCacheSlot {
+    uint64_t key;
+    bool valid;
+    bool found;
+    RecruitCandidate winner;
+};
+RecruitCacheSlot s_rcache[CACHE_SLOTS];
+bool s_rcache_on;
+int64_t s_rcache_hits;
+int64_t s_rcache_misses;
+
+constexpr uint64_t FNV64_BASIS = 0xcbf29ce484222325ull;
+
+struct Hash64 {
+    uint64_t h = FNV64_BASIS;
+    void bytes(const void *p, size_t n) {
+        const uint8_t *b = static_cast<const uint8_t *>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 0x100000001B3ull;
+        }
+    }
+    void text(const char *t) {
+        if (t) bytes(t, std::strlen(t) + 1);
+    }
+    void i64(int64_t v) {
+        uint8_t b[8];
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+        bytes(b, 8);
+    }
+};
+
+int troop_index_of(const char *id) {
+    const TroopDef *troop = id && id[0] ? troop_by_id(id) : nullptr;
+    return troop ? troop->index : -1;
+}
+
+int hp_of(int troop) {
+    const TroopDef *def = troop_by_index(troop);
+    return def ? def->hit_points : 0;
+}
+
+void add_source(int kind, int troop, int available, int cost, int zone, int x, int y, const char *name) {
+    if (s_source_n >= RECRUIT_SOURCES_MAX || troop < 0 || troop >= RECRUIT_TROOPS_MAX) return;
+    RecruitSource &s = s_sources[s_source_n++];
+    s.kind = kind;
+    s.troop = troop;
+    s.available = available;
+    s.unit_cost = cost;
+    s.zone = zone;
+    s.x = x;
+    s.y = y;
+    game_copy_id(s.name, sizeof s.name, name ? name : "");
+}
+
+void add_dwellings(const AutoplayContext *ctx, bool here) {
+    const Game *game = ctx->game;
+    const int hero_zone = hero_zone_index(ctx);
+    for (int i = 0; i < game->dwellings.count; ++i) {
+        const Dwelling &d = game->dwellings.items[i];
+        const int zone = zone_index_of(ctx->resources, d.zone);
+        if ((zone == hero_zone) != here) continue;
+        const int troop = troop_index_of(d.troop_id);
+        if (troop < 0 || d.count <= 0) continue;
+        const TroopDef *def = troop_by_index(troop);
+        add_source(here ? SOURCE_DWELLING : SOURCE_FAR_DWELLING, troop, d.count, def->recruit_cost, zone, d.x, d.y,
+                   nullptr);
+    }
+}
+
+bool excluded(const FightQuery *query, int troop) {
+    if (!query || !query->target_id || !query->target_id[0]) return false;
+    for (int i = 0; i < s_excl_n; ++i)
+        if (s_excl[i].troop == troop && std::strcmp(s_excl[i].target, query->target_id) == 0) return true;
+    return false;
+}
+
+int raise_spell() {
+    return spell_index_by_adventure_effect(ADV_EFFECT_RAISE_CONTROL);
+}
+
+const SpellDef *spell_def(int index) {
+    return index >= 0 ? spell_by_index(index) : nullptr;
+}
+
+bool castle_elsewhere(const AutoplayContext *ctx, const FightQuery *query) {
+    if (query->is_foe || !query->target_id) return false;
+    const CastleDef *def = resources_castle_by_id(ctx->resources, query->target_id);
+    return def && zone_index_of(ctx->resources, def->zone) != hero_zone_index(ctx);
+}
+
+// The combat spells a kit may be made of: -1 (none) first.
+int kit_list(const Game *game, int *kits) {
+    int n = 0;
+    kits[n++] = -1;
+    if (!game->knows_magic) return n;
+    for (int i = 0; i < spells_count() && n < KIT_SPELLS_MAX + 1; ++i) {
+        const SpellDef *def = spell_by_index(i);
+        if (def && !def->is_adventure) kits[n++] = i;
+    }
+    return n;
+}
+
+int popcount(uint32_t v) {
+    int n = 0;
+    for (; v; v &= v - 1) ++n;
+    return n;
+}
+
+// The rung list of the filtered candidates.
+int build_rungs(int *rungs) {
+    int starts[8];
+    int runs = 0;
+    for (int i = 0; i < s_cand_n && runs < 8; ++i)
+        if (i == 0 || s_cands[i].days != s_cands[i - 1].days) starts[runs++] = i;
+    int run_end[8];
+    for (int r = 0; r < runs; ++r) {
+        int e = starts[r];
+        while (e + 1 < s_cand_n && s_cands[e + 1].days == s_cands[starts[r]].days) ++e;
+        run_end[r] = e;
+    }
+    const int p = std::max(2, runs > 0 ? 16 / runs : 16);
+    int n = 0;
+    for (int r = 0; r < runs && n < RECRUIT_RUNGS_MAX; ++r) {
+        const int s = starts[r];
+        const int e = run_end[r];
+        rungs[n++] = s;
+        if (e <= s || n > 15) continue;
+        int strongest = s;
+        for (int i = s; i <= e; ++i)
+            if (s_cands[i].hp > s_cands[strongest].hp) strongest = i;
+        if (strongest != s && n < RECRUIT_RUNGS_MAX) rungs[n++] = strongest;
+        if (runs > 5) continue;
+        for (int m = 1; m <= p - 2 && n < RECRUIT_RUNGS_MAX; ++m) {
+            const int offset = m * (e - s) / (p - 1);
+            const int idx = s + offset;
+            if (offset == 0 || idx == strongest) continue;
+            rungs[n++] = idx;
+        }
+    }
+    return n;
+}
+
+void compact_candidates(bool (*keep)(int)) {
+    int out = 0;
+    for (int i = 0; i < s_cand_n; ++i)
+        if (keep(i)) s_cands[out++] = s_cands[i];
+    s_cand_n = out;
+}
+
+}  // namespace
+
+RecruitSource *recruit_sources() {
+    return s_sources;
+}
+
+int recruit_source_count() {
+    return s_source_n;
+}
+
+const TroopQuote *recruit_quote(int troop) {
+    return troop >= 0 && troop < s_quote_n ? &s_quotes[troop] : nullptr;
+}
+
+RecruitCandidate *recruit_candidates() {
+    return s_cands;
+}
+
+int recruit_candidate_count() {
+    return s_cand_n;
+}
+
+void recruit_sources_enumerate(AutoplayContext *ctx) {
+    const Game *game = ctx->game;
+    const Resources *res = ctx->resources;
+    s_source_n = 0;
+    int castles = 0;
+    for (int i = 0; i < game->castle_count && castles < CASTLE_SOURCES_MAX; ++i) {
+        const Castle &castle = game->castles[i];
+        if (!castle.id[0]) continue;
+        ++castles;
+        if (castle.owner != OWNER_PLAYER) continue;
+        const CastleDef *def = resources_castle_by_id(res, castle.id);
+        if (!def) continue;
+        for (const GarrisonSlot &slot : castle.garrison) {
+            const int troop = troop_index_of(slot.troop_id);
+            if (troop >= 0 && slot.count > 0)
+                add_source(SOURCE_GARRISON, troop, slot.count, 0, zone_index_of(res, def->zone), def->x, def->y,
+                           castle.id);
+        }
+    }
+    add_dwellings(ctx, true);
+    const int instant = spell_index_by_adventure_effect(ADV_EFFECT_INSTANT_ARMY);
+    const TroopDef *instant_troop = GameInstantArmyTroop(game);
+    if (game->knows_magic && instant >= 0 && instant_troop) {
+        const int per_cast = std::max(1, GameInstantArmyPerCast(game));
+        add_source(SOURCE_INSTANT_ARMY, instant_troop->index, static_cast<int>(RECRUIT_UNLIMITED),
+                   spell_def(instant)->cost / per_cast + 1, -1, -1, -1, nullptr);
+    }
+    for (int c = 0; c < res->castle_count; ++c) {
+        const CastleDef &def = res->castles[c];
+        if (!resources_castle_is_home(&def)) continue;
+        for (int t = 0; t < troops_count(); ++t) {
+            const TroopDef *troop = troop_by_index(t);
+            if (troop && std::strcmp(troop->dwelling, "castle") == 0)
+                add_source(SOURCE_BARRACKS, t, static_cast<int>(RECRUIT_UNLIMITED), troop->recruit_cost,
+                           zone_index_of(res, def.zone), def.x, def.y, def.id);
+        }
+        break;
+    }
+    add_dwellings(ctx, false);
+}
+
+void quotes_build(AutoplayContext *ctx, bool full_dwellings) {
+    const Game *game = ctx->game;
+    s_quote_n = std::min(troops_count(), RECRUIT_TROOPS_MAX);
+    for (int t = 0; t < s_quote_n; ++t) {
+        TroopQuote &q = s_quotes[t];
+        const TroopDef *def = troop_by_index(t);
+        q.owned = 0;
+        q.n = 0;
+        for (const ArmySlot &slot : game->army)
+            if (slot.count > 0 && def && std::strcmp(slot.troop_id, def->id) == 0) q.owned += slot.count;
+        for (int s = 0; s < s_source_n; ++s) {
+            if (s_sources[s].troop != t) continue;
+            int available = s_sources[s].available;
+            const bool dwelling = s_sources[s].kind == SOURCE_DWELLING || s_sources[s].kind == SOURCE_FAR_DWELLING;
+            if (full_dwellings && dwelling && def) available = std::max(available, def->max_population);
+            q.source[q.n] = s;
+            q.available[q.n] = available;
+            ++q.n;
+        }
+        for (int a = 0; a < q.n; ++a) {
+            for (int b = a + 1; b < q.n; ++b) {
+                if (s_sources[q.source[b]].unit_cost < s_sources[q.source[a]].unit_cost) {
+                    std::swap(q.source[a], q.source[b]);
+                    std::swap(q.available[a], q.available[b]);
+                }
+            }
+        }
+    }
+}
+
+int troop_strength_cmp(int a, int b) {
+    const int ha = hp_of(a);
+    const int hb = hp_of(b);
+    if (ha != hb) return ha > hb ? -1 : 1;
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+void plan_build() {
+    int cands[RECRUIT_TROOPS_MAX];
+    int n = 0;
+    for (int t = 0; t < s_quote_n; ++t) {
+        bool usable = s_quotes[t].owned > 0;
+        for (int i = 0; i < s_quotes[t].n && !usable; ++i) usable = s_quotes[t].available[i] > 0;
+        if (usable) cands[n++] = t;
+    }
+    std::sort(cands, cands + n, [](int a, int b) { return troop_strength_cmp(a, b) < 0; });
+    s_group_n = 0;
+    char letters[32];
+    const int nl = troop_morale_groups(letters, 32);
+    for (int l = 0; l < nl && s_group_n < RECRUIT_GROUPS_MAX; ++l) {
+        TroopGroup g = {};
+        for (int i = 0; i < n && g.count < 5; ++i)
+            if (troop_by_index(cands[i])->morale_group == letters[l]) g.troops[g.count++] = cands[i];
+        if (g.count > 0) s_groups[s_group_n++] = g;
+    }
+    if (s_group_n < RECRUIT_GROUPS_MAX && n > 0) {
+        TroopGroup g = {};
+        for (int i = 0; i < n && g.count < 5; ++i) g.troops[g.count++] = cands[i];
+        s_groups[s_group_n++] = g;
+    }
+    for (int i = 0; i < n && s_group_n < RECRUIT_GROUPS_MAX; ++i) {
+        TroopGroup g = {};
+        g.count = 1;
+        g.troops[0] = cands[i];
+        s_groups[s_group_n++] = g;
+    }
+}
+
+int recruit_raise_ceiling(const AutoplayContext *ctx, int64_t budget) {
+    const Game *game = ctx->game;
+    const SpellDef *raise = spell_def(raise_spell());
+    if (!game->knows_magic || !raise) return 0;
+    const int64_t extra = raise->cost < 1 ? 0 : budget / raise->cost;
+    return static_cast<int>(std::min<int64_t>(64, spell_charges(game, raise->index) + extra));
+}
+
+void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int kit_charges, int k) {
+    if (s_cand_n >= RECRUIT_CANDS_MAX) {
+        watchdog_hit("cand-arena");
+        return;
+    }
+    AutoplayContext *ctx = req->ctx;
+    const Game *game = ctx->game;
+    const TroopGroup &g = s_groups[group];
+    RecruitCandidate c = {};
+    c.group = group;
+    c.reversed = reversed ? 1 : 0;
+    c.kit = kit;
+    c.kit_charges = kit_charges;
+    c.k = k;
+    const int hero_zone = hero_zone_index(ctx);
+    const int64_t lead = static_cast<int64_t>(game->leadership_base) + static_cast<int64_t>(k) * GameRaiseControlAmount(game);
+    for (int j = 0; j < g.count; ++j) {
+        const int troop = g.troops[reversed ? g.count - 1 - j : j];
+        const int h = hp_of(troop);
+        if (h <= 0) continue;
+        const int64_t control = lead / h;
+        if (control <= 0) continue;
+        const TroopQuote &q = s_quotes[troop];
+        int64_t want = control;
+        int64_t taken = std::min<int64_t>(q.owned, want);
+        for (int i = 0; i < q.n && taken < want; ++i) {
+            const int64_t take = std::min<int64_t>(q.available[i], want - taken);
+            if (take <= 0) continue;
+            const RecruitSource &src = s_sources[q.source[i]];
+            taken += take;
+            c.gold += take * src.unit_cost;
+            if (src.kind != SOURCE_GARRISON && src.zone >= 0 && src.zone != hero_zone) c.zone_mask |= 1u << (src.zone % 32);
+        }
+        if (taken <= 0) continue;
+        c.troops[c.entries] = troop;
+        c.counts[c.entries] = static_cast<int>(taken);
+        c.hp += taken * h;
+        ++c.entries;
+    }
+    if (c.entries == 0) return;
+    const SpellDef *raise = spell_def(raise_spell());
+    if (raise) {
+        const int held = spell_charges(game, raise->index);
+        if (k > held) c.gold += static_cast<int64_t>(k - held) * raise->cost;
+        if (k > 0 && req->query && castle_elsewhere(ctx, req->query)) {
+            const CastleDef *def = resources_castle_by_id(ctx->resources, req->query->target_id);
+            if (!fight_zone_gate_ready(ctx, def->zone)) c.gold += static_cast<int64_t>(k) * raise->cost;
+        }
+    }
+    const SpellDef *kit_def = spell_def(kit);
+    if (kit_def && spell_charges(game, kit) < kit_charges)
+        c.gold += static_cast<int64_t>(kit_charges - spell_charges(game, kit)) * kit_def->cost;
+    const Resources *res = ctx->resources;
+    c.days = popcount(c.zone_mask) * (res ? res->week_days : 0);
+    c.affordable = req->budget >= c.gold;
+    s_cands[s_cand_n++] = c;
+}
+
+bool cand_sim(SearchRequest *req, const RecruitCandidate *cand) {
+    AutoplayContext *ctx = req->ctx;
+    const Game *game = ctx->game;
+    ArmySlot slots[5] = {};
+    bool used[5] = {};
+    int n = 0;
+    for (const ArmySlot &held : game->army) {
+        if (!held.troop_id[0] || held.count <= 0) continue;
+        for (int e = 0; e < cand->entries; ++e) {
+            const TroopDef *def = troop_by_index(cand->troops[e]);
+            if (used[e] || !def || std::strcmp(def->id, held.troop_id) != 0) continue;
+            used[e] = true;
+            game_copy_id(slots[n].troop_id, sizeof slots[n].troop_id, def->id);
+            slots[n].count = cand->counts[e];
+            ++n;
+            break;
+        }
+    }
+    for (int e = 0; e < cand->entries && n < 5; ++e) {
+        if (used[e]) continue;
+        const TroopDef *def = troop_by_index(cand->troops[e]);
+        if (!def) continue;
+        game_copy_id(slots[n].troop_id, sizeof slots[n].troop_id, def->id);
+        slots[n].count = cand->counts[e];
+        ++n;
+    }
+    const int lead = game->leadership_base + cand->k * GameRaiseControlAmount(game);
+    int charges[64] = {};
+    const int count = std::min(game->spell_count, 64);
+    for (int i = 0; i < count; ++i) charges[i] = spell_charges(game, i);
+    if (cand->kit >= 0 && cand->kit < count && charges[cand->kit] < cand->kit_charges)
+        charges[cand->kit] = cand->kit_charges;
+    const Resources *res = ctx->resources;
+    const int week_days = res ? res->week_days : 0;
+    const int weeks = (week_days < 1 ? 5 : cand->days / week_days) + req->query->weeks;
+    return predict_combat_cached(ctx, req->query->is_foe, req->query->target_id, req->query->target_name,
+                                 req->query->garrison, slots, lead, charges, weeks, nullptr);
+}
+
+int cand_cmp(const RecruitCandidate *a, const RecruitCandidate *b) {
+    if (a->days != b->days) return a->days < b->days ? -1 : 1;
+    if (a->gold != b->gold) return a->gold < b->gold ? -1 : 1;
+    return 0;
+}
+
+int search_all_inner(SearchRequest *req) {
+    AutoplayContext *ctx = req->ctx;
+    const Game *game = ctx->game;
+    recruit_sources_enumerate(ctx);
+    quotes_build(ctx, false);
+    plan_build();
+    s_cand_n = 0;
+    int kits[KIT_SPELLS_MAX + 1];
+    const int nk = kit_list(game, kits);
+    const int ceiling = std::max(recruit_raise_ceiling(ctx, req->budget), req->raise_floor);
+    static const int kLevels[] = {1, 2, 4, 8};
+    for (int g = 0; g < s_group_n && s_cand_n < RECRUIT_CANDS_MAX; ++g) {
+        bool skip = false;
+        for (int j = 0; j < s_groups[g].count; ++j) skip = skip || excluded(req->query, s_groups[g].troops[j]);
+        if (skip) continue;
+        for (int order = 0; order < 2; ++order) {
+            for (int ki = 0; ki < nk; ++ki) {
+                const int levels = kits[ki] < 0 ? 1 : 4;
+                for (int li = 0; li < levels; ++li) {
+                    const int level = kits[ki] < 0 ? 0 : kLevels[li];
+                    int last_kept = -1;
+                    for (int k = 0; k <= ceiling; ++k) {
+                        const int before = s_cand_n;
+                        build_candidate(req, g, order == 1, kits[ki], level, k);
+                        if (s_cand_n == before) continue;
+                        if (last_kept >= 0) {
+                            const int64_t last_hp = s_cands[last_kept].hp;
+                            if (s_cands[s_cand_n - 1].hp - last_hp < (last_hp >> 5)) {
+                                --s_cand_n;
+                                continue;
+                            }
+                        }
+                        last_kept = s_cand_n - 1;
+                    }
+                }
+            }
+        }
+    }
+    int64_t dropped = 0;
+    int cheapest = -1;
+    for (int i = 0; i < s_cand_n; ++i) {
+        if (s_cands[i].affordable) continue;
+        ++dropped;
+        if (cheapest < 0 || s_cands[i].gold < s_cands[cheapest].gold) cheapest = i;
+    }
+    if (dropped > 0 && tmk_diag_verbose() && !req->probe)
+        std::printf("[RECRUIT] unrealizable drop: n=%" PRId64 " cheapest gold=%" PRId64 " days=%d hp=%" PRId64 "\n",
+                    dropped, s_cands[cheapest].gold, s_cands[cheapest].days, s_cands[cheapest].hp);
+    const int universe = s_cand_n;
+    compact_candidates([](int i) { return s_cands[i].affordable; });
+    std::stable_sort(s_cands, s_cands + s_cand_n,
+                     [](const RecruitCandidate &a, const RecruitCandidate &b) { return cand_cmp(&a, &b) < 0; });
+    const int kept_before = s_cand_n;
+    int out = 0;
+    for (int i = 0; i < s_cand_n; ++i) {
+        const RecruitCandidate &c = s_cands[i];
+        bool dominated = false;
+        for (int j = 0; j < out && !dominated; ++j) {
+            const RecruitCandidate &o = s_cands[j];
+            dominated = o.days <= c.days && o.gold <= c.gold && o.kit == c.kit && o.kit_charges >= c.kit_charges &&
+                        o.hp >= c.hp;
+        }
+        if (!dominated) s_cands[out++] = c;
+    }
+    s_cand_n = out;
+    int rungs[RECRUIT_RUNGS_MAX];
+    const int nr = build_rungs(rungs);
+    if (tmk_diag_verbose())
+        std::printf("[SIM-STACK] universe=%d kept=%d pareto=%d rungs=%d\n", universe, kept_before, s_cand_n, nr);
+    if (req->probe) {
+        for (int r = nr - 1; r >= 0; --r)
+            if (cand_sim(req, &s_cands[rungs[r]])) return rungs[r];
+        return -1;
+    }
+    for (int r = 0; r < nr; ++r) {
+        const RecruitCandidate &c = s_cands[rungs[r]];
+        if (tmk_diag_verbose())
+            std::printf("[SIM-RUNG] idx=%d days=%d gold=%" PRId64 " hp=%" PRId64 " kit=%d k=%d\n", rungs[r], c.days,
+                        c.gold, c.hp, c.kit, c.k);
+        if (!cand_sim(req, &c)) continue;
+        int d = rungs[r];
+        if (r > 0) {
+            int w = rungs[r - 1];
+            if (w + 1 < d) {
+                while (d - w > 1) {
+                    const int mid = w + (d - w) / 2;
+                    if (cand_sim(req, &s_cands[mid]))
+                        d = mid;
+                    else
+                        w = mid;
+                }
+            }
+        }
+        return d;
+    }
+    return -1;
+}
+
+int search_all(SearchRequest *req) {
+    if (!s_rcache_on) return search_all_inner(req);
+    const Game *game = req->ctx->game;
+    Hash64 h;
+    for (const ArmySlot &slot : game->army) {
+        h.text(slot.troop_id);
+        h.i64(slot.count);
+    }
+    const int64_t scalars[] = {game->gold,        game->leadership_base, game->leadership_current,
+                               game->spell_power, game->max_spells,      game->knows_magic ? 1 : 0,
+                               game->siege_weapons};
+    for (int64_t v : scalars) h.i64(v);
+    for (int i = 0; i < game->spell_count; ++i) h.i64(spell_charges(game, i));
+    h.i64(game->dwellings.count);
+    for (int i = 0; i < game->dwellings.count; ++i) {
+        h.text(game->dwellings.items[i].troop_id);
+        h.i64(game->dwellings.items[i].count);
+        h.text(game->dwellings.items[i].zone);
+    }
+    for (int i = 0; i < game->castle_count; ++i) {
+        const Castle &c = game->castles[i];
+        h.i64(c.owner);
+        h.text(c.villain);
+        for (const GarrisonSlot &g : c.garrison) {
+            h.text(g.troop_id);
+            h.i64(g.count);
+        }
+    }
+    h.text(game->zone);
+    for (int i = 0; i < game->zone_count && game->zones_discovered; ++i) h.i64(game->zones_discovered[i] ? 1 : 0);
+    h.text(game->name);
+    h.text(game->class_id);
+    h.i64(game->rank_index);
+    h.text(game->rank_id);
+    h.text(game->rank_title);
+    h.i64(game->difficulty);
+    h.i64(game->mount);
+    h.i64(static_cast<int64_t>(game->seed));
+    h.i64(req->budget);
+    h.i64(req->raise_floor);
+    h.i64(req->probe ? 1 : 0);
+    h.i64(req->query->tag);
+    h.i64(req->query->is_foe);
+    h.text(req->query->target_id ? req->query->target_id : "");
+    for (const GarrisonSlot &g : req->query->garrison) {
+        h.text(g.troop_id);
+        h.i64(g.count);
+    }
+    h.i64(req->query->weeks);
+    h.i64(s_excl_n);
+    for (int i = 0; i < s_excl_n; ++i) {
+        h.text(s_excl[i].target);
+        h.i64(s_excl[i].troop);
+    }
+    RecruitCacheSlot &slot = s_rcache[h.h & (CACHE_SLOTS - 1)];
+    if (slot.valid && slot.key == h.h) {
+        ++s_rcache_hits;
+        if (!slot.found) return -1;
+        s_cands[0] = slot.winner;
+        s_cand_n = 1;
+        return 0;
+    }
+    ++s_rcache_misses;
+    const int found = search_all_inner(req);
+    slot.key = h.h;
+    slot.valid = true;
+    slot.found = found >= 0;
+    if (found >= 0) slot.winner = s_cands[found];
+    return found;
+}
+
+bool stock_relaxed_wins(AutoplayContext *ctx, const FightQuery *query) {
+    recruit_sources_enumerate(ctx);
+    quotes_build(ctx, true);
+    plan_build();
+    s_cand_n = 0;
+    SearchRequest req = {ctx, query, RECRUIT_UNLIMITED, 0, true};
+    const int k = recruit_raise_ceiling(ctx, RECRUIT_UNLIMITED);
+    for (int g = 0; g < s_group_n; ++g) {
+        build_candidate(&req, g, false, -1, 0, k);
+        build_candidate(&req, g, true, -1, 0, k);
+    }
+    for (int i = s_cand_n - 1; i >= 0; --i)
+        if (cand_sim(&req, &s_cands[i])) return true;
+    return false;
+}
+
+bool recruit_winner_finite_draw(AutoplayContext *ctx, const FightQuery *query, int counts[RECRUIT_TROOPS_MAX]) {
+    std::memset(counts, 0, sizeof(int) * RECRUIT_TROOPS_MAX);
+    SearchRequest req = {ctx, query, ctx->game->gold, 0, false};
+    const int found = search_all(&req);
+    if (found < 0) return false;
+    const RecruitCandidate winner = s_cands[found];
+    recruit_sources_enumerate(ctx);
+    quotes_build(ctx, false);
+    for (int e = 0; e < winner.entries; ++e) {
+        const TroopQuote &q = s_quotes[winner.troops[e]];
+        int need = winner.counts[e] - q.owned;
+        for (int i = 0; i < q.n && need > 0; ++i) {
+            const int kind = s_sources[q.source[i]].kind;
+            if (kind == SOURCE_INSTANT_ARMY || kind == SOURCE_BARRACKS) continue;
+            const int take = std::min(need, q.available[i]);
+            if (take <= 0) continue;
+            counts[winner.troops[e]] += take;
+            need -= take;
+        }
+    }
+    return true;
+}
+
+bool recruit_winner_survives_less(AutoplayContext *ctx, const FightQuery *query,
+                                  const int counts[RECRUIT_TROOPS_MAX], bool full_dwellings) {
+    recruit_sources_enumerate(ctx);
+    for (int s = 0; s < s_source_n; ++s) {
+        RecruitSource &src = s_sources[s];
+        if (src.kind == SOURCE_INSTANT_ARMY || src.kind == SOURCE_BARRACKS) continue;
+        src.available = std::max(0, src.available - counts[src.troop]);
+    }
+    quotes_build(ctx, full_dwellings);
+    for (int t = 0; t < s_quote_n; ++t) {
+        TroopQuote &q = s_quotes[t];
+        for (int i = 0; i < q.n; ++i) {
+            const int kind = s_sources[q.source[i]].kind;
+            if (kind == SOURCE_INSTANT_ARMY || kind == SOURCE_BARRACKS) continue;
+            if (full_dwellings) q.available[i] = std::max(0, q.available[i] - counts[t]);
+        }
+    }
+    plan_build();
+    s_cand_n = 0;
+    SearchRequest req = {ctx, query, ctx->game->gold, 0, true};
+    const int k = recruit_raise_ceiling(ctx, ctx->game->gold);
+    for (int g = 0; g < s_group_n; ++g) {
+        build_candidate(&req, g, false, -1, 0, k);
+        build_candidate(&req, g, true, -1, 0, k);
+    }
+    for (int i = s_cand_n - 1; i >= 0; --i)
+        if (s_cands[i].affordable && cand_sim(&req, &s_cands[i])) return true;
+    return false;
+}
+
+void recruit_cache_enable(bool on) {
+    s_rcache_on = on;
+}
+
+void recruit_cache_reset() {
+    for (RecruitCacheSlot &slot : s_rcache) slot.valid = false;
+    s_rcache_hits = 0;
+    s_rcache_misses = 0;
+}
+
+void recruit_cache_stats(int64_t *hits, int64_t *misses) {
+    if (hits) *hits = s_rcache_hits;
+    if (misses) *misses = s_rcache_misses;
+}
+
+bool fight_zone_gate_ready(AutoplayContext *ctx, const char *zone_id) {
+    Game *game = ctx->game;
+    const int spell = gate_spell_index(GATE_CASTLE);
+    const SpellDef *def = spell_def(spell);
+    if (!game->knows_magic || !def || !zone_id) return false;
+    if (spell_charges(game, spell) < 2) {
+        if (!town_selling(game, spell) || game->gold < 2 * def->cost) return false;
+    }
+    GateDestination rows[26];
+    const int n = GameGateDestinations(game, false, rows, 26);
+    for (int i = 0; i < n; ++i)
+        if (std::strcmp(rows[i].zone, zone_id) == 0) return true;
+    return false;
+}
+
+void recruit_exclusions_reset() {
+    s_excl_n = 0;
+    recruit_realize_reset();
+}
+
+bool recruit_exclusion_add(const char *target, int troop) {
+    if (!target || !target[0] || s_excl_n >= RECRUIT_EXCL_MAX) return false;
+    for (int i = 0; i < s_excl_n; ++i)
+        if (s_excl[i].troop == troop && std::strcmp(s_excl[i].target, target) == 0) return false;
+    game_copy_id(s_excl[s_excl_n].target, sizeof s_excl[s_excl_n].target, target);
+    s_excl[s_excl_n].troop = troop;
+    ++s_excl_n;
+    return true;
+}
+
+int recruit_exclusions_clear_for(const char *target) {
+    if (!target) return 0;
+    int out = 0;
+    int removed = 0;
+    for (int i = 0; i < s_excl_n; ++i) {
+        if (std::strcmp(s_excl[i].target, target) == 0) {
+            ++removed;
+            continue;
+        }
+        s_excl[out++] = s_excl[i];
+    }
+    s_excl_n = out;
+    return removed;
+}
+
+int recruit_exclusion_count() {
+    return s_excl_n;
+}
