@@ -109,6 +109,42 @@ std::vector<DecodedPicture> decode_movie(const std::string &path) {
     return out;
 }
 
+std::vector<float> decode_sound(const std::string &path, int *rate) {
+    std::vector<float> out;
+    *rate = 0;
+    Input in(path);
+    if (!in.fc) return out;
+    const int audio = av_find_best_stream(in.fc, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (audio < 0) return out;
+    const AVCodec *codec = avcodec_find_decoder(in.fc->streams[audio]->codecpar->codec_id);
+    AVCodecContext *dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!dec || avcodec_parameters_to_context(dec, in.fc->streams[audio]->codecpar) < 0 ||
+        avcodec_open2(dec, codec, nullptr) < 0) {
+        avcodec_free_context(&dec);
+        return out;
+    }
+    *rate = dec->sample_rate;
+    AVPacket *pkt = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    auto take = [&] {
+        while (avcodec_receive_frame(dec, frame) >= 0) {
+            if (frame->format != AV_SAMPLE_FMT_FLTP) continue;
+            const float *s = reinterpret_cast<const float *>(frame->data[0]);
+            out.insert(out.end(), s, s + frame->nb_samples);
+        }
+    };
+    while (av_read_frame(in.fc, pkt) >= 0) {
+        if (pkt->stream_index == audio && avcodec_send_packet(dec, pkt) >= 0) take();
+        av_packet_unref(pkt);
+    }
+    avcodec_send_packet(dec, nullptr);
+    take();
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    return out;
+}
+
 Image solid_image(int w, int h, uint32_t rgba) {
     Image image = platform_image_alloc(w, h);
     for (size_t i = 0; image.data && i < size_t(w) * size_t(h); ++i)

@@ -40,6 +40,10 @@ struct DecodedPicture {
 // Every picture of the movie's video track, decoded.
 std::vector<DecodedPicture> decode_movie(const std::string &path);
 
+// The sound track decoded to mono floats (channel 0), the encoder's start-up
+// samples left out as a player leaves them out; empty without one.
+std::vector<float> decode_sound(const std::string &path, int *rate);
+
 // A picture of w x h in one colour (bytes red, green, blue, alpha).
 Image solid_image(int w, int h, uint32_t rgba);
 
