@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -65,83 +66,75 @@ MovieFacts probe_movie(const std::string &path) {
     return facts;
 }
 
-std::vector<DecodedPicture> decode_movie(const std::string &path) {
-    std::vector<DecodedPicture> out;
+namespace {
+
+// Decodes every packet of the file's first stream of that type, handing each
+// decoded frame to `take`; false when there is no such stream or decoder.
+bool decode_stream(const std::string &path, AVMediaType type, const std::function<void(const AVFrame *)> &take,
+                   int *rate = nullptr) {
     Input in(path);
-    if (!in.fc) return out;
-    const int video = av_find_best_stream(in.fc, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (video < 0) return out;
-    const AVCodec *codec = avcodec_find_decoder(in.fc->streams[video]->codecpar->codec_id);
+    if (!in.fc) return false;
+    const int stream = av_find_best_stream(in.fc, type, -1, -1, nullptr, 0);
+    if (stream < 0) return false;
+    const AVCodec *codec = avcodec_find_decoder(in.fc->streams[stream]->codecpar->codec_id);
     AVCodecContext *dec = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!dec || avcodec_parameters_to_context(dec, in.fc->streams[video]->codecpar) < 0 ||
+    if (!dec || avcodec_parameters_to_context(dec, in.fc->streams[stream]->codecpar) < 0 ||
         avcodec_open2(dec, codec, nullptr) < 0) {
         avcodec_free_context(&dec);
-        return out;
+        return false;
     }
+    if (rate) *rate = dec->sample_rate;
     AVPacket *pkt = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
-    auto take = [&] {
-        while (avcodec_receive_frame(dec, frame) >= 0) {
-            DecodedPicture p;
-            p.width = frame->width;
-            p.height = frame->height;
-            for (int row = 0; row < frame->height; ++row)
-                p.y.insert(p.y.end(), frame->data[0] + row * frame->linesize[0],
-                           frame->data[0] + row * frame->linesize[0] + frame->width);
-            for (int row = 0; row < frame->height / 2; ++row) {
-                p.u.insert(p.u.end(), frame->data[1] + row * frame->linesize[1],
-                           frame->data[1] + row * frame->linesize[1] + frame->width / 2);
-                p.v.insert(p.v.end(), frame->data[2] + row * frame->linesize[2],
-                           frame->data[2] + row * frame->linesize[2] + frame->width / 2);
-            }
-            out.push_back(std::move(p));
-        }
+    auto receive = [&] {
+        while (avcodec_receive_frame(dec, frame) >= 0) take(frame);
     };
     while (av_read_frame(in.fc, pkt) >= 0) {
-        if (pkt->stream_index == video && avcodec_send_packet(dec, pkt) >= 0) take();
+        if (pkt->stream_index == stream && avcodec_send_packet(dec, pkt) >= 0) receive();
         av_packet_unref(pkt);
     }
     avcodec_send_packet(dec, nullptr);
-    take();
+    receive();
     av_frame_free(&frame);
     av_packet_free(&pkt);
     avcodec_free_context(&dec);
+    return true;
+}
+
+void append_rows(std::vector<uint8_t> *plane, const AVFrame *frame, int index, int width, int rows) {
+    for (int row = 0; row < rows; ++row) {
+        const uint8_t *from = frame->data[index] + row * frame->linesize[index];
+        plane->insert(plane->end(), from, from + width);
+    }
+}
+
+}  // namespace
+
+std::vector<DecodedPicture> decode_movie(const std::string &path) {
+    std::vector<DecodedPicture> out;
+    decode_stream(path, AVMEDIA_TYPE_VIDEO, [&](const AVFrame *frame) {
+        DecodedPicture p;
+        p.width = frame->width;
+        p.height = frame->height;
+        append_rows(&p.y, frame, 0, frame->width, frame->height);
+        append_rows(&p.u, frame, 1, frame->width / 2, frame->height / 2);
+        append_rows(&p.v, frame, 2, frame->width / 2, frame->height / 2);
+        out.push_back(std::move(p));
+    });
     return out;
 }
 
 std::vector<float> decode_sound(const std::string &path, int *rate) {
     std::vector<float> out;
     *rate = 0;
-    Input in(path);
-    if (!in.fc) return out;
-    const int audio = av_find_best_stream(in.fc, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (audio < 0) return out;
-    const AVCodec *codec = avcodec_find_decoder(in.fc->streams[audio]->codecpar->codec_id);
-    AVCodecContext *dec = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!dec || avcodec_parameters_to_context(dec, in.fc->streams[audio]->codecpar) < 0 ||
-        avcodec_open2(dec, codec, nullptr) < 0) {
-        avcodec_free_context(&dec);
-        return out;
-    }
-    *rate = dec->sample_rate;
-    AVPacket *pkt = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    auto take = [&] {
-        while (avcodec_receive_frame(dec, frame) >= 0) {
-            if (frame->format != AV_SAMPLE_FMT_FLTP) continue;
+    decode_stream(
+        path, AVMEDIA_TYPE_AUDIO,
+        [&](const AVFrame *frame) {
+            if (frame->format != AV_SAMPLE_FMT_FLTP) return;
             const float *s = reinterpret_cast<const float *>(frame->data[0]);
             out.insert(out.end(), s, s + frame->nb_samples);
-        }
-    };
-    while (av_read_frame(in.fc, pkt) >= 0) {
-        if (pkt->stream_index == audio && avcodec_send_packet(dec, pkt) >= 0) take();
-        av_packet_unref(pkt);
-    }
-    avcodec_send_packet(dec, nullptr);
-    take();
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&dec);
+        },
+        rate);
     return out;
 }
 
