@@ -2,13 +2,11 @@
 // beats over four scenes, three actors a beat (one mirrored and cut), rain on
 // every other beat, flashes, dissolves, a card and narration typed beside a
 // talking face, drawn at 30 frames a second from start to end. Reports the
-// mean and the 95th percentile of the milliseconds per frame.
+// mean and the 95th percentile of the CPU milliseconds per frame.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "gfx/gfx.h"
 #include "gfx/layout.h"
 #include "gfx/text.h"
@@ -74,7 +73,8 @@ struct BenchIntro {
     std::vector<double> flashes;
     char frames[4][128] = {};
     char faces[2][128] = {};
-    std::string say = "Beyond the river the old roads wake, and the hill forts light their beacons one by one.";
+    std::string say =
+        "Beyond the river the old roads wake, and the hill forts light their beacons one by one.";
     std::string card = "The Northmarch\nBefore the Winter";
     bool pushed = false;
 
@@ -88,7 +88,8 @@ struct BenchIntro {
         std::fputs("{}\n", game);
         std::fclose(game);
         for (int b = 0; b < 4; b++)
-            if (!write_picture(dir + "/intro/back_" + std::to_string(b) + ".png", 480, 102, unsigned(b))) return false;
+            if (!write_picture(dir + "/intro/back_" + std::to_string(b) + ".png", 480, 102, unsigned(b)))
+                return false;
         for (int f = 0; f < 4; f++) {
             std::snprintf(frames[f], sizeof frames[f], "intro/walk_%d.png", f);
             if (!write_picture(dir + "/" + frames[f], 24, 32, unsigned(f + 5))) return false;
@@ -202,20 +203,15 @@ void BM_IntroFrame(benchmark::State &state) {
     for (auto _ : state) {
         const double t = double(frame % frames) / kFps;
         frame++;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = bench_cpu_seconds();
         gfx_target_begin(target);
         intro_draw(&intro->res, t);
         gfx_target_end();  // switching targets runs the queued drawing
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back((bench_cpu_seconds() - start) * 1000.0);
     }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    state.counters["mean_ms"] = ms.empty() ? 0.0 : sum / double(ms.size());
-    state.counters["p50_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
+    const BenchSpread spread = bench_spread(ms);
+    state.counters["cpu_mean_ms"] = spread.mean;
+    state.counters["cpu_p95_ms"] = spread.p95;
 
     intro_release();
     gfx_target_free(target);

@@ -78,8 +78,11 @@ bool modern(const PlayLoop *loop) {
     return res && res->render.mode == RENDER_MODERN;
 }
 
+// Held now, or pressed during this frame: a quick Ctrl+Q that is already
+// released when the frame reads it still counts.
 bool control_down() {
-    return input_key_down(KEY_LEFT_CONTROL) || input_key_down(KEY_RIGHT_CONTROL);
+    return input_key_down(KEY_LEFT_CONTROL) || input_key_down(KEY_RIGHT_CONTROL) ||
+           input_key_pressed(KEY_LEFT_CONTROL) || input_key_pressed(KEY_RIGHT_CONTROL);
 }
 
 bool cancel_pressed() {

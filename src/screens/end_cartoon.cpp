@@ -99,7 +99,8 @@ bool key_ends_cartoon() {
 }
 
 // The black screen, in the modern mode with the lattice round the grid.
-void draw_screen(const Resources *res, const SpriteBank *sprites, int tick, int step, Texture grass, Texture hero) {
+void draw_screen(const Resources *res, const SpriteBank *sprites, int tick, int step, Texture grass,
+                 Texture hero) {
     const CartoonSettings s = settings_of(res);
     int x = 0, y = 0;
     cartoon_place(s.grid_w, s.grid_h, &x, &y);

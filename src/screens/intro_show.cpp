@@ -77,8 +77,8 @@ Texture cached(const char *path) {
     return t;
 }
 
-void draw_backdrop(const IntroBeat &beat, const IntroScript &script, const IntroLayout &l, int pan_x, int pan_y,
-                   int alpha) {
+void draw_backdrop(const IntroBeat &beat, const IntroScript &script, const IntroLayout &l, int pan_x,
+                   int pan_y, int alpha) {
     Texture tex = cached(beat.backdrop);
     if (tex.id == 0) return;
     const int sw = std::min(script.frame_w, tex.width);
@@ -87,12 +87,14 @@ void draw_backdrop(const IntroBeat &beat, const IntroScript &script, const Intro
     const int ox = (script.frame_w - sw) / 2;
     const int oy = (script.frame_h - sh) / 2;
     const float s = float(l.scale);
-    gfx_texture_draw(tex, RectF{float(pan_x), float(pan_y), float(sw), float(sh)},
-                     RectF{float(l.pic_x + ox * l.scale), float(l.pic_y + oy * l.scale), float(sw) * s, float(sh) * s},
-                     white(alpha));
+    gfx_texture_draw(
+        tex, RectF{float(pan_x), float(pan_y), float(sw), float(sh)},
+        RectF{float(l.pic_x + ox * l.scale), float(l.pic_y + oy * l.scale), float(sw) * s, float(sh) * s},
+        white(alpha));
 }
 
-void draw_actor(const IntroActor &a, bool ease, double k, const IntroLayout &l, int pan_x, int pan_y, int alpha) {
+void draw_actor(const IntroActor &a, bool ease, double k, const IntroLayout &l, int pan_x, int pan_y,
+                int alpha) {
     if (!(a.start <= k && k < a.end) || a.frame_count <= 0 || !a.frames) return;
     const double span = a.end - a.start;
     double q = span > 0.0 ? clamp01((k - a.start) / span) : 1.0;
@@ -119,7 +121,8 @@ void draw_actor(const IntroActor &a, bool ease, double k, const IntroLayout &l, 
     RectF src{0.0f, 0.0f, float(tex.width), float(tex.height)};
     if (a.crop_w >= 1) src = RectF{float(a.crop_x), float(a.crop_y), float(a.crop_w), float(a.crop_h)};
     const float s = float(l.scale);
-    RectF dst{float((x - pan_x) * l.scale + l.pic_x), float((y - pan_y) * l.scale + l.pic_y), src.w * s, src.h * s};
+    RectF dst{float((x - pan_x) * l.scale + l.pic_x), float((y - pan_y) * l.scale + l.pic_y), src.w * s,
+              src.h * s};
     if (a.mirror) src.w = -src.w;
     gfx_texture_draw(tex, src, dst, white(int(std::floor(alpha * factor))));
 }
@@ -134,9 +137,11 @@ void draw_rain(double k, const IntroScript &script, const IntroLayout &l, int al
         const double speed = double(h % 60u) + 90.0;
         const double phase = double(d) * double(((h >> 8) & 0xFFFFFFu) % 1000u) / 1000.0;
         const double fall = std::fmod(k * speed + phase, double(d)) - 4.0;
-        const int column = (int(((h >> 16) & 0xFFFFu) % uint32_t(script.frame_w)) + int(std::floor(fall / 6.0))) %
-                           script.frame_w;
-        gfx_rect(column * l.scale + l.pic_x, int(std::floor(fall)) * l.scale + l.pic_y, w, 3 * l.scale, colour);
+        const int column =
+            (int(((h >> 16) & 0xFFFFu) % uint32_t(script.frame_w)) + int(std::floor(fall / 6.0))) %
+            script.frame_w;
+        gfx_rect(column * l.scale + l.pic_x, int(std::floor(fall)) * l.scale + l.pic_y, w, 3 * l.scale,
+                 colour);
     }
 }
 
@@ -144,12 +149,14 @@ void draw_flashes(const IntroBeat &beat, double k, const IntroLayout &l, int alp
     for (int i = 0; beat.flashes && i < beat.flash_count; i++) {
         const double since = k - beat.flashes[i];
         if (since < 0.0 || !(since < FLASH_SECONDS)) continue;
-        gfx_rect(l.pic_x, l.pic_y, l.pic_w, l.pic_h, white(int(std::floor((1.0 - 4.0 * since) * alpha * 0.8))));
+        gfx_rect(l.pic_x, l.pic_y, l.pic_w, l.pic_h,
+                 white(int(std::floor((1.0 - 4.0 * since) * alpha * 0.8))));
     }
 }
 
 // One beat at moment t with the picture alpha given.
-void draw_picture(const IntroScript &script, const IntroBeat &beat, const IntroLayout &l, double t, int alpha) {
+void draw_picture(const IntroScript &script, const IntroBeat &beat, const IntroLayout &l, double t,
+                  int alpha) {
     const double k = t - beat.start;
     double p = beat.duration > 0.0 ? clamp01(k / beat.duration) : 1.0;
     if (beat.smooth_ease) p = smooth(p);
@@ -298,7 +305,9 @@ double intro_sound_gain(const IntroScript *script, double t) {
 void intro_draw(const Resources *res, double t) {
     const int line_h = bfont_glyph_h();
     IntroLayout l{};
-    if (res) intro_layout(g_layout.design_w, g_layout.design_h, res->intro.frame_w, res->intro.frame_h, line_h, &l);
+    if (res)
+        intro_layout(g_layout.design_w, g_layout.design_h, res->intro.frame_w, res->intro.frame_h, line_h,
+                     &l);
     gfx_clear(rgba(0, 0, 0, 255));
     page_bare();
     if (!res) return;

@@ -60,3 +60,10 @@ int modern_gamemenu_take_cheat() {
     s_cheat = -1;
     return cheat;
 }
+// The menu's pages are drawn by the modern game menu; until it is built the
+// view shows nothing.
+void modern_gamemenu_draw(Game *game) {
+    (void)game;
+}
+
+void modern_gamemenu_open_save() {}

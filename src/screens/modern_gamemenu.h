@@ -25,3 +25,8 @@ void modern_gamemenu_confirm_yes();
 int modern_gamemenu_take_action(int *slot);
 // The debug action chosen in the menu, then -1.
 int modern_gamemenu_take_cheat();
+
+// The menu's top page over the map.
+void modern_gamemenu_draw(Game *game);
+// Opens the menu straight on its save-slot page.
+void modern_gamemenu_open_save();

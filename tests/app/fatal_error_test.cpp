@@ -1,6 +1,8 @@
 // The fatal error: its printed text, its defaults, and that the texts are data.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "app/fatal_error.h"
@@ -65,5 +67,36 @@ TEST(PlatformDialog, NoDisplayMeansNoDialog) {
         }
     }
 }
+
+#if !defined(__APPLE__)
+// Where the display cannot draw SDL's own box, the X toolkit's message tool
+// shows the text: the title as one argument, the message on its standard
+// input, and nothing ever read by a shell. A stand-in tool records both.
+TEST(PlatformDialog, TheMessageToolGetsTheTextsAsData) {
+    TempDir dir;
+    std::string tool = dir.write("tools/xmessage",
+                                 "#!/bin/sh\n"
+                                 "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$DIALOG_ARGS\"\n"
+                                 "/bin/cat > \"$DIALOG_TEXT\"\n");
+    chmod(tool.c_str(), 0755);
+    ScopedCwd cwd(dir.path());
+    ScopedEnv path("PATH", (dir / "tools").c_str());
+    ScopedEnv args("DIALOG_ARGS", (dir / "args").c_str());
+    ScopedEnv text("DIALOG_TEXT", (dir / "text").c_str());
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    // A display that cannot be reached: SDL's box fails at once.
+    ScopedEnv display("DISPLAY", ":9999");
+    const char *title = "-title $(touch t1); `touch t2` \"x\"";
+    const char *message = "-file /etc/passwd\nline 'two' & touch m1;\n\\ $HOME\n";
+    testing::internal::CaptureStdout();
+    fatal_user_error(title, message);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read_file_text(dir / "args"),
+              std::string("[-title]\n[") + title + "]\n[-buttons]\n[OK:0]\n[-default]\n[OK]\n[-center]\n[-file]\n[-]\n");
+    EXPECT_EQ(read_file_text(dir / "text"), message);
+    for (const char *f : {"t1", "t2", "m1"}) EXPECT_FALSE(path_exists(dir / f)) << f;
+}
+#endif
 
 }  // namespace

@@ -127,22 +127,31 @@ TEST_F(ProgramRoad, ExitStatusesOfTheModesThatNeedNoWindow) {
         std::string err;  // a part of standard error, or ""
     } cases[] = {
         {{"--version"}, 0, "tallowmark build 48\n", ""},
+        {{"--help"}, 0, "Usage: tallowmark [flags]\n", ""},
+        {{"--window", "800x0"}, 2, "", "tallowmark: --window wants WxH, e.g. --window 1125x553\n"},
         {{"--seed", "300"}, 2, "", "tallowmark: --seed '300' is not in range 0-255\n"},
         {{"--validate-pack", "3", "--pack", "nowhere"}, 2, "", "tallowmark: --pack 'nowhere' not found\n"},
         {{"--autoplay", "--headless", "--pack", "nowhere"}, 2, "--autoplay: --pack 'nowhere' not found\n", ""},
         {{"--demo", "--headless", "--pack", "nowhere"}, 2, "--demo --headless: --pack 'nowhere' not found\n", ""},
-        // The agents cannot set a run up yet: the report starts and stops at its first world.
-        {{"--validate-pack", "3", "--pack", kPackDir}, 2, "Validating pack '" + kPackDir + "' - seeds 3..3\n\n",
+        // A folder that exists but holds no pack: the runs cannot be set up.
+        {{"--validate-pack", "3", "--pack", "./notapack/"}, 2, "Validating pack './notapack/' - seeds 3..3\n\n",
          "tallowmark: --validate-pack aborted at seed 3 (run setup failed)\n"},
-        // Without --pack the headless modes take the default pack beside the executable.
-        {{"--validate-pack", "0"}, 2, "Validating pack '" + kPackDir + "' - seeds 0..0\n\n", ""},
-        {{"--autoplay", "--headless"}, 2, "--autoplay --headless: run setup failed\n", ""},
-        {{"--demo", "--headless"}, 2, "--demo --headless: run setup failed\n", ""},
+        {{"--autoplay", "--headless", "--pack", "./notapack/"}, 2, "--autoplay --headless: run setup failed\n", ""},
+        {{"--demo", "--headless", "--pack", "./notapack/"}, 2, "--demo --headless: run setup failed\n", ""},
+        // Without --pack the headless modes take the default pack beside the
+        // executable; the demo player wins world 0.
+        {{"--demo", "--headless", "--seed", "0"}, 0, "[DEMO OVER] WON", ""},
+        // The same for the solver's modes with a class the pack lacks.
+        {{"--validate-pack", "0", "--autoplay-hero=nobody"}, 2, "Validating pack '" + kPackDir + "' - seeds 0..0\n\n",
+         "tallowmark: unknown --autoplay-hero 'nobody'\n"},
+        {{"--autoplay", "--headless", "--autoplay-hero=nobody"}, 2, "--autoplay --headless: run setup failed\n",
+         "tallowmark: unknown --autoplay-hero 'nobody'\n"},
         {{"--pack-dir", "no-such-folder", "out.tallowmark"}, 1, "pack-dir: failed to write out.tallowmark\n", ""},
         {{"--extract"}, 2, "extract: GV.EXE not found.", ""},
         {{"--autoplay", "--autoplay-hero=nobody", "--pack", kPackDir}, 2, "",
          "tallowmark: unknown --autoplay-hero 'nobody'\n"},
     };
+    dir_.mkdir("work/notapack");
     for (const Case &c : cases) {
         ExeRun r = run(c.args);
         std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -157,6 +166,9 @@ TEST_F(ProgramRoad, TheFatalDialogsPrintTheirTextsAndExitWithOne) {
     dir_.write("work/broken.tallowmark", "this is no zip file");
     dir_.write("work/norender/game.json", R"({"pack_id": "norender", "world": {}})");
     std::string empty = dir_.mkdir("empty");
+    // Game files that are no game files: the first-run extraction fails.
+    std::string bad_classic = dir_.mkdir("bad_classic");
+    dir_.write("bad_classic/GV.EXE", "not an executable");
     struct Case {
         std::string exe;
         std::vector<std::string> args;
@@ -190,6 +202,11 @@ TEST_F(ProgramRoad, TheFatalDialogsPrintTheirTextsAndExitWithOne) {
              user_dir() +
              "\n   or in the folder you run tallowmark from.\n\n2. Or, from a terminal in the folder that holds "
              "GV.EXE, run:\n     ./tallowmark --extract\n   to generate a pack from your own copy of the game.\n"},
+        {lone_exe(),
+         {},
+         bad_classic,
+         "Tallowmark: extraction failed\n\nNo game pack was found, and building one from the game files in:\n\n"
+         "    .\n\ndid not succeed. See the console output for the specific reason.\n"},
     };
     for (const Case &c : cases) {
         Running r(c.exe, c.args, c.cwd, env());

@@ -51,10 +51,10 @@ PackedRgba troop_colour(int i) {
 }
 
 // Troops of the plain bank with something other than their one colour.
-constexpr int kNoPicture = 2;   // no picture at all
-constexpr int kTwoHalves = 4;   // left and right halves apart
-constexpr int kAnimated = 7;    // two animation frames
-constexpr int kTroops = 30;     // more than the cells round a 6 x 5 carpet
+constexpr int kNoPicture = 2;  // no picture at all
+constexpr int kTwoHalves = 4;  // left and right halves apart
+constexpr int kAnimated = 7;   // two animation frames
+constexpr int kTroops = 30;    // more than the cells round a 6 x 5 carpet
 
 // A sprite bank of plain-colour pictures made for the test; it owns them.
 class PlainBank {
@@ -131,7 +131,9 @@ class CartoonScene {
     }
 
     // The grid's corner for the pack's ending settings (and its cell size).
-    void grid(int *x, int *y) const { cartoon_place(res()->ending.grid_width, res()->ending.grid_height, x, y); }
+    void grid(int *x, int *y) const {
+        cartoon_place(res()->ending.grid_width, res()->ending.grid_height, x, y);
+    }
 
    private:
     TempDir dir_;
@@ -266,7 +268,10 @@ TEST(EndCartoon, TroopsStandRoundTheCarpetInReadingOrder) {
          6,
          5,
          4,
-         {{0, 1, -1, 3, -1, 4}, {5, 6, 7, 8, -1, 9}, {10, 11, 12, 13, -1, 14}, {15, 16, 17, 18, -1, 19},
+         {{0, 1, -1, 3, -1, 4},
+          {5, 6, 7, 8, -1, 9},
+          {10, 11, 12, 13, -1, 14},
+          {15, 16, 17, 18, -1, 19},
           {20, 21, 22, 23, -1, 24}}},
         {"carpet in the first column", 4, 2, 0, {{-1, 0, 1, -1}, {-1, 3, 4, 5}}},
         {"carpet in the last column", 3, 2, 2, {{0, 1, -1}, {-1, 3, -1}}},
@@ -459,7 +464,8 @@ TEST(EndCartoonLoop, StepsGrowOnTheirTicksUntilTheLastFrame) {
     // With two ticks a step the step grows on ticks 2, 4, ...: step 10 on tick
     // 20, the end on tick 22. Three ticks a step grow when the counter (0..3)
     // reaches 2: ticks 3, 7, 11, ... Settings past four count their own ticks.
-    const Case cases[] = {{2, 10, 22}, {1, 10, 11}, {3, 10, 43}, {4, 10, 44}, {2, 3, 8}, {6, 10, 66}, {5, 2, 15}};
+    const Case cases[] = {{2, 10, 22}, {1, 10, 11}, {3, 10, 43}, {4, 10, 44},
+                          {2, 3, 8},   {6, 10, 66}, {5, 2, 15}};
     for (Case c : cases) {
         SCOPED_TRACE(c.ticks_per_step * 100 + c.frame_count);
         CartoonScene scene(Mode::Legacy);
@@ -491,18 +497,17 @@ TEST(EndCartoonLoop, KeysAndTheWindowEndIt) {
         {"legacy: a letter", Mode::Legacy, [&] { press(KEY_A, 5); }, 6},
         {"legacy: Escape", Mode::Legacy, [&] { press(KEY_ESCAPE, 0); }, 1},
         {"legacy: Shift alone does not end it", Mode::Legacy, [&] { press(KEY_LEFT_SHIFT, 5); }, 22},
-        {"legacy: nor the other Shift, Control and Alt keys",
-         Mode::Legacy,
+        {"legacy: nor the other Shift, Control and Alt keys", Mode::Legacy,
          [&] {
-             for (int key : {KEY_LEFT_CONTROL, KEY_LEFT_ALT, KEY_RIGHT_SHIFT, KEY_RIGHT_CONTROL, KEY_RIGHT_ALT})
+             for (int key :
+                  {KEY_LEFT_CONTROL, KEY_LEFT_ALT, KEY_RIGHT_SHIFT, KEY_RIGHT_CONTROL, KEY_RIGHT_ALT})
                  press(key, 1);
          },
          22},
         {"legacy: the Super key ends it", Mode::Legacy, [&] { press(KEY_LEFT_SUPER, 3); }, 4},
         {"modern: a letter", Mode::Modern, [&] { press(KEY_Q, 7); }, 8},
         {"modern: Shift alone does not end it", Mode::Modern, [&] { press(KEY_RIGHT_SHIFT, 2); }, 22},
-        {"modern: a tap",
-         Mode::Modern,
+        {"modern: a tap", Mode::Modern,
          [&] {
              platform_inject_wait(4);
              platform_inject_touch(true, 20.0f, 20.0f);
@@ -510,15 +515,13 @@ TEST(EndCartoonLoop, KeysAndTheWindowEndIt) {
              platform_inject_touch(false, 20.0f, 20.0f);
          },
          5},
-        {"the window closes",
-         Mode::Legacy,
+        {"the window closes", Mode::Legacy,
          [] {
              platform_inject_wait(9);
              platform_inject_close();
          },
          10},
-        {"the key that won the game was pressed just before",
-         Mode::Legacy,
+        {"the key that won the game was pressed just before", Mode::Legacy,
          [] {
              platform_inject_key(KEY_ENTER, true);
              platform_inject_key(KEY_ENTER, false);

@@ -129,9 +129,9 @@ class IntroFixture {
 std::string fields(const IntroLayout &l) {
     char text[200];
     std::snprintf(text, sizeof text,
-                  "scale %d picture %d,%d %dx%d caption %d+%d face %d,%d x%d text %d,%d w%d", l.scale, l.pic_x,
-                  l.pic_y, l.pic_w, l.pic_h, l.caption_top, l.caption_h, l.face_x, l.face_y, l.face_scale,
-                  l.text_x, l.text_y, l.text_w);
+                  "scale %d picture %d,%d %dx%d caption %d+%d face %d,%d x%d text %d,%d w%d", l.scale,
+                  l.pic_x, l.pic_y, l.pic_w, l.pic_h, l.caption_top, l.caption_h, l.face_x, l.face_y,
+                  l.face_scale, l.text_x, l.text_y, l.text_w);
     return text;
 }
 
@@ -143,7 +143,13 @@ TEST(IntroLayout, ScaleFaceAndCaptionFollowTheRoomLeft) {
     };
     const Case cases[] = {
         // 5 lines of 19 and 24 leave 421 pixels: four frames high; one face step fits the 180 left.
-        {"native 960 x 540", 960, 540, 160, 90, 19, {4, 160, 30, 640, 360, 390, 120, 172, 402, 1, 280, 402, 508}},
+        {"native 960 x 540",
+         960,
+         540,
+         160,
+         90,
+         19,
+         {4, 160, 30, 640, 360, 390, 120, 172, 402, 1, 280, 402, 508}},
         {"the classic screen, no room for a face",
          320,
          200,
@@ -158,10 +164,34 @@ TEST(IntroLayout, ScaleFaceAndCaptionFollowTheRoomLeft) {
          102,
          8,
          {1, 0, 0, 240, 102, 102, 8, 12, 114, 0, 12, 114, 216}},
-        {"a screen smaller than the frame", 200, 90, 240, 102, 8, {1, -20, 0, 240, 102, 102, 0, -8, 114, 0, -8, 114, 216}},
-        {"full HD: two face steps", 1920, 1080, 240, 102, 20, {8, 0, 24, 1920, 816, 840, 216, 12, 852, 2, 216, 852, 1692}},
-        {"the face never outgrows the picture", 400, 1000, 200, 50, 10, {2, 0, 342, 400, 100, 442, 216, 12, 454, 2, 216, 454, 172}},
-        {"no width left beside a big face", 300, 1000, 100, 50, 10, {3, 0, 269, 300, 150, 419, 312, 12, 431, 3, 312, 431, 0}},
+        {"a screen smaller than the frame",
+         200,
+         90,
+         240,
+         102,
+         8,
+         {1, -20, 0, 240, 102, 102, 0, -8, 114, 0, -8, 114, 216}},
+        {"full HD: two face steps",
+         1920,
+         1080,
+         240,
+         102,
+         20,
+         {8, 0, 24, 1920, 816, 840, 216, 12, 852, 2, 216, 852, 1692}},
+        {"the face never outgrows the picture",
+         400,
+         1000,
+         200,
+         50,
+         10,
+         {2, 0, 342, 400, 100, 442, 216, 12, 454, 2, 216, 454, 172}},
+        {"no width left beside a big face",
+         300,
+         1000,
+         100,
+         50,
+         10,
+         {3, 0, 269, 300, 150, 419, 312, 12, 431, 3, 312, 431, 0}},
         {"no frame", 960, 540, 0, 90, 19, {}},
         {"a negative frame", 960, 540, 160, -1, 19, {}},
     };
@@ -188,8 +218,8 @@ TEST(IntroSoundGain, FallsOverTheLastScenesFadeOut) {
     struct Case {
         double t, gain;
     };
-    for (Case c : {Case{-5.0, 1.0}, Case{0.0, 1.0}, Case{7.0, 1.0}, Case{8.0, 1.0}, Case{8.5, 0.75}, Case{9.0, 0.5},
-                   Case{9.9, 0.05}, Case{10.0, 0.0}, Case{12.0, 0.0}}) {
+    for (Case c : {Case{-5.0, 1.0}, Case{0.0, 1.0}, Case{7.0, 1.0}, Case{8.0, 1.0}, Case{8.5, 0.75},
+                   Case{9.0, 0.5}, Case{9.9, 0.05}, Case{10.0, 0.0}, Case{12.0, 0.0}}) {
         EXPECT_NEAR(intro_sound_gain(&script, c.t), c.gain, 1e-9) << c.t;
     }
     scenes[1].fade_out = 0.0;
@@ -234,8 +264,8 @@ TEST(IntroShow, FramesPinnedByGoldens) {
         double t;
     };
     const Shot shots[] = {
-        {"intro_fade_in", 0.25},     {"intro_walker_typing", 1.65}, {"intro_dissolve", 3.25},
-        {"intro_flash", 4.0},        {"intro_card", 4.6},           {"intro_mirrored_crop", 5.6},
+        {"intro_fade_in", 0.25},      {"intro_walker_typing", 1.65}, {"intro_dissolve", 3.25},
+        {"intro_flash", 4.0},         {"intro_card", 4.6},           {"intro_mirrored_crop", 5.6},
         {"intro_rain_fade_out", 8.5}, {"intro_after_the_end", 9.0},
     };
     for (const Shot &s : shots) {
@@ -270,7 +300,8 @@ TEST(IntroShow, PanDissolvesAndCuts) {
     for (int x : {5, 47, 151}) {
         for (int y : {3, 44, 86}) {
             SCOPED_TRACE(x * 1000 + y);
-            EXPECT_TRUE(near(mid->at(f.px(x), f.py(y)), blend(intro_hall(x, y), intro_sky(160 + x, 12 + y), 127)));
+            EXPECT_TRUE(
+                near(mid->at(f.px(x), f.py(y)), blend(intro_hall(x, y), intro_sky(160 + x, 12 + y), 127)));
         }
     }
     // Once the dissolve is over only the hall is left.
@@ -479,7 +510,8 @@ TEST(IntroShow, RainFallsInStreaks) {
         int n = 0;
         for (int y = 0; y < 25; y++)
             for (int x = 0; x < 160; x++)
-                n += near(frame->at(f.px(x), f.py(y)), blend(kBlack, intro_hall(x, y), fade_alpha), 6) ? 0 : 1;
+                n +=
+                    near(frame->at(f.px(x), f.py(y)), blend(kBlack, intro_hall(x, y), fade_alpha), 6) ? 0 : 1;
         return n;
     };
     EXPECT_GT(off_pattern(8.3, int((1.0 - 0.7 * 0.7 * (3 - 2 * 0.7)) * 255.0)), 20);
@@ -559,8 +591,9 @@ TEST(IntroCache, MissingPicturesDrawNothingInTheirPlace) {
     testing::internal::CaptureStdout();
     auto p = f.frame(0.5);
     auto q = f.frame(1.5);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "LoadAssetTexture: not in pack: intro/gone.png\nLoadAssetTexture: not in pack: intro/gone_too.png\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "LoadAssetTexture: not in pack: intro/gone.png\nLoadAssetTexture: not in pack: intro/gone_too.png\n");
     EXPECT_TRUE(near(p->at(f.px(2), f.py(2)), intro_walk_left(0)));
     EXPECT_EQ(p->at(f.px(40), f.py(40)), kBlack);
     EXPECT_EQ(q->at(f.px(2), f.py(2)), kBlack);

@@ -46,7 +46,8 @@ PackedRgba intro_hall(int x, int y) {
 }
 
 PackedRgba intro_walk_left(int frame) {
-    static const PackedRgba colours[4] = {rgb(220, 30, 30), rgb(30, 200, 30), rgb(30, 60, 220), rgb(230, 210, 30)};
+    static const PackedRgba colours[4] = {rgb(220, 30, 30), rgb(30, 200, 30), rgb(30, 60, 220),
+                                          rgb(230, 210, 30)};
     return colours[frame & 3];
 }
 
@@ -117,7 +118,8 @@ std::string intro_pack_write(const TempDir &dir, const IntroPackOptions &options
                       [f](int x, int) { return x < 8 ? intro_walk_left(f) : intro_walk_right(f); });
     }
     for (int f = 0; f < 2; f++)
-        write_picture(dir, "intro/face_" + std::to_string(f) + ".png", 32, 32, [f](int, int) { return intro_face(f); });
+        write_picture(dir, "intro/face_" + std::to_string(f) + ".png", 32, 32,
+                      [f](int, int) { return intro_face(f); });
     dir.write("intro/cue_a.wav", "not a sound");
     dir.write("intro/cue_b.wav", "not a sound either");
     return path;
