@@ -160,11 +160,13 @@ bool encode_dialog_session(RenderTarget *target, const char *record_dir, const c
     const int count = std::max(1, state.frame_count);
     const EncodeProgress outcome{ok ? count : 0, count, state.elapsed, status};
 
+    // The outcome is shown at least once: a key that came with the last
+    // picture of the encoding does not hide it.
     if (!frame_host_should_close()) {
         const double until = frame_host_time() + OUTCOME_SECONDS;
-        while (!frame_host_should_close() && frame_host_time() < until) {
-            if (ui_any_key_pressed_ex(false)) break;
+        for (;;) {
             draw_frame(target, outcome, "Press any key to exit");
+            if (frame_host_should_close() || frame_host_time() >= until || ui_any_key_pressed_ex(false)) break;
         }
     }
     if (!ok) std::printf("[encode-movie] %s\n", state.message[0] ? state.message : "failed");
