@@ -211,6 +211,20 @@ TEST_F(RecorderTest, PlantedFilesAreNeitherFollowedNorOverwritten) {
     EXPECT_TRUE(path_exists(file("tick_000002.png")));
 }
 
+TEST_F(RecorderTest, AGameFreedBetweenTwoRunsIsRecordedAsAnEmptyOne) {
+    // A new game from the modern menu frees the game while the recording goes
+    // on; the start-up pages' prompts still report their events.
+    start();
+    recorder_capture("step");
+    GameFree(&world_.game);
+    MapFree(&world_.map);
+    FogFree(&world_.fog);
+    recorder_capture("prompt:open:text");
+    JsonFile second(file("tick_000002.json"));
+    ASSERT_NE(second.doc, nullptr);
+    EXPECT_STREQ(json_at(second.doc, "trigger")->valuestring, "prompt:open:text");
+}
+
 TEST_F(RecorderTest, ARecordingOfAFewEventsBecomesAMovie) {
     ScopedTarget target(64, 40);
     start();
