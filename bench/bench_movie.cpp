@@ -101,7 +101,8 @@ struct Scene {
         gfx_target_end();
         if (into.id != design.id) {
             gfx_target_begin(into);
-            gfx_texture_draw(design.texture, RectF{0, 0, float(design.texture.width), float(design.texture.height)},
+            gfx_texture_draw(design.texture,
+                             RectF{0, 0, float(design.texture.width), float(design.texture.height)},
                              RectF{0, 0, float(into.texture.width), float(into.texture.height)}, 0xffffffffu);
             gfx_target_end();
         }
@@ -191,13 +192,18 @@ void BM_RecorderCapture(benchmark::State &state) {
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
         double sum = 0;
-        for (double v : ms) sum += v;
+        for (double v : ms)
+            sum += v;
         state.counters["ms_mean"] = sum / double(ms.size());
         state.counters["ms_p99"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
         state.counters["bytes_per_event"] = folder_bytes(recorder_temp_dir()) / double(ms.size());
     }
 }
-BENCHMARK(BM_RecorderCapture)->Args({320, 200})->Args({1280, 720})->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecorderCapture)
+    ->Args({320, 200})
+    ->Args({1280, 720})
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
 
 // A recording of `count` events made once, then assembled into a movie per
 // iteration: pictures per second of encoding at that size.
@@ -217,7 +223,8 @@ void BM_EncodeMovie(benchmark::State &state) {
     const std::string out = recording.movie();
     char message[256] = "";
     bool ok = true;
-    for (auto _ : state) ok = mp4_encode_dir(dir.c_str(), out.c_str(), nullptr, nullptr, message, sizeof message) && ok;
+    for (auto _ : state)
+        ok = mp4_encode_dir(dir.c_str(), out.c_str(), nullptr, nullptr, message, sizeof message) && ok;
     if (!ok) state.SkipWithError(message);
     struct stat st;
     if (stat(out.c_str(), &st) == 0) state.counters["MB"] = double(st.st_size) / 1e6;
@@ -233,7 +240,8 @@ BENCHMARK(BM_EncodeMovie)
 void BM_RgbaToI420At1080p(benchmark::State &state) {
     const int w = 1920, h = 1080;
     std::vector<unsigned char> rgba(size_t(w) * h * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
     std::vector<unsigned char> y(size_t(w) * 1088), u(size_t(w / 2) * 544), v(size_t(w / 2) * 544);
     for (auto _ : state) {
         rgba_to_i420_padded(rgba.data(), w, h, w, 1088, y.data(), u.data(), v.data());

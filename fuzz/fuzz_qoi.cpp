@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (image.data) std::abort();
         return 0;
     }
-    if (image.width <= 0 || image.height <= 0 || image.width > IMAGE_MAX_SIDE || image.height > IMAGE_MAX_SIDE)
+    if (image.width <= 0 || image.height <= 0 || image.width > IMAGE_MAX_SIDE ||
+        image.height > IMAGE_MAX_SIDE)
         std::abort();
     std::vector<unsigned char> again;
     if (!qoi_encode(image, &again)) std::abort();

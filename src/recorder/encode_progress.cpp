@@ -150,7 +150,8 @@ bool encode_dialog_session(RenderTarget *target, const char *record_dir, const c
     const EncodeProgress opening{0, 0, 0.0, "Reading manifest"};
     on_progress(&opening, &state);
 
-    const bool ok = mp4_encode_dir(record_dir, out_path, on_progress, &state, state.message, sizeof state.message);
+    const bool ok =
+        mp4_encode_dir(record_dir, out_path, on_progress, &state, state.message, sizeof state.message);
 
     char status[MESSAGE_SIZE + 32];
     if (ok)
@@ -166,7 +167,8 @@ bool encode_dialog_session(RenderTarget *target, const char *record_dir, const c
         const double until = frame_host_time() + OUTCOME_SECONDS;
         for (;;) {
             draw_frame(target, outcome, "Press any key to exit");
-            if (frame_host_should_close() || frame_host_time() >= until || ui_any_key_pressed_ex(false)) break;
+            if (frame_host_should_close() || frame_host_time() >= until || ui_any_key_pressed_ex(false))
+                break;
         }
     }
     if (!ok) std::printf("[encode-movie] %s\n", state.message[0] ? state.message : "failed");

@@ -65,7 +65,8 @@ bool render_frames(Resources *res, RenderTarget *target, const std::string &fold
 }
 
 void remove_frames(const std::string &folder, int last) {
-    for (int k = 0; k <= last; ++k) unlink((folder + "/" + picture_name(k)).c_str());
+    for (int k = 0; k <= last; ++k)
+        unlink((folder + "/" + picture_name(k)).c_str());
     unlink((folder + "/manifest.ndjson").c_str());
     rmdir(folder.c_str());
 }
@@ -117,7 +118,8 @@ void intro_mix_render(const IntroScript *script, int rate, const std::vector<flo
             if (const IntroClip *clip = find_clip(clips, beat.sounds[j].file))
                 starts[size_t(clip - clips.data())].push_back(beat.start + beat.sounds[j].at);
     }
-    for (std::vector<double> &list : starts) std::sort(list.begin(), list.end());
+    for (std::vector<double> &list : starts)
+        std::sort(list.begin(), list.end());
 
     for (int b = 0; b < script->beat_count; ++b) {
         const IntroBeat &beat = script->beats[b];
@@ -130,7 +132,8 @@ void intro_mix_render(const IntroScript *script, int rate, const std::vector<flo
             const auto next = std::upper_bound(list.begin(), list.end(), start);
             const size_t end = next != list.end() ? std::min(out_length, sample_at(*next, rate)) : out_length;
             const size_t first = sample_at(start, rate);
-            const float gain = float(intro_sound_gain(script, start)) * effects_level * master * float(sound.gain);
+            const float gain =
+                float(intro_sound_gain(script, start)) * effects_level * master * float(sound.gain);
             for (size_t k = 0; k < clip->samples.size() && first + k < end; ++k)
                 out[first + k] += clip->samples[k] * gain;
         }
@@ -191,13 +194,14 @@ int gallery_intro_movie(Resources *res, RenderTarget *target, const char *out_pa
     const bool sound = intro_mix_pcm(res, INTRO_MIX_RATE, &samples);
     const PcmTrack pcm{samples.data(), static_cast<int64_t>(samples.size()), INTRO_MIX_RATE, 1};
     char message[256];
-    const bool ok = mp4_encode_dir_av(folder.c_str(), out_path, sound ? &pcm : nullptr, nullptr, nullptr, message,
-                                      sizeof message);
+    const bool ok = mp4_encode_dir_av(folder.c_str(), out_path, sound ? &pcm : nullptr, nullptr, nullptr,
+                                      message, sizeof message);
     remove_frames(folder, last);
     if (!ok) {
         std::printf("[intro-movie] encode failed: %s\n", message);
         return 1;
     }
-    std::printf("[intro-movie] wrote %s (%s)\n", out_path, sound ? "with its sound" : "silent: the intro has no sound");
+    std::printf("[intro-movie] wrote %s (%s)\n", out_path,
+                sound ? "with its sound" : "silent: the intro has no sound");
     return 0;
 }

@@ -38,7 +38,8 @@ constexpr int QP = 10;
 // Whole numbers a double holds exactly.
 constexpr double STAMP_MAX = 9007199254740992.0;
 
-constexpr int AAC_RATES[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
+constexpr int AAC_RATES[] = {96000, 88200, 64000, 48000, 44100, 32000,
+                             24000, 22050, 16000, 12000, 11025, 8000};
 
 void set_message(char *message, size_t size, const char *format, ...) {
     if (!message || size == 0) return;
@@ -86,7 +87,8 @@ bool parse_line(const char *line, size_t length, ManifestEntry *out) {
 Image fit_into(const Image &src, int w, int h) {
     Image out = platform_image_alloc(w, h);
     if (!out.data) return out;
-    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) out.data[i * 4 + 3] = 255;
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
+        out.data[i * 4 + 3] = 255;
     const double scale = std::min(double(w) / src.width, double(h) / src.height);
     const int dw = std::max(1, std::min(w, static_cast<int>(src.width * scale)));
     const int dh = std::max(1, std::min(h, static_cast<int>(src.height * scale)));
@@ -107,7 +109,8 @@ Image fit_into(const Image &src, int w, int h) {
 void to_i420(const unsigned char *rgba, int width, int height, int pw, int ph, unsigned char *yp, int ys,
              unsigned char *up, int us, unsigned char *vp, int vs) {
     const int cw = pw / 2, ch = ph / 2;
-    for (int row = 0; row < ph; ++row) std::memset(yp + size_t(row) * ys, 16, pw);
+    for (int row = 0; row < ph; ++row)
+        std::memset(yp + size_t(row) * ys, 16, pw);
     for (int row = 0; row < ch; ++row) {
         std::memset(up + size_t(row) * us, 128, cw);
         std::memset(vp + size_t(row) * vs, 128, cw);
@@ -316,7 +319,8 @@ int drain_video(Movie *m, int *index) {
         if (r < 0) return 1;
         AVPacket *p = m->packet;
         // Pictures come back in the order they went in (no reordered frames).
-        while (!m->pending.empty() && m->pending.front().pts < p->pts) m->pending.pop_front();
+        while (!m->pending.empty() && m->pending.front().pts < p->pts)
+            m->pending.pop_front();
         if (!m->pending.empty() && m->pending.front().pts == p->pts) {
             p->duration = m->pending.front().duration;
             *index = m->pending.front().index;
@@ -376,7 +380,8 @@ bool encode_aac_track(Movie *m, const PcmTrack *pcm, char *message, size_t size)
         for (int c = 0; c < ch; ++c) {
             float *plane = reinterpret_cast<float *>(f->data[c]);
             const int16_t *s = pcm->samples + pos * ch + c;
-            for (int k = 0; k < n; ++k) plane[k] = s[size_t(k) * ch] / 32768.0f;
+            for (int k = 0; k < n; ++k)
+                plane[k] = s[size_t(k) * ch] / 32768.0f;
         }
         f->pts = pos;
         if (!send_audio(m, f, message, size)) return false;
@@ -491,7 +496,9 @@ bool mp4_encode_dir_av(const char *dir, const char *out_path, const PcmTrack *pc
         return false;
     }
     const auto started = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
     report(progress, user, 0, count, 0.0, "Encoding");
 
     int64_t pts = 0;
@@ -516,8 +523,8 @@ bool mp4_encode_dir_av(const char *dir, const char *out_path, const PcmTrack *pc
         AVFrame *f = movie.frame;
         bool ok = av_frame_make_writable(f) >= 0;
         if (ok) {
-            to_i420(picture.data, width, height, w16, h16, f->data[0], f->linesize[0], f->data[1], f->linesize[1],
-                    f->data[2], f->linesize[2]);
+            to_i420(picture.data, width, height, w16, h16, f->data[0], f->linesize[0], f->data[1],
+                    f->linesize[1], f->data[2], f->linesize[2]);
             f->pts = pts;
             f->pict_type = i == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
             movie.pending.push_back({pts, durations[i], i});
@@ -531,7 +538,8 @@ bool mp4_encode_dir_av(const char *dir, const char *out_path, const PcmTrack *pc
         report(progress, user, i + 1, count, elapsed(), "Encoding");
     }
     int failed_at = count - 1;
-    if (avcodec_send_frame(movie.video, nullptr) < 0) return video_failure(1, failed_at, message, message_size);
+    if (avcodec_send_frame(movie.video, nullptr) < 0)
+        return video_failure(1, failed_at, message, message_size);
     if (!video_failure(drain_video(&movie, &failed_at), failed_at, message, message_size)) return false;
 
     report(progress, user, count, count, elapsed(), "Muxing");
@@ -550,7 +558,7 @@ bool mp4_encode_dir_av(const char *dir, const char *out_path, const PcmTrack *pc
     return true;
 }
 
-bool mp4_encode_dir(const char *dir, const char *out_path, EncodeProgressFn progress, void *user, char *message,
-                    size_t message_size) {
+bool mp4_encode_dir(const char *dir, const char *out_path, EncodeProgressFn progress, void *user,
+                    char *message, size_t message_size) {
     return mp4_encode_dir_av(dir, out_path, nullptr, progress, user, message, message_size);
 }

@@ -69,5 +69,5 @@ void rgba_to_i420_padded(const unsigned char *rgba, int width, int height, int p
 // fitted into its frame, keeping their shape.
 bool mp4_encode_dir_av(const char *dir, const char *out_path, const PcmTrack *pcm, EncodeProgressFn progress,
                        void *user, char *message, size_t message_size);
-bool mp4_encode_dir(const char *dir, const char *out_path, EncodeProgressFn progress, void *user, char *message,
-                    size_t message_size);
+bool mp4_encode_dir(const char *dir, const char *out_path, EncodeProgressFn progress, void *user,
+                    char *message, size_t message_size);

@@ -81,7 +81,8 @@ bool qoi_encode(const Image &image, std::vector<unsigned char> *out) {
                 const int8_t vg_r = static_cast<int8_t>(vr - vg);
                 const int8_t vg_b = static_cast<int8_t>(vb - vg);
                 if (vr > -3 && vr < 2 && vg > -3 && vg < 2 && vb > -3 && vb < 2) {
-                    out->push_back(static_cast<unsigned char>(OP_DIFF | (vr + 2) << 4 | (vg + 2) << 2 | (vb + 2)));
+                    out->push_back(
+                        static_cast<unsigned char>(OP_DIFF | (vr + 2) << 4 | (vg + 2) << 2 | (vb + 2)));
                 } else if (vg_r > -9 && vg_r < 8 && vg > -33 && vg < 32 && vg_b > -9 && vg_b < 8) {
                     out->push_back(static_cast<unsigned char>(OP_LUMA | (vg + 32)));
                     out->push_back(static_cast<unsigned char>((vg_r + 8) << 4 | (vg_b + 8)));

@@ -43,7 +43,8 @@ bool make_folder(std::string *out) {
     const char *base = std::getenv("TMPDIR");
     if (!base || base[0] != '/') base = "/tmp";
     char path[RECORDER_PATH_MAX + 1];
-    int n = std::snprintf(path, sizeof path, "%s/tallowmark-movie-%ld-XXXXXX", base, static_cast<long>(getpid()));
+    int n =
+        std::snprintf(path, sizeof path, "%s/tallowmark-movie-%ld-XXXXXX", base, static_cast<long>(getpid()));
     if (n < 0 || n >= static_cast<int>(sizeof path)) return false;
     if (!mkdtemp(path)) return false;
     *out = path;
@@ -137,7 +138,8 @@ bool recorder_shutdown() {
     return recorded;
 }
 
-void append_manifest(uint64_t seq, uint64_t ms, const char *trigger, const char *json_name, const char *png_name) {
+void append_manifest(uint64_t seq, uint64_t ms, const char *trigger, const char *json_name,
+                     const char *png_name) {
     if (!s_recording.active) return;
     const std::string path = s_recording.temp_dir + "/manifest.ndjson";
     if (path.size() >= 512) return;

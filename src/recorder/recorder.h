@@ -37,4 +37,5 @@ void recorder_capture(const char *label);
 
 // Appends one line to the folder's manifest, opening and closing the file each
 // time; the line is dropped when the path is too long or the file will not open.
-void append_manifest(uint64_t seq, uint64_t ms, const char *trigger, const char *json_name, const char *png_name);
+void append_manifest(uint64_t seq, uint64_t ms, const char *trigger, const char *json_name,
+                     const char *png_name);

@@ -108,11 +108,14 @@ TEST(EncodePanel, ModernStatusPageFillsItsBarInTheButtonColour) {
     int best_fill = 0, best_rest = 0;
     for (int y = p->height() - 1; y >= 0 && best_fill == 0; --y) {
         int x = 0;
-        while (x < p->width() && p->at(x, y) != uk_button()) ++x;
+        while (x < p->width() && p->at(x, y) != uk_button())
+            ++x;
         int fill = 0;
-        while (x + fill < p->width() && p->at(x + fill, y) == uk_button()) ++fill;
+        while (x + fill < p->width() && p->at(x + fill, y) == uk_button())
+            ++fill;
         int rest = 0;
-        while (x + fill + rest < p->width() && p->at(x + fill + rest, y) == PAL[0]) ++rest;
+        while (x + fill + rest < p->width() && p->at(x + fill + rest, y) == PAL[0])
+            ++rest;
         if (fill > 0 && rest > 0) {
             best_fill = fill;
             best_rest = rest;
@@ -175,7 +178,8 @@ TEST_F(EncodeSession, ARecordingBecomesAMovieAndTheOutcomeNamesItsFile) {
         const std::string name = "tick_00000" + std::to_string(i) + ".png";
         ASSERT_TRUE(platform_png_write((dir_ / name).c_str(), image));
         platform_image_free(&image);
-        dir_.write("manifest.ndjson", read_file_text(dir_ / "manifest.ndjson") + manifest_line(i, i * 100, name));
+        dir_.write("manifest.ndjson",
+                   read_file_text(dir_ / "manifest.ndjson") + manifest_line(i, i * 100, name));
     }
     const std::string out = dir_ / "movie-20260101-120000.mp4";
     press(KEY_SPACE, 8);
@@ -199,11 +203,12 @@ TEST_F(EncodeSession, OnlyAKeyOtherThanModifiersAndLocksAfterTheHoldEndsTheOutco
         bool ends;
     };
     const Case cases[] = {
-        {KEY_SPACE, 8, true},        {KEY_A, 8, true},          {KEY_ENTER, 8, true},
-        {KEY_LEFT_SHIFT, 8, false},  {KEY_RIGHT_SHIFT, 8, false}, {KEY_LEFT_CONTROL, 8, false},
-        {KEY_RIGHT_ALT, 8, false},   {KEY_LEFT_SUPER, 8, false},  {KEY_CAPS_LOCK, 8, false},
-        {KEY_NUM_LOCK, 8, false},    {KEY_SCROLL_LOCK, 8, false},
-        {KEY_SPACE, 1, false},  // pressed while keys are still held back
+        {KEY_SPACE, 8, true},        {KEY_A, 8, true},
+        {KEY_ENTER, 8, true},        {KEY_LEFT_SHIFT, 8, false},
+        {KEY_RIGHT_SHIFT, 8, false}, {KEY_LEFT_CONTROL, 8, false},
+        {KEY_RIGHT_ALT, 8, false},   {KEY_LEFT_SUPER, 8, false},
+        {KEY_CAPS_LOCK, 8, false},   {KEY_NUM_LOCK, 8, false},
+        {KEY_SCROLL_LOCK, 8, false}, {KEY_SPACE, 1, false},  // pressed while keys are still held back
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.key) + " after " + std::to_string(c.polls_later));
@@ -224,7 +229,8 @@ TEST_F(EncodeSession, AClosedWindowSkipsTheOutcomeButNotTheEncoding) {
         const std::string name = "p" + std::to_string(i) + ".png";
         ASSERT_TRUE(platform_png_write((dir_ / name).c_str(), image));
         platform_image_free(&image);
-        dir_.write("manifest.ndjson", read_file_text(dir_ / "manifest.ndjson") + manifest_line(i, i * 10, name));
+        dir_.write("manifest.ndjson",
+                   read_file_text(dir_ / "manifest.ndjson") + manifest_line(i, i * 10, name));
     }
     platform_inject_close();
     platform_inject_wait(0);

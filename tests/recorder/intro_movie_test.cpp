@@ -171,7 +171,8 @@ TEST_F(IntroMovie, SoundStartsWithThePictureItBelongsTo) {
     const std::vector<float> sound = decode_sound(out, &rate);
     ASSERT_EQ(rate, kRate);
     size_t onset = 0;
-    while (onset < sound.size() && std::fabs(sound[onset]) < 0.1f) ++onset;
+    while (onset < sound.size() && std::fabs(sound[onset]) < 0.1f)
+        ++onset;
     // cue_a starts at 2 s and is heard then: the encoder's start-up delay is
     // neither left in nor taken off twice (either would move it 23 ms or more).
     EXPECT_NEAR(double(onset) / kRate, 2.0, 0.005) << "onset at " << double(onset) / kRate;
@@ -202,7 +203,8 @@ TEST_F(IntroMovie, MusicFollowsTheFadeOfTheLastScene) {
     auto rms = [&](double from) {
         double sum = 0;
         const size_t a = size_t(from * kRate), n = size_t(0.1 * kRate);
-        for (size_t i = a; i < a + n; ++i) sum += double(pcm[i]) * pcm[i];
+        for (size_t i = a; i < a + n; ++i)
+            sum += double(pcm[i]) * pcm[i];
         return std::sqrt(sum / double(n));
     };
     const double full = rms(7.0);
@@ -227,7 +229,8 @@ TEST_F(IntroMovie, AFrameFolderThatCannotBeMadeFailsBeforeDrawing) {
     load(false, false);
     const std::string out = out_dir_ / "no/such/folder/intro.mp4";
     EXPECT_EQ(run(out), 1);
-    EXPECT_NE(printed_.find("[intro-movie] cannot write " + out + ".frames/manifest.ndjson\n"), std::string::npos);
+    EXPECT_NE(printed_.find("[intro-movie] cannot write " + out + ".frames/manifest.ndjson\n"),
+              std::string::npos);
     EXPECT_FALSE(path_exists(out));
 }
 
@@ -286,7 +289,8 @@ struct HandScript {
             b.sound_count = 1;
             beats.push_back(b);
         }
-        for (size_t i = 0; i < beats.size(); ++i) beats[i].sounds = &sounds[i];
+        for (size_t i = 0; i < beats.size(); ++i)
+            beats[i].sounds = &sounds[i];
         std::snprintf(scene.id, sizeof scene.id, "only");
         scene.length = length;
         scene.fade_out = fade_out;

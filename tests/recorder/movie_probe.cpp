@@ -70,8 +70,8 @@ namespace {
 
 // Decodes every packet of the file's first stream of that type, handing each
 // decoded frame to `take`; false when there is no such stream or decoder.
-bool decode_stream(const std::string &path, AVMediaType type, const std::function<void(const AVFrame *)> &take,
-                   int *rate = nullptr) {
+bool decode_stream(const std::string &path, AVMediaType type,
+                   const std::function<void(const AVFrame *)> &take, int *rate = nullptr) {
     Input in(path);
     if (!in.fc) return false;
     const int stream = av_find_best_stream(in.fc, type, -1, -1, nullptr, 0);
@@ -87,7 +87,8 @@ bool decode_stream(const std::string &path, AVMediaType type, const std::functio
     AVPacket *pkt = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
     auto receive = [&] {
-        while (avcodec_receive_frame(dec, frame) >= 0) take(frame);
+        while (avcodec_receive_frame(dec, frame) >= 0)
+            take(frame);
     };
     while (av_read_frame(in.fc, pkt) >= 0) {
         if (pkt->stream_index == stream && avcodec_send_packet(dec, pkt) >= 0) receive();
@@ -141,13 +142,15 @@ std::vector<float> decode_sound(const std::string &path, int *rate) {
 Image solid_image(int w, int h, uint32_t rgba) {
     Image image = platform_image_alloc(w, h);
     for (size_t i = 0; image.data && i < size_t(w) * size_t(h); ++i)
-        for (int k = 0; k < 4; ++k) image.data[i * 4 + k] = static_cast<unsigned char>(rgba >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            image.data[i * 4 + k] = static_cast<unsigned char>(rgba >> (8 * k));
     return image;
 }
 
 std::string manifest_line(uint64_t seq, uint64_t ms, const std::string &png) {
     char line[256];
-    std::snprintf(line, sizeof line, "{\"seq\":%llu,\"ms\":%llu,\"trigger\":\"step\",\"json\":\"\",\"png\":\"%s\"}\n",
+    std::snprintf(line, sizeof line,
+                  "{\"seq\":%llu,\"ms\":%llu,\"trigger\":\"step\",\"json\":\"\",\"png\":\"%s\"}\n",
                   static_cast<unsigned long long>(seq), static_cast<unsigned long long>(ms), png.c_str());
     return line;
 }

@@ -50,7 +50,8 @@ class Folder {
 
 bool encode(const Folder &f, std::string *message, const PcmTrack *pcm = nullptr) {
     char text[256] = "unset";
-    const bool ok = mp4_encode_dir_av(f.dir().c_str(), f.out().c_str(), pcm, nullptr, nullptr, text, sizeof text);
+    const bool ok =
+        mp4_encode_dir_av(f.dir().c_str(), f.out().c_str(), pcm, nullptr, nullptr, text, sizeof text);
     *message = text;
     return ok;
 }
@@ -103,7 +104,8 @@ TEST(Mp4Assembly, EachPictureLastsUntilTheNextStampInSeqOrder) {
     const int n = 65;
     std::vector<uint64_t> ms(n);
     // Every 50 ms, with a tie at seq 11 and 12 and a stamp that goes back at 21.
-    for (int i = 0; i < n; ++i) ms[i] = uint64_t(i <= 10 ? i : i - 1) * 50;
+    for (int i = 0; i < n; ++i)
+        ms[i] = uint64_t(i <= 10 ? i : i - 1) * 50;
     ms[20] -= 70;
     for (int i = n - 1; i >= 0; --i) {  // the manifest lists them backwards
         const std::string name = "tick_" + std::to_string(1000 + i) + ".png";
@@ -127,7 +129,8 @@ TEST(Mp4Assembly, EachPictureLastsUntilTheNextStampInSeqOrder) {
     EXPECT_EQ(facts.durations, expected);
     EXPECT_EQ(facts.key_frames, (std::vector<int>{0, 30, 60}));
     int64_t total = 0;
-    for (int64_t d : expected) total += d;
+    for (int64_t d : expected)
+        total += d;
     EXPECT_EQ(facts.video_ticks, total);
 
     // Seq order, not the file's: the pictures alternate from blue at seq 1.
@@ -141,7 +144,8 @@ TEST(Mp4Assembly, DurationsOfTiesAndTheLastPicture) {
     auto entries = [](std::initializer_list<uint64_t> stamps) {
         std::vector<ManifestEntry> out;
         uint64_t seq = 1;
-        for (uint64_t ms : stamps) out.push_back({seq++, ms, "p.png"});
+        for (uint64_t ms : stamps)
+            out.push_back({seq++, ms, "p.png"});
         return out;
     };
     EXPECT_EQ(manifest_durations(entries({0})), (std::vector<int64_t>{9000}));
@@ -156,8 +160,8 @@ TEST(Mp4Assembly, StudioRangeColoursInTwoByTwoBlocks) {
         uint32_t rgba;
         int y, u, v;
     };
-    const Case cases[] = {{kWhite, 235, 128, 128},       {0xff000000u, 16, 128, 128}, {kRed, 82, 90, 240},
-                          {kGreen, 144, 54, 34},          {kBlue, 41, 240, 110},       {0xff808080u, 126, 128, 128}};
+    const Case cases[] = {{kWhite, 235, 128, 128}, {0xff000000u, 16, 128, 128}, {kRed, 82, 90, 240},
+                          {kGreen, 144, 54, 34},   {kBlue, 41, 240, 110},       {0xff808080u, 126, 128, 128}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rgba);
         Image image = solid_image(4, 2, c.rgba);
@@ -269,8 +273,8 @@ TEST(Mp4Assembly, ManifestReaderKeepsOnlyWholeLinesNamingAPictureOfTheFolder) {
     manifest_sort(&entries);
     EXPECT_EQ(entries[0].seq, 3u);
 
-    const std::string exact = "{\"seq\":1,\"ms\":0,\"png\":\"a.png\",\"t\":\"" +
-                              std::string(MANIFEST_LINE_MAX - 37, 'x') + "\"}";
+    const std::string exact =
+        "{\"seq\":1,\"ms\":0,\"png\":\"a.png\",\"t\":\"" + std::string(MANIFEST_LINE_MAX - 37, 'x') + "\"}";
     ASSERT_EQ(exact.size(), size_t(MANIFEST_LINE_MAX));
     EXPECT_EQ(manifest_parse(exact.data(), exact.size(), &entries), 1u);
 }
@@ -286,14 +290,15 @@ TEST(Mp4Assembly, ProgressGoesThroughItsPhasesAndCountsPictures) {
     std::vector<std::string> calls;
     auto record = [](const EncodeProgress *p, void *user) {
         static_cast<std::vector<std::string> *>(user)->push_back(std::string(p->phase) + " " +
-                                                                  std::to_string(p->frames_done) + "/" +
-                                                                  std::to_string(p->frame_count));
+                                                                 std::to_string(p->frames_done) + "/" +
+                                                                 std::to_string(p->frame_count));
         EXPECT_GE(p->elapsed, 0.0);
     };
     char message[256];
     ASSERT_TRUE(mp4_encode_dir(f.dir().c_str(), f.out().c_str(), record, &calls, message, sizeof message));
-    EXPECT_EQ(calls, (std::vector<std::string>{"Reading manifest 0/0", "Encoding 0/4", "Encoding 1/4", "Encoding 2/4",
-                                               "Encoding 3/4", "Encoding 4/4", "Muxing 4/4", "Done 4/4"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Reading manifest 0/0", "Encoding 0/4", "Encoding 1/4",
+                                               "Encoding 2/4", "Encoding 3/4", "Encoding 4/4", "Muxing 4/4",
+                                               "Done 4/4"}));
 
     // A failure never reports "Done".
     calls.clear();
@@ -434,7 +439,8 @@ TEST(Mp4Assembly, SoundTrackIsAacWithItsTwoByteConfiguration) {
         int rate, channels;
         std::vector<uint8_t> config;
     };
-    for (const Case &c : {Case{44100, 1, {0x12, 0x08}}, Case{48000, 2, {0x11, 0x90}}, Case{22050, 1, {0x13, 0x88}}}) {
+    for (const Case &c :
+         {Case{44100, 1, {0x12, 0x08}}, Case{48000, 2, {0x11, 0x90}}, Case{22050, 1, {0x13, 0x88}}}) {
         SCOPED_TRACE(c.rate);
         Folder f;
         for (int i = 0; i < 3; ++i) {

@@ -13,8 +13,8 @@
 
 #include "gfx/gfx.h"
 #include "platform/platform_window.h"
-#include "recorder/mp4_assembly.h"
 #include "recorder/movie_probe.h"
+#include "recorder/mp4_assembly.h"
 #include "save/save_fixture.h"
 #include "support/headless.h"
 #include "support/scoped_target.h"
@@ -24,7 +24,8 @@ namespace {
 std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
     return out;
 }
 
@@ -74,12 +75,13 @@ TEST_F(RecorderTest, EventsLeaveTheirStateFilePictureAndManifestLine) {
     world_.game.gold = 4321;
     recorder_capture("dialog:open:The \"Old\" Mill\\");
 
-    EXPECT_EQ(lines_of(manifest()),
-              (std::vector<std::string>{
-                  R"({"seq":1,"ms":0,"trigger":"step","json":"tick_000001.json","png":"tick_000001.png"})",
-                  R"({"seq":2,"ms":250,"trigger":"zone:isle","json":"tick_000002.json","png":"tick_000002.png"})",
-                  R"({"seq":3,"ms":1750,"trigger":"dialog:open:The \"Old\" Mill\\","json":"tick_000003.json",)"
-                  R"("png":"tick_000003.png"})"}));
+    EXPECT_EQ(
+        lines_of(manifest()),
+        (std::vector<std::string>{
+            R"({"seq":1,"ms":0,"trigger":"step","json":"tick_000001.json","png":"tick_000001.png"})",
+            R"({"seq":2,"ms":250,"trigger":"zone:isle","json":"tick_000002.json","png":"tick_000002.png"})",
+            R"({"seq":3,"ms":1750,"trigger":"dialog:open:The \"Old\" Mill\\","json":"tick_000003.json",)"
+            R"("png":"tick_000003.png"})"}));
 
     // The state of the event with its label, number and time after "version".
     JsonFile third(file("tick_000003.json"));
@@ -96,7 +98,8 @@ TEST_F(RecorderTest, EventsLeaveTheirStateFilePictureAndManifestLine) {
     JsonFile first(file("tick_000001.json"));
     ASSERT_NE(first.doc, nullptr);
     EXPECT_EQ(json_at(first.doc, "ms"), nullptr);
-    EXPECT_NE(read_file_text(file("tick_000001.json")).find("\"trigger\":\"step\",\"seq\":1,"), std::string::npos);
+    EXPECT_NE(read_file_text(file("tick_000001.json")).find("\"trigger\":\"step\",\"seq\":1,"),
+              std::string::npos);
 
     // The picture is the target as drawn, upright.
     Image picture{};
@@ -136,7 +139,8 @@ TEST_F(RecorderTest, NothingIsRecordedBeforeInitOrWithoutAGame) {
     EXPECT_EQ(manifest(), R"({"seq":1,"ms":0,"trigger":"","json":"tick_000001.json","png":""})"
                           "\n");
     char message[256];
-    EXPECT_FALSE(mp4_encode_dir(recorder_temp_dir(), movie_.c_str(), nullptr, nullptr, message, sizeof message));
+    EXPECT_FALSE(
+        mp4_encode_dir(recorder_temp_dir(), movie_.c_str(), nullptr, nullptr, message, sizeof message));
     EXPECT_STREQ(message, "manifest has no frames");
 }
 
@@ -172,7 +176,8 @@ TEST_F(RecorderTest, ShutdownSaysWhetherAnythingWasRecordedAndRemovesTheFolder) 
         SCOPED_TRACE(events);
         start();
         const std::string folder = recorder_temp_dir();
-        for (int i = 0; i < events; ++i) recorder_capture("step");
+        for (int i = 0; i < events; ++i)
+            recorder_capture("step");
         // A sub-folder and a link to something outside: the link goes, not
         // what it points at.
         const std::string outside = scratch_.write("keep/me.txt", "precious");
@@ -238,7 +243,8 @@ TEST_F(RecorderTest, ARecordingOfAFewEventsBecomesAMovie) {
         platform_clock_advance(0.2 * (i + 1));
     }
     char message[256];
-    ASSERT_TRUE(mp4_encode_dir(recorder_temp_dir(), movie_.c_str(), nullptr, nullptr, message, sizeof message))
+    ASSERT_TRUE(
+        mp4_encode_dir(recorder_temp_dir(), movie_.c_str(), nullptr, nullptr, message, sizeof message))
         << message;
     EXPECT_TRUE(recorder_shutdown());
     const MovieFacts facts = probe_movie(movie_);
