@@ -16,6 +16,7 @@
 #include "platform/platform_window.h"
 #include "recorder/movie_probe.h"
 #include "support/kit_scene.h"
+#include "support/scoped_target.h"
 #include "support/screen_pack.h"
 #include "support/temp_dir.h"
 #include "uikit/ui_kit.h"
@@ -143,18 +144,19 @@ class EncodeSession : public ::testing::Test {
         platform_inject_key(key, true);
         platform_inject_key(key, false);
     }
-    // The last frame shown, against the panel drawn by hand. The legacy panel
-    // lies over what the target held (here: the new target's nothing).
-    bool shows(const EncodeProgress &p, const char *message) {
-        Pixels shown(*pack_.target());
-        RenderTarget &t = *pack_.target();
-        gfx_target_begin(t);
+    // The last frame shown, against the panel drawn by hand into a target of
+    // its own. The legacy panel lies over what the target held (here: the new
+    // target's nothing).
+    bool shows(const Pixels &shown, const EncodeProgress &p, const char *message) {
+        ScopedTarget scratch(shown.width(), shown.height());
+        gfx_target_begin(scratch.get());
         gfx_clear(0x00000000u);
         draw_panel(&p, message);
         gfx_target_end();
-        Pixels expected(t);
+        Pixels expected(scratch.get());
         return shown.ok() && shown.hash() == expected.hash();
     }
+    bool shows(const EncodeProgress &p, const char *message) { return shows(Pixels(*pack_.target()), p, message); }
 
     ScreenPack pack_{default_pack_dir()};
     SteppedClock clock_{0.1};
@@ -192,7 +194,7 @@ TEST_F(EncodeSession, ARecordingBecomesAMovieAndTheOutcomeNamesItsFile) {
     bool matched = false;
     // The elapsed time is the encoder's own: look for it among the tenths.
     for (int tenth = 0; tenth < 100 && !matched; ++tenth)
-        matched = shows(EncodeProgress{3, 3, tenth / 10.0, status.c_str()}, "Press any key to exit");
+        matched = shows(shown, EncodeProgress{3, 3, tenth / 10.0, status.c_str()}, "Press any key to exit");
     EXPECT_TRUE(matched);
 }
 
