@@ -45,8 +45,8 @@ bool qoi_encode(const Image &image, std::vector<unsigned char> *out) {
     if (!image.data || image.width <= 0 || image.height <= 0) return false;
     const size_t pixels = size_t(image.width) * size_t(image.height);
     out->reserve(HEADER_SIZE + pixels + sizeof END_MARK);
-    const unsigned char magic[4] = {'q', 'o', 'i', 'f'};
-    out->insert(out->end(), magic, magic + 4);
+    for (unsigned char c : {'q', 'o', 'i', 'f'})
+        out->push_back(c);
     put_u32(out, static_cast<uint32_t>(image.width));
     put_u32(out, static_cast<uint32_t>(image.height));
     out->push_back(4);  // channels
