@@ -1,6 +1,7 @@
 // Headless drawing on the software renderer: a lattice background of 1,100 x
-// 700, and presenting a full 1920 x 1080 render target, measured beside a plain
-// memcpy of the same bytes.
+// 700, presenting a full 1920 x 1080 render target (measured beside a plain
+// memcpy of the same bytes) and the legacy design screen five times over in
+// that window, each as a clear and a draw and as one picture call.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -34,21 +35,32 @@ void BM_LatticeBackground(benchmark::State &state) {
 }
 BENCHMARK(BM_LatticeBackground)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-void BM_PresentFullTarget(benchmark::State &state) {
+// A picture of w x h (a lattice on a dark ground) shown at x, y, sw x sh in
+// the full window each frame: arg 0 as a clear and a draw, 1 as one picture
+// call.
+void present_picture(benchmark::State &state, int w, int h, int x, int y, int sw, int sh) {
     if (!platform_headless_open(FULL_W, FULL_H)) {
         state.SkipWithError("no headless surface");
         return;
     }
-    RenderTarget target = gfx_target_create(FULL_W, FULL_H);
+    RenderTarget target = gfx_target_create(w, h);
+    gfx_texture_point(target.texture);
     gfx_target_begin(target);
     gfx_clear(0xff203040u);
-    lattice_fill(100, 100, 800, 600);
+    lattice_fill(w / 16, h / 16, w * 7 / 8, h * 7 / 8);
     gfx_target_end();
-    RectF all = {0, 0, static_cast<float>(FULL_W), static_cast<float>(FULL_H)};
+    const bool picture = state.range(0) != 0;
+    const RectF all = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    const RectF dst = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(sw),
+                       static_cast<float>(sh)};
     for (auto _ : state) {
         gfx_frame_begin();
-        gfx_clear(0xff000000u);
-        gfx_texture_draw(target.texture, all, all, 0xffffffffu);
+        if (picture) {
+            gfx_picture_show(target.texture, x, y, sw, sh, 0xff000000u);
+        } else {
+            gfx_clear(0xff000000u);
+            gfx_texture_draw(target.texture, all, dst, 0xffffffffu);
+        }
         platform_frame_present();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FULL_W * FULL_H * 4);
@@ -56,7 +68,17 @@ void BM_PresentFullTarget(benchmark::State &state) {
     lattice_shutdown();
     platform_window_close();
 }
-BENCHMARK(BM_PresentFullTarget)->Unit(benchmark::kMillisecond);
+
+void BM_PresentFullTarget(benchmark::State &state) {
+    present_picture(state, FULL_W, FULL_H, 0, 0, FULL_W, FULL_H);
+}
+BENCHMARK(BM_PresentFullTarget)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The legacy design screen five times over, centred.
+void BM_PresentLegacyScaled(benchmark::State &state) {
+    present_picture(state, 320, 200, 160, 40, 1600, 1000);
+}
+BENCHMARK(BM_PresentLegacyScaled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyFullTarget(benchmark::State &state) {
     std::vector<unsigned char> from(size_t(FULL_W) * FULL_H * 4, 0x5a);

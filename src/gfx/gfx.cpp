@@ -194,6 +194,10 @@ void gfx_texture_draw(Texture texture, RectF src, RectF dst, PackedRgba tint) {
     platform_draw_texture(texture, src, dst, tint);
 }
 
+void gfx_picture_show(Texture texture, int x, int y, int w, int h, PackedRgba background) {
+    platform_show_picture(texture, x, y, w, h, background);
+}
+
 Texture gfx_texture_from_image(Image image) {
     if (!image.data || image.width < 1 || image.height < 1) return Texture{0, 0, 0};
     return platform_texture_create(image.width, image.height, image.data);

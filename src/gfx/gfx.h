@@ -47,6 +47,10 @@ void gfx_zoom_end();
 // Part of a texture stretched into dst, origin (0, 0), no rotation; a negative
 // source width mirrors left-right, a negative source height flips.
 void gfx_texture_draw(Texture texture, RectF src, RectF dst, PackedRgba tint);
+// The surface filled with the background and the whole texture drawn into
+// the rectangle, as one call the platform can do cheaply (the empty texture:
+// the background alone).
+void gfx_picture_show(Texture texture, int x, int y, int w, int h, PackedRgba background);
 // Uploads an image; the empty texture for an empty image or when no window is
 // open or the renderer refuses.
 Texture gfx_texture_from_image(Image image);

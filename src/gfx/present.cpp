@@ -202,7 +202,6 @@ void present_end() {
 void present_scaled(RenderTarget target) {
     const Layout &l = g_layout;
     gfx_frame_begin();
-    gfx_clear(0xff000000u);
     int aw, ah, ox, oy;
     available_area(&aw, &ah, &ox, &oy);
     const int tw = target.texture.width, th = target.texture.height;
@@ -236,9 +235,7 @@ void present_scaled(RenderTarget target) {
     }
     const int dx = (aw - dw) / 2 + ox;
     const int dy = (ah - dh) / 2 + oy;
-    if (target.id != 0)
-        gfx_texture_draw(target.texture, RectF{0.0f, 0.0f, float(tw), float(th)},
-                         RectF{float(dx), float(dy), float(dw), float(dh)}, 0xffffffffu);
+    gfx_picture_show(target.texture, dx, dy, dw, dh, 0xff000000u);
     s_dst_x = dx;
     s_dst_y = dy;
     s_dst_w = dw;

@@ -2,6 +2,7 @@
 // render targets, clip, view scale, shapes, textured quads and labels.
 #include "platform/platform_render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -420,6 +421,86 @@ void platform_draw_texture(Texture texture, RectF src, RectF dst, uint32_t tint)
         SDL_RenderCopyExF(s_renderer, slot->texture, &from, &to, 0.0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
     }
+}
+
+namespace {
+
+std::vector<uint32_t> s_picture;  // a target's pixels, read back to be widened
+std::vector<uint32_t> s_row;
+
+// Copies the whole of a target, kx by ky times its size, onto the headless
+// screen at x, y (inside it): each source row is widened once and stored ky
+// times, where the renderer's own stretch steps through every pixel. False,
+// with nothing drawn, when the target cannot be read.
+bool widen_onto_screen(const Slot &slot, int x, int y, int kx, int ky) {
+    const int w = slot.w, h = slot.h;
+    s_picture.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // Switching targets runs what was queued for the screen, so that it lies
+    // under the picture as it would with the picture queued after it.
+    SDL_SetRenderTarget(s_renderer, slot.texture);
+    SDL_RenderSetClipRect(s_renderer, nullptr);
+    const bool read =
+        SDL_RenderReadPixels(s_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s_picture.data(), w * 4) == 0;
+    switch_to(s_current);
+    if (!read) return false;
+    const int row_w = w * kx;
+    s_row.resize(static_cast<size_t>(row_w));
+    for (int sy = 0; sy < h; ++sy) {
+        const uint32_t *from = s_picture.data() + static_cast<size_t>(sy) * static_cast<size_t>(w);
+        const uint32_t *row = from;
+        if (kx > 1) {
+            uint32_t *to = s_row.data();
+            for (int sx = 0; sx < w; ++sx, to += kx)
+                std::fill(to, to + kx, from[sx]);
+            row = s_row.data();
+        }
+        for (int r = 0; r < ky; ++r) {
+            SDL_Rect line = {x, y + sy * ky + r, row_w, 1};
+            SDL_UpdateTexture(s_screen, &line, row, row_w * 4);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void platform_show_picture(Texture texture, int x, int y, int w, int h, uint32_t background) {
+    if (!s_renderer) return;
+    const RectF all = {0.0f, 0.0f, static_cast<float>(texture.width), static_cast<float>(texture.height)};
+    const RectF dst = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                       static_cast<float>(h)};
+    const Slot *slot = lookup(texture.id);
+    int sw = 0, sh = 0;
+    platform_draw_surface_size(&sw, &sh);
+    // A picture copied opaquely over every pixel of its rectangle leaves only
+    // the bands around it to clear. The GPU clears for nothing and is left be.
+    const bool covers = s_software && slot && slot->texture != s_current && (slot->opaque || slot->target) &&
+                        texture.width == slot->w && texture.height == slot->h && s_scale == 1.0f &&
+                        !s_clip_on && w > 0 && h > 0 && x >= 0 && y >= 0 && w <= sw - x && h <= sh - y;
+    if (!covers) {
+        platform_clear(background);
+        platform_draw_texture(texture, all, dst, 0xffffffffu);
+        return;
+    }
+    SDL_Rect bands[4];
+    int n = 0;
+    if (y > 0) bands[n++] = SDL_Rect{0, 0, sw, y};
+    if (y + h < sh) bands[n++] = SDL_Rect{0, y + h, sw, sh - y - h};
+    if (x > 0) bands[n++] = SDL_Rect{0, y, x, h};
+    if (x + w < sw) bands[n++] = SDL_Rect{x + w, y, sw - x - w, h};
+    if (n > 0) {
+        Uint8 r, g, b, a;
+        unpack(background, &r, &g, &b, &a);
+        SDL_SetRenderDrawColor(s_renderer, r, g, b, a);
+        SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRects(s_renderer, bands, n);
+    }
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(slot->texture, &mode);
+    const bool widen = s_screen && !s_current && slot->target && mode == SDL_ScaleModeNearest &&
+                       (w != slot->w || h != slot->h) && w % slot->w == 0 && h % slot->h == 0;
+    if (widen && widen_onto_screen(*slot, x, y, w / slot->w, h / slot->h)) return;
+    platform_draw_texture(texture, all, dst, 0xffffffffu);
 }
 
 // ------------------------------------------------------------------ labels

@@ -93,6 +93,12 @@ void platform_fill_triangles(const Vec2 *points, int count, uint32_t rgba);
 // Draws the src rectangle of the texture (texture pixels; a negative width or
 // height mirrors the region [x, x + |w|) across that axis) stretched into dst.
 void platform_draw_texture(Texture texture, RectF src, RectF dst, uint32_t tint);
+// A whole screen's picture: the same pixels as platform_clear(background) then
+// platform_draw_texture of all of the texture into x, y, w, h with a white
+// tint. A target or opaque texture that lies inside the surface is cheaper:
+// only the bands around it are cleared, and a target widened by whole
+// multiples onto the headless screen is copied row by row.
+void platform_show_picture(Texture texture, int x, int y, int w, int h, uint32_t background);
 
 // ------------------------------------------------------------------ labels
 

@@ -346,6 +346,9 @@ int RunCombat(Game *game, Map *map, Fog *fog, SpriteBank *sprites, RenderTarget 
     state.unit_id = -1;
     const int first = combat_next_unit(&state);
     if (first < 0) return end_lost(true);
+    // Without a window no frame is shown and no command comes: the battle
+    // ends as a closed window ends it, rather than waiting for ever.
+    if (frame_host_window_width() <= 0) return end_lost(false);
     state.unit_id = first;
 
     const double start = frame_host_time();

@@ -66,6 +66,46 @@ bool present_frame(RenderTarget *target, PackedRgba fill = 0xff204060u) {
     return remade;
 }
 
+// Presents a design picture whose every pixel differs from its neighbours, and
+// checks each window pixel: the design pixel it shows at the integer scale, or
+// black outside it. Returns how many differ (the first is reported).
+int present_pattern_mismatches(RenderTarget *target) {
+    present_refit(target);
+    const int w = target->texture.width, h = target->texture.height;
+    Image pattern = gfx_image_solid(w, h, 0xff000000u);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            unsigned char *p = pattern.data + (size_t(y) * w + x) * 4;
+            p[0] = (unsigned char)(x * 7 + y);
+            p[1] = (unsigned char)(y * 5 + x / 3);
+            p[2] = (unsigned char)(x ^ y);
+        }
+    Texture picture = gfx_texture_from_image(pattern);
+    gfx_image_free(pattern);
+    present_begin(*target);
+    gfx_texture_draw(picture, RectF{0, 0, float(w), float(h)}, RectF{0, 0, float(w), float(h)}, 0xffffffffu);
+    present_end();
+    present_scaled(*target);
+    Image screen{};
+    EXPECT_TRUE(platform_screen_read(&screen));
+    Pixels shown(screen);
+    Pixels design(*target);
+    frame_host_end_frame();
+    gfx_texture_free(picture);
+    int dx, dy, dw, dh;
+    present_last_dst(&dx, &dy, &dw, &dh);
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); y++)
+        for (int x = 0; x < shown.width(); x++) {
+            const bool inside = x >= dx && y >= dy && x < dx + dw && y < dy + dh;
+            const PackedRgba want = inside ? design.at((x - dx) * w / dw, (y - dy) * h / dh) : 0xff000000u;
+            if (shown.at(x, y) != want && wrong++ == 0)
+                ADD_FAILURE() << "window pixel " << x << "," << y << ": " << std::hex << shown.at(x, y)
+                              << ", not " << want;
+        }
+    return wrong;
+}
+
 ModernPackOptions native_pack(int native_w = 1280, int native_h = 720, int tile_w = 64, int tile_h = 48) {
     ModernPackOptions o;
     o.native_w = native_w;
@@ -99,6 +139,7 @@ TEST(Present, TheLegacyPictureIsCentredAtAnIntegerScale) {
         EXPECT_EQ(target.id, id);
         EXPECT_EQ(design_size(), (std::vector<int>{320, 200}));
         EXPECT_EQ(last_dst(), c.dst);
+        EXPECT_EQ(present_pattern_mismatches(&target), 0);
         gfx_target_free(target);
     }
 }

@@ -1,9 +1,14 @@
 // Drawing on the headless surface: targets stored upright, the texture handle
-// table, tint, mirroring, blending, clipping, the view scale and labels.
+// table, tint, mirroring, blending, clipping, the view scale, labels and the
+// whole-screen picture's cheap forms against the plain clear and draw.
 #include "platform/platform_render.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/platform_window.h"
@@ -268,6 +273,208 @@ TEST_F(RenderTest, HeadlessResizeKeepsTexturesAndChangesTheScreen) {
     Pixels shown(screen);
     EXPECT_EQ(shown.width(), 100);
     EXPECT_EQ(shown.at(99, 29), RED);
+}
+
+// ------------------------------------------------------------------ picture
+
+enum class Source { TARGET, OPAQUE_TEXTURE, TRANSLUCENT_TEXTURE, NONE };
+enum class Extra { NONE, SMOOTH, VIEW_SCALE, CLIP, ONTO_TARGET };
+
+struct PictureCase {
+    const char *name;
+    int surface_w, surface_h;
+    Source source;
+    int pic_w, pic_h;
+    int x, y, w, h;
+    uint32_t background;
+    Extra extra;
+    bool reference;  // nearest pixels at whole multiples: worked out here too
+};
+
+// Pixels that differ from their neighbours and from row to row, so that a
+// column or row taken one off shows; translucent ones where asked.
+std::vector<unsigned char> pattern(int w, int h, bool translucent) {
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char *p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<unsigned char>(17 + x * 29);
+            p[1] = static_cast<unsigned char>(3 + y * 41);
+            p[2] = static_cast<unsigned char>(x * y * 13 + x + y);
+            p[3] = translucent && (x + y) % 3 == 0 ? 0x80 : 0xff;
+        }
+    return px;
+}
+
+uint32_t word_at(const std::vector<unsigned char> &px, int w, int x, int y) {
+    const unsigned char *p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// The first pixel where two pictures differ, and how many do; empty when none.
+std::string difference(const Pixels &got, const Pixels &want) {
+    if (got.width() != want.width() || got.height() != want.height()) return "the sizes differ";
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            if (got.at(x, y) == want.at(x, y)) continue;
+            if (count++ == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, "at %d,%d: %08x, not %08x", x, y, got.at(x, y),
+                              want.at(x, y));
+                first = text;
+            }
+        }
+    return count == 0 ? std::string() : first + " (" + std::to_string(count) + " pixels)";
+}
+
+// One case drawn once through the picture call and once as a clear and a draw,
+// each between the same drawing before (which the picture must cover) and
+// after (which must lie over it).
+class PictureScene {
+   public:
+    explicit PictureScene(const PictureCase &c) : c_(c), surface_(c.surface_w, c.surface_h) {
+        if (!surface_.ok()) return;
+        if (c.source != Source::NONE) {
+            source_px_ = pattern(c.pic_w, c.pic_h, c.source == Source::TRANSLUCENT_TEXTURE);
+            texture_ = platform_texture_create(c.pic_w, c.pic_h, source_px_.data());
+        }
+        if (c.source == Source::TARGET) {
+            // Mostly the pattern, copied; a bottom row left transparent black
+            // but for a translucent stretch on its left.
+            target_ = platform_target_create(c.pic_w, c.pic_h);
+            platform_target_begin(target_);
+            platform_draw_texture(texture_, {0, 0, float(c.pic_w), float(c.pic_h - 1)},
+                                  {0, 0, float(c.pic_w), float(c.pic_h - 1)}, WHITE);
+            platform_fill_rect(0, float(c.pic_h - 1), float((c.pic_w + 1) / 2), 1, 0x804080ffu);
+            platform_target_end();
+            Pixels read(target_);
+            source_px_.assign(read.image().data, read.image().data + size_t(c.pic_w) * c.pic_h * 4);
+        }
+        if (c.extra == Extra::SMOOTH) platform_texture_smooth(picture(), true);
+        if (c.extra == Extra::ONTO_TARGET) onto_ = platform_target_create(c.surface_w, c.surface_h);
+    }
+    ~PictureScene() {
+        if (target_.id) platform_target_free(target_);
+        if (onto_.id) platform_target_free(onto_);
+        platform_texture_free(texture_);
+    }
+    bool ok() const { return surface_.ok() && (c_.source == Source::NONE || picture().id != 0); }
+    Texture picture() const { return c_.source == Source::TARGET ? target_.texture : texture_; }
+
+    void before() {
+        if (onto_.id) platform_target_begin(onto_);
+        platform_clear(GREEN);
+        platform_fill_rect(2, 2, 10, 10, RED);
+        if (c_.extra == Extra::VIEW_SCALE) platform_view_scale(2.0f);
+        if (c_.extra == Extra::CLIP) platform_clip_set(3, 2, c_.surface_w / 2, c_.surface_h - 4);
+    }
+    void show() { platform_show_picture(picture(), c_.x, c_.y, c_.w, c_.h, c_.background); }
+    void clear_and_draw() {
+        platform_clear(c_.background);
+        platform_draw_texture(picture(), {0, 0, float(c_.pic_w), float(c_.pic_h)},
+                              {float(c_.x), float(c_.y), float(c_.w), float(c_.h)}, WHITE);
+    }
+    void after() {
+        platform_view_scale(1.0f);
+        platform_clip_clear();
+        platform_fill_rect(1, 1, float(c_.surface_w / 2), float(c_.surface_h / 2), 0x600000ffu);
+    }
+    std::unique_ptr<Pixels> read() {
+        if (onto_.id) return std::make_unique<Pixels>(onto_);
+        Image screen{};
+        platform_screen_read(&screen);
+        return std::make_unique<Pixels>(screen);
+    }
+
+    // What a nearest-pixel copy at whole multiples puts at x, y.
+    uint32_t expected(int x, int y) const {
+        const int left = c_.w < 0 ? c_.x + c_.w : c_.x;
+        const int top = c_.h < 0 ? c_.y + c_.h : c_.y;
+        const int w = std::abs(c_.w), h = std::abs(c_.h);
+        if (c_.source == Source::NONE || x < left || y < top || x >= left + w || y >= top + h)
+            return c_.background;
+        int sx = (x - left) / (w / c_.pic_w);
+        int sy = (y - top) / (h / c_.pic_h);
+        if (c_.w < 0) sx = c_.pic_w - 1 - sx;
+        if (c_.h < 0) sy = c_.pic_h - 1 - sy;
+        return word_at(source_px_, c_.pic_w, sx, sy);
+    }
+
+   private:
+    PictureCase c_;
+    ScopedHeadless surface_;
+    std::vector<unsigned char> source_px_;
+    Texture texture_{0, 0, 0};
+    RenderTarget target_{0, {0, 0, 0}};
+    RenderTarget onto_{0, {0, 0, 0}};
+};
+
+TEST(ShowPicture, GivesThePixelsOfAClearAndADraw) {
+    constexpr uint32_t HALF_BROWN = 0x80204080u;
+    const PictureCase cases[] = {
+        {"legacy design five times in a wide window", 1920, 1080, Source::TARGET, 320, 200, 160, 40, 1600,
+         1000, BLACK, Extra::NONE, true},
+        {"odd sizes, thrice, bands on all four sides", 101, 77, Source::TARGET, 13, 7, 5, 9, 39, 21,
+         HALF_BROWN, Extra::NONE, true},
+        {"wider than tall multiples at the left edge", 50, 20, Source::TARGET, 9, 5, 0, 3, 36, 10, BLACK,
+         Extra::NONE, true},
+        {"filling the surface, no bands", 64, 48, Source::TARGET, 16, 12, 0, 0, 64, 48, HALF_BROWN,
+         Extra::NONE, true},
+        {"own size at an odd offset", 64, 48, Source::TARGET, 30, 20, 17, 11, 30, 20, BLACK, Extra::NONE,
+         true},
+        {"own size in the bottom right corner", 64, 48, Source::TARGET, 30, 20, 34, 28, 30, 20, BLACK,
+         Extra::NONE, true},
+        {"twice, cropped by the surface", 48, 30, Source::TARGET, 32, 20, -8, -6, 64, 40, BLACK, Extra::NONE,
+         true},
+        {"twice, past the right edge", 48, 30, Source::TARGET, 16, 10, 20, 4, 32, 20, BLACK, Extra::NONE,
+         true},
+        {"mirrored left-right", 64, 48, Source::TARGET, 16, 12, 40, 4, -32, 24, BLACK, Extra::NONE, true},
+        {"flipped upside down", 64, 48, Source::TARGET, 16, 12, 4, 40, 32, -24, BLACK, Extra::NONE, true},
+        {"not a whole multiple", 64, 48, Source::TARGET, 16, 12, 3, 4, 40, 30, BLACK, Extra::NONE, false},
+        {"shrunk", 64, 48, Source::TARGET, 60, 40, 2, 3, 45, 30, BLACK, Extra::NONE, false},
+        {"smoothed at a whole multiple", 64, 48, Source::TARGET, 16, 12, 5, 6, 48, 36, BLACK, Extra::SMOOTH,
+         false},
+        {"under a view scale", 64, 48, Source::TARGET, 8, 6, 3, 2, 16, 12, BLACK, Extra::VIEW_SCALE, false},
+        {"clipped", 64, 48, Source::TARGET, 16, 12, 6, 4, 48, 36, BLACK, Extra::CLIP, false},
+        {"onto a target", 50, 40, Source::TARGET, 12, 9, 7, 2, 36, 27, HALF_BROWN, Extra::ONTO_TARGET, true},
+        {"an opaque texture, twice", 64, 48, Source::OPAQUE_TEXTURE, 13, 11, 9, 5, 26, 22, BLACK, Extra::NONE,
+         true},
+        {"an opaque texture at its own size", 64, 48, Source::OPAQUE_TEXTURE, 13, 11, 9, 5, 13, 11,
+         HALF_BROWN, Extra::NONE, true},
+        {"a translucent texture blends", 64, 48, Source::TRANSLUCENT_TEXTURE, 13, 11, 9, 5, 26, 22, BLACK,
+         Extra::NONE, false},
+        {"no picture: the background alone", 64, 48, Source::NONE, 16, 12, 8, 6, 32, 24, HALF_BROWN,
+         Extra::NONE, true},
+    };
+    for (const PictureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureScene scene(c);
+        ASSERT_TRUE(scene.ok());
+        scene.before();
+        scene.show();
+        if (c.reference) {
+            std::unique_ptr<Pixels> shown = scene.read();
+            ASSERT_TRUE(shown->ok());
+            int wrong = 0;
+            for (int y = 0; y < c.surface_h; ++y)
+                for (int x = 0; x < c.surface_w; ++x)
+                    if (shown->at(x, y) != scene.expected(x, y) && wrong++ == 0)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shown->at(x, y)
+                                      << ", not " << scene.expected(x, y);
+            EXPECT_EQ(wrong, 0);
+        }
+        scene.after();
+        std::unique_ptr<Pixels> shown = scene.read();
+        scene.before();
+        scene.clear_and_draw();
+        scene.after();
+        std::unique_ptr<Pixels> drawn = scene.read();
+        ASSERT_TRUE(shown->ok() && drawn->ok());
+        const std::string problem = difference(*shown, *drawn);
+        EXPECT_TRUE(problem.empty()) << problem;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "screens/battle_fixture.h"
 #include "screens/combat_screen.h"
 #include "world/army.h"
+#include "pack/pack_stack.h"
+#include "support/complete_pack.h"
+#include "support/temp_dir.h"
 #include "platform/platform_window.h"
 
 namespace {
@@ -368,6 +371,33 @@ TEST(CombatLoop, AnArmyOfNoneLosesAtOnce) {
     EXPECT_FALSE(frame_host_should_close()) << "no frame was shown";
     EXPECT_EQ(s.game()->gold, gold);
     EXPECT_EQ(RunCombat(nullptr, nullptr, nullptr, s.sprites(), s.target(), true, &band), 1);
+}
+
+// With no window to show it in, the battle counts as lost at once and the
+// game is left alone.
+TEST(CombatLoop, WithoutAWindowTheBattleEndsLost) {
+    ScopedResources res;
+    if (!path_exists(default_pack_dir() + "/game.json")) GTEST_SKIP() << "the default pack is not built";
+    PackLoad load = complete_pack_load(default_pack_dir(), res.get(), true);
+    ASSERT_TRUE(load.ok) << load.out;
+    Game game{};
+    game.resources = res.get();
+    GameInitSeeded(&game, "Tester", 0, DIFFICULTY_NORMAL, 0, 3);
+    Game before{};
+    before.resources = res.get();
+    ASSERT_TRUE(GameCopy(&before, &game));
+    GarrisonSlot band[GAME_ARMY_SLOTS] = {};
+    game_copy_id(band[0].troop_id, sizeof band[0].troop_id, "peasants");
+    band[0].count = 1;
+    CombatTarget target{};
+    target.army = band;
+    target.slot_count = GAME_ARMY_SLOTS;
+    EXPECT_EQ(RunCombat(&game, nullptr, nullptr, nullptr, nullptr, true, &target), 1);
+    EXPECT_EQ(game.gold, before.gold);
+    EXPECT_TRUE(same_army(game, before));
+    GameFree(&before);
+    GameFree(&game);
+    pack_stack_clear();
 }
 
 // The foe falls to the first shot; closing the window over the victory
