@@ -161,16 +161,9 @@ std::unique_ptr<Pixels> ViewScreen::picture() {
     return std::make_unique<Pixels>(target_);
 }
 
-// The modern pages show key hints only while the keyboard was used last: a
-// picture must not depend on the input of the tests before it.
-static void keyboard_last() {
-    platform_inject_key(KEY_F12, true);
-    platform_inject_key(KEY_F12, false);
-    end_frame();
-    (void)input_key_pressed(KEY_F12);
-}
-
 std::string ViewScreen::golden(const std::string &name) {
+    // The modern pages show key hints only while the keyboard was used last: a
+    // picture must not depend on the input of the tests before it.
     keyboard_last();
     auto p = picture();
     const std::string full = std::string("views_") + view_mode_name(mode_) + "_" + name;
