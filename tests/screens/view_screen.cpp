@@ -14,13 +14,11 @@
 #include "gfx/text.h"
 #include "gfx/tile_cache.h"
 #include "gfx/tile_variants.h"
-#include "input/input.h"
 #include "input/touch.h"
 #include "pack/pack_fs.h"
 #include "pack/pack_stack.h"
 #include "platform/platform_image.h"
 #include "platform/platform_input.h"
-#include "platform/platform_keys.h"
 #include "platform/platform_window.h"
 #include "resources/resources.h"
 #include "screens/views.h"
@@ -162,8 +160,8 @@ std::unique_ptr<Pixels> ViewScreen::picture() {
 }
 
 std::string ViewScreen::golden(const std::string &name) {
-    // The modern pages show key hints only while the keyboard was used last: a
-    // picture must not depend on the input of the tests before it.
+    // Key hints show only while the keyboard was used last: a picture must
+    // not depend on the input of the tests before it.
     keyboard_last();
     auto p = picture();
     const std::string full = std::string("views_") + view_mode_name(mode_) + "_" + name;
