@@ -1,10 +1,11 @@
 // The modern overlays drawn over the default pack forced into the modern mode:
 // the dialog as a message, face or scene page, the bridge's direction note,
-// the foe and sail questions, the controls list, the castle pages, and the
-// alcove and dwelling pages, pinned by golden hashes and probed where a fault
+// the foe and sail questions, the controls list, the castle pages, the town
+// screen, and the alcove and dwelling pages, pinned by golden hashes and probed where a fault
 // would show.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -12,6 +13,8 @@
 
 #include "adventure/adventure_spells.h"
 #include "gfx/palette.h"
+#include "gfx/sprite_bank.h"
+#include "gfx/text.h"
 #include "input/touch.h"
 #include "platform/platform_keys.h"
 #include "screens/adventure_frame_fixture.h"
@@ -20,11 +23,14 @@
 #include "screens/modern_castle.h"
 #include "screens/modern_overlay.h"
 #include "screens/spells_gate_controls.h"
+#include "screens/town_view.h"
 #include "support/touch_frames.h"
 #include "support/ui_input.h"
 #include "uikit/modern_list.h"
 #include "uikit/pages.h"
 #include "world/castle_report.h"
+#include "world/game.h"
+#include "world/towns.h"
 
 namespace {
 
@@ -512,6 +518,220 @@ TEST_F(ModernOverlays, TheDwellingPages) {
     expect_golden(*outcome, "dwelling_outcome");
     EXPECT_EQ(rows_registered(PROMPT_LIST_ID), 1);
     game().gold = gold;
+}
+
+// ---------------------------------------------------------------- town
+
+class ModernTownOverlay : public ModernOverlays {
+   protected:
+    void SetUp() override {
+        ModernOverlays::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (int i = 0; i < res()->town_count && !town; ++i)
+            if (resources_zone_by_id(res(), res()->towns[i].zone)) town = &res()->towns[i];
+        ASSERT_NE(town, nullptr) << "the pack has a town in a known zone";
+        saved_contract = game().active_contract;
+        open(town->boat_x, town->boat_y);
+    }
+    void TearDown() override {
+        std::snprintf(game().active_contract, sizeof game().active_contract, "%s", saved_contract.c_str());
+        ModernOverlays::TearDown();
+    }
+    void open(int boat_x, int boat_y) {
+        game_copy_id(game().at_town, sizeof game().at_town, town->id);
+        GameTouchTown(&game(), town->id);
+        views_open_town(town->name, town->id, boat_x, boat_y);
+        views_set(VIEW_TOWN);
+    }
+    int town_index() const { return int(town - res()->towns); }
+
+    TownDef *town = nullptr;
+    std::string saved_contract;
+};
+
+TEST_F(ModernTownOverlay, EveryFaceWithItsRows) {
+    struct Case {
+        const char *name;
+        int row;  // -2 the arrival scene, -1 the menu, else the page of that row
+        const char *result;
+        bool as_dialog;
+        bool question;
+        int town_rows;  // rows on the town's list, -1: only the last, at its own number
+        int dialog_rows;
+    };
+    const int menu = TOWN_MENU_ROWS;
+    const Case cases[] = {
+        {"town_arrival", -2, nullptr, false, false, 2, 0},
+        {"town_menu", -1, nullptr, false, false, menu, 0},
+        {"town_contracts", TOWN_ROW_CONTRACT, nullptr, false, false, 0, 0},
+        {"town_information", TOWN_ROW_INFO, nullptr, false, false, -1, 0},
+        {"town_boat", TOWN_ROW_BOAT, nullptr, false, false, 0, 0},
+        {"town_temple", TOWN_ROW_SPELL, nullptr, false, false, 0, 0},
+        {"town_siege", TOWN_ROW_SIEGE, nullptr, false, false, 0, 0},
+        {"town_result_dialog", TOWN_ROW_SIEGE, "Your siege weapons are ready.", true, false, 0, 1},
+        {"town_question", TOWN_ROW_BOAT, nullptr, false, true, 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.row == -2)
+            views_gallery_town_scene(0);
+        else
+            views_gallery_town(&game(), c.row, 0, c.result, c.as_dialog);
+        if (c.question) {
+            // The loop asks the town's confirmations in place.
+            prompt_yes_no_open("Boat", "Rent the boat for a week?");
+            prompt_set_req_kind(REQ_IN_PLACE);
+        }
+        auto p = shot(c.name);
+        expect_golden(*p, c.name);
+        const int rows =
+            c.town_rows == 0 && !c.as_dialog && !c.question ? views_town_list_rows(&game()) : c.town_rows;
+        if (rows >= 0) {
+            EXPECT_EQ(rows_registered(TOWN_TOUCH_LIST), rows);
+        } else {
+            const int last = views_town_list_rows(&game()) - 1;
+            EXPECT_FALSE(row_rect(TOWN_TOUCH_LIST, 0, nullptr, nullptr, nullptr, nullptr));
+            EXPECT_TRUE(row_rect(TOWN_TOUCH_LIST, last, nullptr, nullptr, nullptr, nullptr))
+                << "the information page keeps only its last row, at its own number";
+        }
+        EXPECT_EQ(rows_registered(TOWN_DIALOG_TOUCH_LIST), c.dialog_rows);
+        prompt_dismiss();
+    }
+}
+
+TEST_F(ModernTownOverlay, TheSceneIsTheTownsArtElseItsZonesElseTheGeneralOne) {
+    const int ti = town_index();
+    const int zi = resources_zone_index(res(), town->zone);
+    ASSERT_TRUE(bank().town_backdrops && ti < bank().town_count);
+    ASSERT_TRUE(bank().zone_town_backdrop && zi >= 0 && zi < bank().zone_count);
+    const Texture art = bank().castle_backdrop;
+    ASSERT_NE(art.id, 0u);
+    ASSERT_NE(art.id, bank().town_backdrop.id);
+    const Texture own = bank().town_backdrops[ti], zone = bank().zone_town_backdrop[zi];
+    views_gallery_town_scene(0);
+
+    bank().town_backdrops[ti] = art;
+    bank().zone_town_backdrop[zi] = Texture{};
+    const uint64_t by_own = shot("town_scene_own")->hash();
+    bank().town_backdrops[ti] = Texture{};
+    bank().zone_town_backdrop[zi] = art;
+    EXPECT_EQ(shot("town_scene_zone")->hash(), by_own) << "the zone's backdrop stands in";
+    bank().zone_town_backdrop[zi] = Texture{};
+    const uint64_t general = shot("town_scene_general")->hash();
+    EXPECT_NE(general, by_own);
+    bank().town_backdrops[ti] = bank().town_backdrop;
+    EXPECT_EQ(shot("town_scene_general_as_own")->hash(), general) << "the general town backdrop stands in";
+
+    bank().town_backdrops[ti] = own;
+    bank().zone_town_backdrop[zi] = zone;
+}
+
+TEST_F(ModernTownOverlay, AnInlandTownGreetsWithTheInlandWelcome) {
+    BannerTable &b = res()->banners;
+    const std::string intro = b.town_intro, inland = b.town_intro_inland;
+    const int boat_x = town->boat_x;
+    std::snprintf(b.town_intro_inland, sizeof b.town_intro_inland, "%s", "Far from the sea, %TOWN% waits.");
+    views_gallery_town_scene(0);
+    town->boat_x = -1;
+    const uint64_t far = shot("town_inland")->hash();
+    town->boat_x = 3;
+    EXPECT_NE(shot("town_coast")->hash(), far);
+    std::snprintf(b.town_intro, sizeof b.town_intro, "%s", b.town_intro_inland);
+    EXPECT_EQ(shot("town_coast_same_words")->hash(), far) << "only the words differ";
+    b.town_intro_inland[0] = '\0';
+    town->boat_x = -1;
+    EXPECT_EQ(shot("town_inland_without_text")->hash(), far)
+        << "without the inland text the usual welcome is said";
+
+    town->boat_x = boat_x;
+    std::snprintf(b.town_intro, sizeof b.town_intro, "%s", intro.c_str());
+    std::snprintf(b.town_intro_inland, sizeof b.town_intro_inland, "%s", inland.c_str());
+}
+
+TEST_F(ModernTownOverlay, TheContractsPageMarksTheContractHeld) {
+    const int first = views_town_contract_slot(&game(), 0);
+    const int second = views_town_contract_slot(&game(), 1);
+    ASSERT_GE(second, 0) << "the cycle offers two villains";
+    const PackedRgba mark = PAL[14];
+    // The dot's middle in a row: the leading space of its label.
+    auto dot = [&](const Pixels &p, int row) {
+        int x, y, w, h;
+        if (!row_rect(TOWN_TOUCH_LIST, row, &x, &y, &w, &h)) return PackedRgba{0};
+        return p.at(x + 10 + bfont_glyph_w() / 2, y + ml_row_h() / 2);
+    };
+
+    game().active_contract[0] = '\0';
+    views_gallery_town(&game(), TOWN_ROW_CONTRACT, 0, nullptr, false);
+    auto none = shot("town_contracts_none_held");
+    EXPECT_NE(dot(*none, 0), uk_ink());
+    EXPECT_NE(dot(*none, 1), mark);
+
+    game_copy_id(game().active_contract, sizeof game().active_contract, game().contract_cycle[second]);
+    auto held = shot("town_contracts_second_held");
+    EXPECT_NE(dot(*held, 0), uk_ink());
+    EXPECT_EQ(dot(*held, 1), mark) << "a row off the cursor is marked in the label colour";
+
+    game_copy_id(game().active_contract, sizeof game().active_contract, game().contract_cycle[first]);
+    auto on_cursor = shot("town_contracts_first_held");
+    EXPECT_EQ(dot(*on_cursor, 0), uk_ink()) << "the cursor row's mark takes the cursor's ink";
+    EXPECT_NE(dot(*on_cursor, 1), mark);
+
+    views_gallery_town(&game(), TOWN_ROW_CONTRACT, 1, nullptr, false);
+    EXPECT_NE(shot("town_contracts_second_under_cursor")->hash(), on_cursor->hash())
+        << "the dossier and the face follow the villain under the cursor";
+}
+
+TEST_F(ModernTownOverlay, ATownWithoutABoatMasterShowsTheBoatsSilhouette) {
+    open(town->x + 20, town->y + 20);
+    ASSERT_FALSE(views_town_boat_available(&game()));
+    views_gallery_town(&game(), TOWN_ROW_BOAT, 0, nullptr, false);
+    const Texture silhouette = bank().boat_silhouette;
+    // The pack may leave the silhouette out: a loaded stand-in shows it is drawn.
+    bank().boat_silhouette = bank().castle_backdrop;
+    ASSERT_NE(bank().boat_silhouette.id, 0u);
+    auto p = shot("town_boat_no_master");
+    expect_golden(*p, "town_boat_no_master");
+    bank().boat_silhouette = Texture{};
+    EXPECT_NE(shot("town_boat_no_silhouette")->hash(), p->hash());
+    bank().boat_silhouette = silhouette;
+}
+
+TEST_F(ModernTownOverlay, TheTempleSaysHowManyMoreOfItsSpellFit) {
+    const SpellDef *spell = views_town_spell(&game());
+    ASSERT_NE(spell, nullptr) << "the town sells a spell";
+    BannerTable &b = res()->banners;
+    const std::string can_learn = b.town_spell_can_learn, at_cap = b.town_spell_at_cap;
+    const int max_spells = game().max_spells;
+    game().max_spells = 100;
+    const int held = 100 - GameSpellRoom(&game(), spell->index);
+    std::snprintf(b.town_spell_can_learn, sizeof b.town_spell_can_learn, "%s", "Room for %LEFT% more%S%.");
+    views_gallery_town(&game(), TOWN_ROW_SPELL, 0, nullptr, false);
+    // With the same words said by the at-capacity text, the pictures match.
+    auto as_full = [&](const char *words, const std::string &name) {
+        std::snprintf(b.town_spell_at_cap, sizeof b.town_spell_at_cap, "%s", words);
+        game().max_spells = held;
+        return shot(name)->hash();
+    };
+    struct Case {
+        int room;
+        const char *words;
+    } cases[] = {{1, "Room for 1 more."}, {2, "Room for 2 mores."}, {7, "Room for 7 mores."}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.room);
+        game().max_spells = held + c.room;
+        ASSERT_EQ(GameSpellRoom(&game(), spell->index), c.room);
+        const uint64_t room = shot("town_temple_room")->hash();
+        EXPECT_EQ(room, as_full(c.words, "town_temple_full")) << "one fits without the plural s";
+    }
+    game().max_spells = held;
+    std::snprintf(b.town_spell_at_cap, sizeof b.town_spell_at_cap, "%s", "No more %SPELL%.");
+    const uint64_t full = shot("town_temple_at_cap")->hash();
+    std::snprintf(b.town_spell_at_cap, sizeof b.town_spell_at_cap, "No more %s.", spell->name);
+    EXPECT_EQ(shot("town_temple_at_cap_named")->hash(), full) << "the at-capacity text names the spell";
+
+    game().max_spells = max_spells;
+    std::snprintf(b.town_spell_can_learn, sizeof b.town_spell_can_learn, "%s", can_learn.c_str());
+    std::snprintf(b.town_spell_at_cap, sizeof b.town_spell_at_cap, "%s", at_cap.c_str());
 }
 
 }  // namespace
