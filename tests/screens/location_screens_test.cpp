@@ -106,6 +106,8 @@ TEST(ScreenServices, TownViewStackAndDim) {
     views_town_boat(&x, &y);
     EXPECT_EQ(x, 4);
     EXPECT_EQ(y, 7);
+    EXPECT_EQ(views_town_cursor(), -1) << "no cursor while the town is not shown";
+    views_set(VIEW_TOWN);
     EXPECT_EQ(views_town_cursor(), 0);
 
     views_set(VIEW_NONE);
