@@ -7,6 +7,7 @@
 namespace {
 bool s_active;
 bool s_cancelled;
+int s_speed;
 }  // namespace
 
 bool shell_autoplay_begin(ShellContext *context, int seed, const char *pack_path, const char *hero_class,
@@ -16,7 +17,7 @@ bool shell_autoplay_begin(ShellContext *context, int seed, const char *pack_path
     (void)pack_path;
     (void)hero_class;
     (void)difficulty;
-    (void)speed;
+    s_speed = speed;
     s_active = false;
     s_cancelled = false;
     return false;
@@ -40,4 +41,12 @@ void shell_autoplay_end() {
 
 bool shell_autoplay_cancelled() {
     return s_cancelled;
+}
+
+double shell_autoplay_step_delay() {
+    return s_speed == 1 ? 0.15 : s_speed == 2 ? 0.0 : 0.06;
+}
+
+double shell_autoplay_read_dwell() {
+    return s_speed == 1 ? 1.8 : s_speed == 2 ? 0.3 : 0.9;
 }

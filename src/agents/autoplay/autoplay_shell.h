@@ -11,3 +11,7 @@ void shell_autoplay_summary(ShellContext *context, char *text, int size);
 void shell_autoplay_end();
 // The player cancelled the search.
 bool shell_autoplay_cancelled();
+// The replay's pace at the chosen speed: seconds between two entries, and
+// how long a dialog or view stays.
+double shell_autoplay_step_delay();
+double shell_autoplay_read_dwell();
