@@ -24,6 +24,7 @@
 #include "platform/platform_window.h"
 #include "resources/resources.h"
 #include "screens/views.h"
+#include "support/startup_pack.h"
 #include "support/temp_dir.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
@@ -70,7 +71,13 @@ class PlayLoopTest : public testing::Test {
         shell_ = shell_process_new(&options);
         testing::internal::CaptureStdout();
         int opened = shell_open(shell_);
+        // The start-up pages are played through to a new game of the first
+        // class for "Demo", on a clock that moves with each of their frames.
+        platform_clock_frame_step(0.05);
+        startup_script_legacy_new_game("demo");
         int begun = opened == -1 ? shell_game_run_begin(shell_) : opened;
+        platform_clock_frame_step(0.0);
+        platform_input_reset();
         started_out_ = testing::internal::GetCapturedStdout();
         return opened == -1 && begun == -1;
     }
@@ -188,6 +195,9 @@ TEST_F(PlayLoopTest, ANewGameWalksAndTheCloseButtonShutsEverythingDown) {
         EXPECT_FALSE(prompt_is_active());
     }
     EXPECT_TRUE(FogSeen(&shell_->fog, g.x, g.y));
+    // The flag is set on the next animation tick, which comes within a
+    // quarter second at the pack's delay of 4, before the step is old.
+    ASSERT_TRUE(frames(15));
     EXPECT_EQ(g.hero_moving, g.options[3] != 0);
     // The flag is worked out on animation ticks, at most 0.5 s apart.
     ASSERT_TRUE(frames(60));
