@@ -218,7 +218,12 @@ TEST_F(VisibleAutoplay, EscOnTheProcessingScreenCancels) {
     EXPECT_TRUE(shell_->quit);
     EXPECT_EQ(started_out_.find("replaying visibly"), std::string::npos) << started_out_;
     EXPECT_EQ(started_out_.find("resolution failed"), std::string::npos) << started_out_;
-    EXPECT_EQ(recsink()->count, 0);
+    // Whatever the search recorded before the cancel is never replayed.
+    const uint32_t fp = rec_world_fp(&game());
+    bool finished = true;
+    EXPECT_FALSE(shell_autoplay_tick(ctx(), &finished, 100.0));
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(rec_world_fp(&game()), fp);
 }
 
 TEST_F(VisibleAutoplay, ClosingTheWindowWhileSolvingCancels) {
