@@ -11,6 +11,7 @@
 #include "agents/autoplay/record_sink.h"
 #include "agents/autoplay/world_snap.h"
 #include "agents/combat_policy.h"
+#include "agents/read_hold.h"
 #include "app/prompt_dispatch.h"
 #include "app/shell_context.h"
 #include "combat/combat_headless.h"
@@ -179,22 +180,9 @@ bool shell_autoplay_begin(ShellContext *context, int seed, const char *pack_path
 bool shell_autoplay_tick(ShellContext *context, bool *finished, double now) {
     if (finished) *finished = false;
     if (!context || !s_active) return false;
-    if (s_holding) {
-        if (now < s_hold_until) return true;
-        s_holding = false;
-        if (dialog_is_active()) {
-            dialog_dismiss();
-            return true;
-        }
-        if (views_active() != VIEW_NONE) {
-            views_dismiss();
-            return true;
-        }
-    } else if (dialog_is_active() || views_active() != VIEW_NONE) {
-        s_holding = true;
-        s_hold_until = now + shell_autoplay_read_dwell();
+    if (read_hold_tick(&s_holding, &s_hold_until, now, shell_autoplay_read_dwell(),
+                       dialog_is_active() || views_active() != VIEW_NONE))
         return true;
-    }
     if (s_next_at > now) return true;
     s_next_at = now + shell_autoplay_step_delay();
 

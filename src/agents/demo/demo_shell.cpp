@@ -7,6 +7,7 @@
 
 #include "adventure/pending_flows.h"
 #include "agents/demo/demo.h"
+#include "agents/read_hold.h"
 #include "app/frame_draw.h"
 #include "app/shell_context.h"
 #include "audio/audio.h"
@@ -115,22 +116,9 @@ bool shell_demo_tick(ShellContext *context, bool *finished, double now) {
     if (!s_active || !context) return false;
     s_context = *context;
     s_has_context = true;
-    if (s_holding) {
-        if (now < s_hold_until) return true;
-        s_holding = false;
-        if (dialog_is_active()) {
-            dialog_dismiss();
-            return true;
-        }
-        if (views_active() != VIEW_NONE) {
-            views_dismiss();
-            return true;
-        }
-    } else if (dialog_is_active() || views_active() != VIEW_NONE || pending_flow != FLOW_NONE) {
-        s_holding = true;
-        s_hold_until = now + kReadDwell;
+    if (read_hold_tick(&s_holding, &s_hold_until, now, kReadDwell,
+                       dialog_is_active() || views_active() != VIEW_NONE || pending_flow != FLOW_NONE))
         return true;
-    }
     if (now >= s_next_tick) {
         s_next_tick = now + kStepDelay;
         ShellContext &c = s_context;

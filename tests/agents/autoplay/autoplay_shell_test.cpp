@@ -23,7 +23,7 @@
 #include "screens/views.h"
 #include "screens/battle_fixture.h"
 #include "support/headless.h"
-#include "support/temp_dir.h"
+#include "support/windowed_shell.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
 #include "world/game.h"
@@ -37,61 +37,27 @@ constexpr double kFrame = 1.0 / 64.0;
 
 // The program with --autoplay in a window of the dummy video driver, its
 // clock injected; the nested battle frames move the clock on as they end.
-class VisibleAutoplay : public testing::Test {
+class VisibleAutoplay : public WindowedShell {
    protected:
     void SetUp() override {
-        cwd_ = std::make_unique<ScopedCwd>(dir_.path());
-        views_set(VIEW_NONE);
-        dialog_dismiss();
-        prompt_dismiss();
-        pending_reset();
-        platform_input_reset();
-        platform_clock_inject(true);
+        WindowedShell::SetUp();
         platform_clock_frame_step(kFrame);
-        // The play loop's key guard of an earlier run would outlast the
-        // restarted clock.
-        input_host_flush(0.0);
     }
     void TearDown() override {
         shell_autoplay_end();
-        if (shell_) {
-            if (platform_window_is_open()) shell_shutdown(shell_);
-            shell_process_free(shell_);
-        }
-        platform_clock_inject(false);
-        platform_input_reset();
+        WindowedShell::TearDown();
     }
 
     // Opens the program up to its first frame; `before_begin` runs once the
     // window is open and before the game run (and with it the solver) starts.
     bool start(const char *speed, void (*before_begin)() = nullptr) {
-        args_ = {"tallowmark", "--pack", kPack, "--seed", std::to_string(kSeed), "--autoplay",
-                 std::string("--autoplay-speed=") + speed};
-        for (std::string &a : args_) argv_.push_back(a.data());
-        CliOptions options;
-        if (cli_parse(static_cast<int>(argv_.size()), argv_.data(), &options) != -1) return false;
-        shell_ = shell_process_new(&options);
-        testing::internal::CaptureStdout();
-        const int opened = shell_open(shell_);
-        if (opened == -1 && before_begin) before_begin();
-        begun_ = opened == -1 ? shell_game_run_begin(shell_) : opened;
-        started_out_ = testing::internal::GetCapturedStdout();
-        return opened == -1;
+        return open_shell({"tallowmark", "--pack", kPack, "--seed", std::to_string(kSeed), "--autoplay",
+                           std::string("--autoplay-speed=") + speed},
+                          before_begin);
     }
 
     ShellContext *ctx() { return &shell_->loop.context; }
     Game &game() { return shell_->game; }
-
-    TempDir dir_;
-    ScopedEnv data_{"XDG_DATA_HOME", dir_.path().c_str()};
-    ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
-    ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
-    std::unique_ptr<ScopedCwd> cwd_;
-    std::vector<std::string> args_;
-    std::vector<char *> argv_;
-    ShellProcess *shell_ = nullptr;
-    int begun_ = 0;
-    std::string started_out_;
 };
 
 // The solved path replayed through the play loop at the fast pace: every

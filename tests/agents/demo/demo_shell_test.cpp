@@ -24,6 +24,7 @@
 #include "screens/town_view.h"
 #include "screens/views.h"
 #include "support/temp_dir.h"
+#include "support/windowed_shell.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
 #include "world/fog.h"
@@ -62,39 +63,17 @@ std::ostream &operator<<(std::ostream &os, const Decision &d) {
 // The program with --demo in a window of the dummy video driver; every frame
 // the test moves the clock on one frame, and the nested loops of the fight
 // display and the town presentation move it on as their frames end.
-class VisibleDemo : public testing::Test {
+class VisibleDemo : public WindowedShell {
    protected:
-    void SetUp() override {
-        cwd_ = std::make_unique<ScopedCwd>(dir_.path());
-        views_set(VIEW_NONE);
-        dialog_dismiss();
-        prompt_dismiss();
-        pending_reset();
-        platform_input_reset();
-        platform_clock_inject(true);
-    }
     void TearDown() override {
         if (shell_demo_active()) shell_demo_end();
-        if (shell_) {
-            if (platform_window_is_open()) shell_shutdown(shell_);
-            shell_process_free(shell_);
-        }
-        platform_clock_inject(false);
-        platform_input_reset();
+        WindowedShell::TearDown();
     }
 
     bool start() {
-        args_ = {"tallowmark", "--pack", kPack, "--seed", "1", "--demo"};
-        for (std::string &a : args_) argv_.push_back(a.data());
-        CliOptions options;
-        if (cli_parse(static_cast<int>(argv_.size()), argv_.data(), &options) != -1) return false;
-        shell_ = shell_process_new(&options);
-        testing::internal::CaptureStdout();
-        const int opened = shell_open(shell_);
-        const int begun = opened == -1 ? shell_game_run_begin(shell_) : opened;
-        started_out_ = testing::internal::GetCapturedStdout();
+        const bool opened = open_shell({"tallowmark", "--pack", kPack, "--seed", "1", "--demo"});
         platform_clock_frame_step(kFrame);
-        return opened == -1 && begun == -1;
+        return opened && begun_ == -1;
     }
 
     // The loop's own time for the frame about to run.
@@ -110,16 +89,6 @@ class VisibleDemo : public testing::Test {
         platform_inject_key(key, true);
         platform_inject_key(key, false);
     }
-
-    TempDir dir_;
-    ScopedEnv data_{"XDG_DATA_HOME", dir_.path().c_str()};
-    ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
-    ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
-    std::unique_ptr<ScopedCwd> cwd_;
-    std::vector<std::string> args_;
-    std::vector<char *> argv_;
-    ShellProcess *shell_ = nullptr;
-    std::string started_out_;
 };
 
 // The agent run headless over the same pack and world, one decision at a
