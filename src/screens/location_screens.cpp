@@ -44,6 +44,8 @@ constexpr double ALCOVE_TICK_SECONDS = 0.05;
 constexpr int RECRUIT_ERROR_SIZE = 64;
 constexpr int END_BODY_SIZE = 1024;
 constexpr int END_PIECE_CHARS = 159;
+// Fewer glyphs than this beside the ending picture make no readable line.
+constexpr int END_MIN_COLUMNS = 16;
 constexpr int LINE_SIZE = 160;
 // The legacy recruit screen keeps this much gold back from every purchase.
 constexpr unsigned RECRUIT_GOLD_KEPT = 1000;
@@ -251,8 +253,11 @@ void end_game_legacy(const SpriteBank *bank) {
         gfx_texture_draw(picture, RectF{float(cut), 0, sw, float(picture.height)},
                          RectF{float(x + w - sw * u), float(y0), sw * u, float(picture.height * u)}, 0xffffffffu);
     }
-    const int g = bfont_glyph_w();
-    const int columns = std::max(1, std::min(LINE_SIZE, (w - full_w) / (g > 0 ? g : 1)));
+    const int g = std::max(1, bfont_glyph_w());
+    int columns = std::max(1, std::min(LINE_SIZE, (w - full_w) / g));
+    // A picture as wide as the box (a whole ending scene) leaves no room
+    // beside it: the text then runs over it across the box.
+    if (columns < END_MIN_COLUMNS) columns = std::min(LINE_SIZE, (w - 12 * u) / g);
     int ty = y0 + 2 * u;
     const char *p = s_end_text;
     while (ty + bfont_glyph_h() <= y0 + h) {
@@ -327,9 +332,9 @@ bool recruit_choose(const Game *game) {
 
 void recruit_buy(Game *game) {
     const int entry = s_recruit.whom - 1;
-    const int cap = recompute_max(game, entry);
+    // The cap shown while the count was typed.
     const long long typed = s_recruit.input_len > 0 ? std::atoll(s_recruit.input) : 0;
-    const int n = static_cast<int>(std::min<long long>(typed, cap));
+    const int n = static_cast<int>(std::min<long long>(typed, s_recruit.max));
     const TroopDef *t = troop_by_index(s_recruit.pool[entry]);
     const Resources *res = res_of(game);
     if (n > 0 && t) {
@@ -368,6 +373,7 @@ void draw_recruit(const Game *game, const SpriteBank *bank) {
     const int right = left_x(box) + 20 * gw;
     if (s_recruit.error[0]) {
         bfont_draw_centered(s_recruit.error, box.x + box.w / 2, box.line(3), PAL[15]);
+        s_recruit.error_just_set = false;
         return;
     }
     char line[LINE_SIZE];
@@ -492,12 +498,9 @@ bool screen_recruit_soldiers_update(Game *game) {
     if (!game) return true;
     touch_request(TOUCH_BAR_ESCAPE);
     if (s_recruit.error[0]) {
+        // The error stays at least for the frame that draws it first.
         ui_dismiss_on_tap(KEY_ENTER);
-        if (s_recruit.error_just_set) {
-            s_recruit.error_just_set = false;
-            return false;
-        }
-        if (ui_any_key_pressed_ex(false)) s_recruit.error[0] = '\0';
+        if (!s_recruit.error_just_set && ui_any_key_pressed_ex(false)) s_recruit.error[0] = '\0';
         return false;
     }
     if (s_recruit.whom == 0) return recruit_choose(game);
