@@ -72,6 +72,15 @@ TEST_F(VisibleAutoplay, SolvesASeedAndReplaysItInThePlayLoop) {
     EXPECT_TRUE(game().autoplay);
     const int entries = recsink()->count;
     ASSERT_GT(entries, 100);
+    auto is_fight_question = [](int flow) {
+        return flow == FLOW_FOE_HOSTILE || flow == FLOW_SIEGE_MONSTER || flow == FLOW_SIEGE_VILLAIN;
+    };
+    // The fights the path holds, each to be shown before it is applied.
+    int fights = 0;
+    for (int i = 0; i < entries; ++i) {
+        const RecEntry &e = recsink()->entries[i];
+        if (e.kind == REC_ANSWER && is_fight_question(e.flow) && e.answer == 1 && e.fight) ++fights;
+    }
 
     int battles = 0;
     bool alive = true;
@@ -85,15 +94,14 @@ TEST_F(VisibleAutoplay, SolvesASeedAndReplaysItInThePlayLoop) {
         // A fight answered in this frame was shown first: the opening, at
         // least one blow and the victory dialog's 0.3 s.
         const double shown = frame_host_time() - now - kFrame;
-        if ((flow == FLOW_FOE_HOSTILE || flow == FLOW_SIEGE_MONSTER || flow == FLOW_SIEGE_VILLAIN) &&
-            pending_flow != flow && shown >= 2 * kFrame + 0.3)
-            ++battles;
+        if (is_fight_question(flow) && pending_flow != flow && shown >= 2 * kFrame + 0.3) ++battles;
     }
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(alive) << out;
     ASSERT_FALSE(shell_->loop.autoplay_active) << "the replay did not finish in " << frames << " frames";
     EXPECT_TRUE(game().won);
     EXPECT_GE(battles, 1);
+    EXPECT_EQ(battles, fights) << "every recorded fight, and nothing else, is shown";
     EXPECT_NE(out.find("--autoplay: Autoplay SOLVED: 108/108 objectives.\n\nScore "), std::string::npos) << out;
     EXPECT_NE(out.find("\n\nYou now have control.\n"), std::string::npos) << out;
     EXPECT_EQ(recsink()->count, 0) << "the path is freed with the end of the replay";
