@@ -67,7 +67,6 @@ constexpr int CONFIRM_TEXT_SIZE = 320;
 constexpr int SUMMARY_SIZE = 240;
 constexpr int REQUEST_IN_PLACE = 8;
 constexpr int TAP_LIST_LOCATION = 11;
-constexpr int CONTROL_ROWS_SHOWN = 8;
 constexpr double HERO_MOVING_SECONDS = 0.4;
 
 // What a consumer leaves the rest of the frame to do.
@@ -294,18 +293,10 @@ void view_town(PlayLoop *loop) {
     }
 }
 
-// The settings the legacy controls view lists: those not hidden, in pack order.
-int shown_control_rows(const Resources *res, int *rows) {
-    int n = 0;
-    for (int i = 0; res && i < res->controls.count && i < GAME_OPTION_COUNT && n < CONTROL_ROWS_SHOWN; ++i)
-        if (!res->controls.rows[i].hidden) rows[n++] = i;
-    return n;
-}
-
 void view_controls_legacy(PlayLoop *loop) {
     Game *game = loop->context.game;
-    int rows[CONTROL_ROWS_SHOWN];
-    int n = shown_control_rows(loop->context.resources, rows);
+    int rows[CONTROLS_ROWS_SHOWN];
+    int n = views_controls_rows(game, rows, CONTROLS_ROWS_SHOWN);
     touch_request(TOUCH_BAR_ESCAPE);
     if (n == 0) {
         if (ui_any_key_pressed()) views_dismiss();
