@@ -19,6 +19,7 @@
 #include "pack/pack_fs.h"
 #include "pack/pack_stack.h"
 #include "pack/pack_tools.h"
+#include "recorder/qoi_image.h"
 #include "resources/resources.h"
 #include "save/save_game.h"
 #include "save/state_snapshot.h"
@@ -259,6 +260,40 @@ void intro_seeds() {
     write_dict("fuzz_intro", keys);
 }
 
+// ---------------------------------------------------------------- movies
+
+void movie_seeds() {
+    // As the recorder writes them, with an event without a picture, and as
+    // the intro movie writes its frames.
+    seed("fuzz_manifest", "recorder.ndjson",
+         "{\"seq\":1,\"ms\":0,\"trigger\":\"step\",\"json\":\"tick_000001.json\",\"png\":\"tick_000001.png\"}\n"
+         "{\"seq\":2,\"ms\":250,\"trigger\":\"dialog:open:The \\\"Mill\\\"\",\"json\":\"tick_000002.json\","
+         "\"png\":\"\"}\n"
+         "{\"seq\":3,\"ms\":250,\"trigger\":\"combat:end:win\",\"json\":\"tick_000003.json\","
+         "\"png\":\"tick_000003.png\"}\n");
+    seed("fuzz_manifest", "intro.ndjson",
+         "{\"seq\":1,\"ms\":0,\"png\":\"tick_000000.qoi\"}\n{\"seq\":2,\"ms\":66,\"png\":\"tick_000001.qoi\"}\r\n"
+         "{\"seq\":3,\"ms\":133,\"png\":\"tick_000002.qoi\"}\n");
+    write_dict("fuzz_manifest", {"seq", "ms", "png", "trigger", "json", ".png", ".qoi", "..", "/"});
+
+    // Runs, small steps, larger ones and a new alpha: every kind of chunk.
+    for (int kind = 0; kind < 3; ++kind) {
+        const int w = 5 + kind * 7, h = 3 + kind;
+        Image image = platform_image_alloc(w, h);
+        for (int i = 0; i < w * h; ++i) {
+            unsigned char *p = image.data + i * 4;
+            p[0] = static_cast<unsigned char>(kind == 0 ? 40 : i * (kind == 1 ? 1 : 53));
+            p[1] = static_cast<unsigned char>(i / 3 * 9);
+            p[2] = static_cast<unsigned char>(200 - i);
+            p[3] = static_cast<unsigned char>(kind == 2 && i % 4 == 0 ? 90 : 255);
+        }
+        std::vector<unsigned char> bytes;
+        if (!qoi_encode(image, &bytes)) s_failed = true;
+        platform_image_free(&image);
+        seed("fuzz_qoi", "picture_" + std::to_string(kind) + ".qoi", std::string(bytes.begin(), bytes.end()));
+    }
+}
+
 // ---------------------------------------------------------------- packs and maps
 
 void pack_zip_seeds(const fs::path &pack) {
@@ -341,7 +376,7 @@ void save_seeds(const fs::path &pack_dir) {
             s_failed = true;
         }
         if (g.steps > 0) {
-            cJSON *doc = state_build_snapshot(&m.game, &m.map, &m.fog, nullptr, 0, 0);
+            cJSON *doc = state_build_snapshot(&m.game, nullptr, &m.map, &m.fog, nullptr, nullptr, 0, 0);
             collect_keys(doc, &keys);
             // An older save: "continent" for "zone" and the seed as a number alone.
             cJSON *position = cJSON_GetObjectItemCaseSensitive(doc, "position");
@@ -452,6 +487,7 @@ int main(int argc, char **argv) {
     pack_zip_seeds(pack);
     zone_map_seeds(pack);
     save_seeds(pack);
+    movie_seeds();
     classic_seeds(classic);
     return s_failed ? 1 : 0;
 }

@@ -90,7 +90,8 @@ void post_save_done(const MenuContext *context) {
     char days[16];
     std::snprintf(slot, sizeof slot, "%d", context->slot + 1);
     std::snprintf(days, sizeof days, "%d", game->days_left);
-    const TemplatePair pairs[] = {{"SLOT", slot}, {"NAME", game->name}, {"RANK", game->rank_title}, {"DAYS", days}};
+    const TemplatePair pairs[] = {
+        {"SLOT", slot}, {"NAME", game->name}, {"RANK", game->rank_title}, {"DAYS", days}};
     char body[LOCALE_TEXT_WIDTH];
     resources_format_template(body, sizeof body, res->banners.save_done, pairs, 4);
     player_io_note(context->game, res->banners.save_done_title, body);

@@ -50,7 +50,8 @@ void post_astrology(Game *game, const Resources *res) {
     const TemplatePair troop_pair{"TROOP", troop ? troop->name : ""};
     char body[ASTROLOGY_SIZE];
     resources_format_template(body, sizeof body, res->banners.astrology_body, &troop_pair, 1);
-    const SpellDef *spell = pending_renewed_spell_idx >= 0 ? spell_by_index(pending_renewed_spell_idx) : nullptr;
+    const SpellDef *spell =
+        pending_renewed_spell_idx >= 0 ? spell_by_index(pending_renewed_spell_idx) : nullptr;
     if (spell && res->banners.week_spell_renewed[0]) {
         const TemplatePair spell_pair{"SPELL", spell->name};
         char renewed[LOCALE_TEXT_WIDTH];
@@ -110,8 +111,8 @@ void budget_modern(const char *const labels[BUDGET_ROWS], const int values[BUDGE
     for (int i = 0; i < BUDGET_ROWS; ++i) {
         char line[BUDGET_SIZE];
         if (i < stack_count)
-            std::snprintf(line, sizeof line, "%-*s %*d  %-*s %*d\n", label_w, labels[i], value_w, values[i], troop_w,
-                          stacks[i].name, upkeep_w, stacks[i].upkeep);
+            std::snprintf(line, sizeof line, "%-*s %*d  %-*s %*d\n", label_w, labels[i], value_w, values[i],
+                          troop_w, stacks[i].name, upkeep_w, stacks[i].upkeep);
         else
             std::snprintf(line, sizeof line, "%-*s %*d\n", label_w, labels[i], value_w, values[i]);
         append(out, size, &used, line);
@@ -128,7 +129,8 @@ void budget_legacy(const char *const labels[BUDGET_ROWS], const int values[BUDGE
         char first[LOCALE_TEXT_WIDTH + 16];
         std::snprintf(first, sizeof first, "%s% 6d", labels[i], values[i]);
         char second[32] = "";
-        if (i < stack_count) std::snprintf(second, sizeof second, "%-8s% 6d", stacks[i].name, stacks[i].upkeep);
+        if (i < stack_count)
+            std::snprintf(second, sizeof second, "%-8s% 6d", stacks[i].name, stacks[i].upkeep);
         char line[sizeof first + sizeof second + 4];
         std::snprintf(line, sizeof line, "%-13s %s\n", first, second);
         append(out, size, &used, line);

@@ -66,7 +66,7 @@ void add(ModernMenuPage *page, const char *label, const char *desc, const char *
 
 // Pages 1 to 6 end with one Back row pinned at the foot.
 void add_back(ModernMenuPage *page, const Resources *res) {
-    add(page, res ? res->ui.menu_items.gm_back : "", res ? res->banners.gmd_back_up : "", "", ITEM_CODE_BACK);
+    add(page, res ? res->ui.menu_items.gm_back : "Back", res ? res->banners.gmd_back_up : "", "", ITEM_CODE_BACK);
     page->pinned = 1;
 }
 

@@ -44,8 +44,8 @@ struct MenuContext {
     int start_x;  // where the run began; a new game puts the hero back there
     int start_y;
     bool *quit;
-    bool saved_hud_visible;  // the hero's HUD flag while something covers the map
-    int slot;                // the save slot of the save and load callbacks
+    bool saved_hud_visible;    // the hero's HUD flag while something covers the map
+    int slot;                  // the save slot of the save and load callbacks
     char start_zone[24] = {};  // the continent of the start position
     // Without an audio device the game's sound, music and volume settings
     // read 0; the settings the player had stay here for the saves.

@@ -54,14 +54,13 @@ TEST_P(QuickQuit, TheAnswerDecides) {
     EXPECT_FALSE(prompt_is_active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, QuickQuit,
-                         testing::Values(QuitCase{"LegacyYes", false, KEY_Y, true},
-                                         QuitCase{"LegacyNo", false, KEY_N, false},
-                                         QuitCase{"LegacyEscape", false, KEY_ESCAPE, false},
-                                         QuitCase{"ModernYes", true, KEY_Y, true},
-                                         QuitCase{"ModernNo", true, KEY_N, false},
-                                         QuitCase{"ModernEscape", true, KEY_ESCAPE, false}),
-                         [](const testing::TestParamInfo<QuitCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QuickQuit,
+    testing::Values(QuitCase{"LegacyYes", false, KEY_Y, true}, QuitCase{"LegacyNo", false, KEY_N, false},
+                    QuitCase{"LegacyEscape", false, KEY_ESCAPE, false},
+                    QuitCase{"ModernYes", true, KEY_Y, true}, QuitCase{"ModernNo", true, KEY_N, false},
+                    QuitCase{"ModernEscape", true, KEY_ESCAPE, false}),
+    [](const testing::TestParamInfo<QuitCase> &info) { return std::string(info.param.name); });
 
 // Ctrl+Q on the note of a legacy quick save quits without asking; on any
 // other note it asks.

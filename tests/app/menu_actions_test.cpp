@@ -63,7 +63,7 @@ TEST_F(MenuActionsTest, LegacyMenuSavesAndLoadsTheRunsSlot) {
     auto options_entry = [&](int down) {
         views_set(VIEW_GAME_MENU);
         player.frame();
-        player.press(KEY_DOWN);   // Options
+        player.press(KEY_DOWN);  // Options
         player.press(KEY_ENTER);
         for (int i = 0; i < down; ++i)
             player.press(KEY_DOWN);
@@ -289,8 +289,8 @@ TEST_F(MenuActionsTest, CheatsChangeTheGameAndSaySo) {
         int index;
         const char *note;
     } cases[] = {
-        {0, "Gold +50000"},  {1, "Leadership +100"},       {2, "Magic boosted"},  {3, "+1 of every spell"},
-        {4, "Siege weapons granted"}, {5, "Flight granted"},
+        {0, "Gold +50000"},       {1, "Leadership +100"},       {2, "Magic boosted"},
+        {3, "+1 of every spell"}, {4, "Siege weapons granted"}, {5, "Flight granted"},
     };
     for (const auto &c : cases) {
         Game before{};
@@ -377,7 +377,8 @@ TEST_F(MenuActionsTest, RevealAndClearUntilNothingIsLeft) {
     for (int expected : {unseen, 0}) {
         player_io_reset(&g);
         cheat_apply(7, &g, &f_.map(), &f_.fog(), res, &f_.sprites(), &f_.target());
-        EXPECT_EQ(std::string(player_io_front(&g)->body), "Map fog cleared (" + std::to_string(expected) + " tiles)");
+        EXPECT_EQ(std::string(player_io_front(&g)->body),
+                  "Map fog cleared (" + std::to_string(expected) + " tiles)");
     }
 }
 

@@ -35,7 +35,8 @@ void set_army(Game &g, int slot, const char *troop, int count) {
 void close_dialog(Player &player) {
     ASSERT_TRUE(dialog_is_active());
     const std::string header = dialog_header_text(), body = dialog_body_text();
-    for (int i = 0; i < 10 && dialog_is_active() && header == dialog_header_text() && body == dialog_body_text(); ++i)
+    for (int i = 0;
+         i < 10 && dialog_is_active() && header == dialog_header_text() && body == dialog_body_text(); ++i)
         player.press(KEY_SPACE);
     ASSERT_TRUE(!dialog_is_active() || header != dialog_header_text() || body != dialog_body_text());
 }
@@ -176,35 +177,36 @@ TEST_P(WeekEnd, ThreeNotesInTurn) {
     EXPECT_EQ(pending_week_paid, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, WeekEnd,
-    testing::Values(
-        // The legacy columns keep a long label's figure whole ("Commission").
-        WeekCase{"LegacyUnpaid", false, true, true,
-                 "On hand     0 Peasants    20\n"
-                 "Commission   100 Sprites     10\n"
-                 "Boat     0    \n"
-                 "Army    30    \n"
-                 "Balance    70 \n"},
-        WeekCase{"ModernUnpaid", true, false, true,
-                 "On hand      0  Peasants 20\n"
-                 "Commission 100  Sprites  10\n"
-                 "Boat         0\n"
-                 "Army        30\n"
-                 "Balance     70\n"},
-        WeekCase{"LegacyAllPaid", false, true, false,
-                 "On hand   500 Peasants    20\n"
-                 "Commission   100 \n"
-                 "Boat     0    \n"
-                 "Army   170    \n"
-                 "Balance   430 \n"},
-        WeekCase{"ModernAllPaid", true, true, false,
-                 "On hand    500  Peasants 20\n"
-                 "Commission 100\n"
-                 "Boat         0\n"
-                 "Army       170\n"
-                 "Balance    430\n"}),
-    [](const testing::TestParamInfo<WeekCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, WeekEnd,
+                         testing::Values(
+                             // The legacy columns keep a long label's figure whole ("Commission").
+                             WeekCase{"LegacyUnpaid", false, true, true,
+                                      "On hand     0 Peasants    20\n"
+                                      "Commission   100 Sprites     10\n"
+                                      "Boat     0    \n"
+                                      "Army    30    \n"
+                                      "Balance    70 \n"},
+                             WeekCase{"ModernUnpaid", true, false, true,
+                                      "On hand      0  Peasants 20\n"
+                                      "Commission 100  Sprites  10\n"
+                                      "Boat         0\n"
+                                      "Army        30\n"
+                                      "Balance     70\n"},
+                             WeekCase{"LegacyAllPaid", false, true, false,
+                                      "On hand   500 Peasants    20\n"
+                                      "Commission   100 \n"
+                                      "Boat     0    \n"
+                                      "Army   170    \n"
+                                      "Balance   430 \n"},
+                             WeekCase{"ModernAllPaid", true, true, false,
+                                      "On hand    500  Peasants 20\n"
+                                      "Commission 100\n"
+                                      "Boat         0\n"
+                                      "Army       170\n"
+                                      "Balance    430\n"}),
+                         [](const testing::TestParamInfo<WeekCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // The legacy king's castle: B asks for an audience; the castle's greeting
 // shows at once inside the screen, and the king's answer when it closes.
@@ -296,7 +298,10 @@ TEST(ShellTempDeath, TheNoteTakesTheFormThePackAllows) {
             ASSERT_NE(m, nullptr);
             EXPECT_STREQ(m->body, res->banners.temp_death);
             EXPECT_STREQ(m->header, "");
-            const int kind = !modern ? PIO_NOTE : form == 0 ? PIO_NOTE_SCENE : form == 1 ? PIO_NOTE_FACE : PIO_NOTE;
+            const int kind = !modern     ? PIO_NOTE
+                             : form == 0 ? PIO_NOTE_SCENE
+                             : form == 1 ? PIO_NOTE_FACE
+                                         : PIO_NOTE;
             EXPECT_EQ(m->kind, kind) << "modern " << modern << " form " << form;
             if (kind == PIO_NOTE_FACE) {
                 EXPECT_EQ(m->face_kind, FACE_PORTRAIT);

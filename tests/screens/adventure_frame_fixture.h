@@ -78,6 +78,12 @@ class AdventureFrame {
    public:
     explicit AdventureFrame(const FrameSetup &setup = FrameSetup())
         : headless_(setup.window_w, setup.window_h), pack_(default_pack_dir()) {
+        // Nothing an earlier test left open covers this one's map.
+        views_set(VIEW_NONE);
+        dialog_dismiss();
+        prompt_dismiss();
+        pending_reset();
+        toast_show("");
         if (!headless_.ok() || !pack_.ok()) return;
         Resources *res = pack_.res();
         if (setup.modern) {

@@ -15,6 +15,7 @@
 
 #include "app/menu_actions.h"
 #include "input/input.h"
+#include "input/touch.h"
 #include "platform/platform_input.h"
 #include "save/save_game.h"
 #include "save/save_paths.h"
@@ -27,7 +28,6 @@
 #include "uikit/prompt.h"
 #include "uikit/save_slots.h"
 #include "uikit/ui_services.h"
-#include "input/touch.h"
 
 namespace {
 
@@ -119,6 +119,7 @@ TEST_P(MenuPages, RowsFollowTheHeroAndTheSaves) {
 
 constexpr int BACK = ITEM_CODE_BACK;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MenuPages,
     testing::Values(
@@ -169,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         PageCase{"Unknown", 7, HeroState::OnFootWithTroops, true, {}, false, {}, 0}),
     [](const testing::TestParamInfo<PageCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(MenuPageTexts, LabelsAndDescriptionsAreThePacksAndTheShells) {
     AdventureFrame f(FrameSetup::modern_640x400());
@@ -220,7 +222,10 @@ class MenuPlay : public testing::Test {
         player_ = std::make_unique<Player>(f_, &actions_);
         open_menu();
     }
-    void TearDown() override { views_menu_set_debug(false); }
+    void TearDown() override {
+        views_menu_set_debug(false);
+        toast_show("");  // no toast of these games over later frames
+    }
 
     void open_menu() {
         player_->press(KEY_ESCAPE);
@@ -323,17 +328,17 @@ TEST_F(MenuPlay, SaveAndLoadThroughThePages) {
     Game &g = f_.game();
     const Resources *res = f_.res();
     g.gold = 1234;
-    choose(2);           // Game
-    choose(0);           // Save
+    choose(2);  // Game
+    choose(0);  // Save
     EXPECT_EQ(path(), "Game Menu > Game > Save");
-    choose(1);           // slot 2, free: no question
+    choose(1);  // slot 2, free: no question
     EXPECT_FALSE(prompt_is_active());
     EXPECT_EQ(views_active(), VIEW_NONE);
     ASSERT_TRUE(path_exists(slot_path(res, 1)));
     ASSERT_TRUE(dialog_is_active());
     EXPECT_STREQ(dialog_header_text(), res->banners.save_done_title);
-    EXPECT_EQ(std::string(dialog_body_text()),
-              "Slot 2: Tester the " + std::string(g.rank_title) + ", " + std::to_string(g.days_left) + " days left.");
+    EXPECT_EQ(std::string(dialog_body_text()), "Slot 2: Tester the " + std::string(g.rank_title) + ", " +
+                                                   std::to_string(g.days_left) + " days left.");
     player_->press(KEY_SPACE);
     EXPECT_FALSE(dialog_is_active());
 
@@ -438,6 +443,7 @@ TEST_F(MenuPlay, DebugPageAppliesACheat) {
 
 // One frame in which Enter is pressed, given to the menu alone.
 void press_enter_into(Game *game) {
+    input_host_flush(0.0);
     platform_inject_key(KEY_ENTER, true);
     end_frame();
     modern_gamemenu_update(game);

@@ -112,7 +112,8 @@ TEST_F(RailTest, TheFrameShowsTheFiveButtons) {
     Pixels covered(f_.target());
     views_set(VIEW_NONE);
     for (int row = 0; row < RAIL_ROWS; ++row)
-        EXPECT_NE(p.at(x0() + 2 * u + 1, y0(row) + 2 * u + 1), covered.at(x0() + 2 * u + 1, y0(row) + 2 * u + 1))
+        EXPECT_NE(p.at(x0() + 2 * u + 1, y0(row) + 2 * u + 1),
+                  covered.at(x0() + 2 * u + 1, y0(row) + 2 * u + 1))
             << "row " << row;
 }
 
@@ -163,7 +164,8 @@ TEST_F(RailTest, TapsGiveTheButtonsActionsOnlyOverTheBareMap) {
     views_set(VIEW_NONE);
     const int u = g_layout.unit;
     for (int row = 0; row < RAIL_ROWS; ++row)
-        EXPECT_NE(bare->at(x0() + 2 * u + 1, y0(row) + 2 * u + 1), covered->at(x0() + 2 * u + 1, y0(row) + 2 * u + 1))
+        EXPECT_NE(bare->at(x0() + 2 * u + 1, y0(row) + 2 * u + 1),
+                  covered->at(x0() + 2 * u + 1, y0(row) + 2 * u + 1))
             << "row " << row;
 
     // Nothing without a sprite bank.

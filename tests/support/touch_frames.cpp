@@ -18,6 +18,8 @@ void end_frame_touch(bool down, int x, int y) {
 }
 
 void keyboard_last() {
+    // Keys are read from now on, whatever guard an earlier run left.
+    input_host_flush(0.0);
     platform_inject_key(KEY_LEFT_SHIFT, true);
     end_frame();
     input_key_down(KEY_LEFT_SHIFT);
