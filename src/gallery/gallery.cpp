@@ -52,16 +52,16 @@ void write_page_line(FILE *f, const char *name) {
     int map_x = 0, map_y = 0;
     screens_viewport_origin(&map_x, &map_y);
     std::fprintf(f, "%s screen=%d,%d zoom=%d font=%d,%d bare=%d interior=%d,%d,%d,%d map=%d,%d,%d,%d", name,
-                 l.design_w, l.design_h, present_get_zoom(), bfont_glyph_w(), bfont_glyph_h(), page_is_bare() ? 1 : 0,
-                 in.x, in.y, in.w, in.h, map_x, map_y, l.map_w, l.map_h);
+                 l.design_w, l.design_h, present_get_zoom(), bfont_glyph_w(), bfont_glyph_h(),
+                 page_is_bare() ? 1 : 0, in.x, in.y, in.w, in.h, map_x, map_y, l.map_w, l.map_h);
     UiRect field;
     if (page_field(&field)) std::fprintf(f, " field=%d,%d,%d,%d", field.x, field.y, field.w, field.h);
     PageRect pages[PAGE_LINES_MAX];
     const int n = page_stack(pages, PAGE_LINES_MAX);
     for (int i = 0; i < n; ++i) {
         const PageRect &p = pages[i];
-        std::fprintf(f, " page=%d:%d,%d,%d,%d:%d,%d,%d,%d:%d", p.placement, p.content.x, p.content.y, p.content.w,
-                     p.content.h, p.frame.x, p.frame.y, p.frame.w, p.frame.h, p.framed ? 1 : 0);
+        std::fprintf(f, " page=%d:%d,%d,%d,%d:%d,%d,%d,%d:%d", p.placement, p.content.x, p.content.y,
+                     p.content.w, p.content.h, p.frame.x, p.frame.y, p.frame.w, p.frame.h, p.framed ? 1 : 0);
     }
     std::fputc('\n', f);
 }
@@ -93,7 +93,8 @@ bool gallery_make_dir(const char *dir, const char *prefix) {
         return false;
     }
     if (mkdir(dir, 0755) == 0 || (errno == EEXIST && is_dir(dir))) return true;
-    std::printf("%scannot create %s: %s\n", prefix, dir, errno == EEXIST ? "not a folder" : std::strerror(errno));
+    std::printf("%scannot create %s: %s\n", prefix, dir,
+                errno == EEXIST ? "not a folder" : std::strerror(errno));
     return false;
 }
 

@@ -103,11 +103,13 @@ void message_shots(GalleryContext *ctx) {
     const SpellDef *time_stop = spell_by_id("time_stop");
     const TemplatePair steps{"STEPS", "10"};
     fill(body, sizeof body, b.spell_time_stop, &steps, 1);
-    dialog_shot(ctx, "04_message_titled", time_stop && time_stop->name[0] ? time_stop->name : "Time Stop", body);
+    dialog_shot(ctx, "04_message_titled", time_stop && time_stop->name[0] ? time_stop->name : "Time Stop",
+                body);
 
     const ArtifactDef *longest = nullptr;
     for (int i = 0; i < res->artifact_count; ++i)
-        if (!longest || std::strlen(res->artifacts[i].name) > std::strlen(longest->name)) longest = &res->artifacts[i];
+        if (!longest || std::strlen(res->artifacts[i].name) > std::strlen(longest->name))
+            longest = &res->artifacts[i];
     if (longest) {
         const TemplatePair artifact{"ARTIFACT", longest->name};
         fill(header, sizeof header, b.artifact_found, &artifact, 1);
@@ -158,7 +160,8 @@ void question_shots(GalleryContext *ctx) {
 
     const Castle *held = nullptr;
     for (int i = 0; i < g->castle_count && !held; ++i)
-        if (g->castles[i].owner == OWNER_VILLAIN && resources_castle_by_id(res, g->castles[i].id)) held = &g->castles[i];
+        if (g->castles[i].owner == OWNER_VILLAIN && resources_castle_by_id(res, g->castles[i].id))
+            held = &g->castles[i];
     char report[CASTLE_REPORT_SIZE];
     if (held && GameCastleGateReport(g, held->id, report, sizeof report)) {
         const CastleDef *def = resources_castle_by_id(res, held->id);
@@ -171,7 +174,8 @@ void question_shots(GalleryContext *ctx) {
         shot_pages(ctx, "06c_castle_gate_report");
 
         gallery_reset(ctx);
-        std::snprintf(body, sizeof body, "%s\n%s", report, b.castle_siege_ask[0] ? b.castle_siege_ask : "Lay siege?");
+        std::snprintf(body, sizeof body, "%s\n%s", report,
+                      b.castle_siege_ask[0] ? b.castle_siege_ask : "Lay siege?");
         prompt_yes_no_open(header, body);
         gallery_present(ctx);
         save_target(ctx, "06d_castle_gate_siege");
@@ -187,10 +191,11 @@ void question_shots(GalleryContext *ctx) {
     save_target(ctx, "07_question_choices");
 
     gallery_reset(ctx);
-    player_io_note_face(g, "Captured: Brennus",
-                        "...and the capture of Brennus.\n\nFor fulfilling your contract you receive a vorrel of 7000 "
-                        "gold, and a piece of the map to the stolen Aquila.",
-                        FACE_VILLAIN, 2);
+    player_io_note_face(
+        g, "Captured: Brennus",
+        "...and the capture of Brennus.\n\nFor fulfilling your contract you receive a vorrel of 7000 "
+        "gold, and a piece of the map to the stolen Aquila.",
+        FACE_VILLAIN, 2);
     note_shot(ctx, "08_inlay_capture", false);
 }
 
@@ -245,7 +250,8 @@ void week_end_shots(GalleryContext *ctx) {
     if (!GameCopy(&left, g)) return;
     on_copy.game = &left;
     gallery_reset(&on_copy);
-    for (int i = 0; i < GAME_ARMY_SLOTS; ++i) left.left_unpaid[i] = i < 2 ? g->army[i] : ArmySlot{};
+    for (int i = 0; i < GAME_ARMY_SLOTS; ++i)
+        left.left_unpaid[i] = i < 2 ? g->army[i] : ArmySlot{};
     week_note(&on_copy, "09b3_week_end_troops_left", 3);
     GameFree(&left);
     ctx->write_failures = on_copy.write_failures;
@@ -299,7 +305,9 @@ void encounter_shots(GalleryContext *ctx) {
         char line[LOCALE_TEXT_WIDTH];
         fill(line, sizeof line, b.body_navigate_row, row, 2);
         const int n = std::snprintf(body + used, sizeof body - used, "%s", line);
-        if (n > 0) used += static_cast<size_t>(n) < sizeof body - used ? static_cast<size_t>(n) : sizeof body - used - 1;
+        if (n > 0)
+            used +=
+                static_cast<size_t>(n) < sizeof body - used ? static_cast<size_t>(n) : sizeof body - used - 1;
         std::snprintf(pending_nav_zones[pending_nav_count], sizeof pending_nav_zones[0], "%.31s", zone->id);
         if (pending_nav_count == 1) second = zone;
         ++pending_nav_count;

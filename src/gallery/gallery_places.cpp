@@ -108,7 +108,8 @@ void town_shots(GalleryContext *ctx) {
         const char *text;
         const char *name;
     } results[] = {
-        {TOWN_ROW_SIEGE, "Your engineers load the siege weapons onto carts. You can now lay siege to castles.",
+        {TOWN_ROW_SIEGE,
+         "Your engineers load the siege weapons onto carts. You can now lay siege to castles.",
          "38_town_result"},
         {TOWN_ROW_CONTRACT, "New contract: Catiline. Reward: 5000 gold. Last seen on Italia.",
          "38b_town_result_contract"},

@@ -26,9 +26,8 @@ struct StartupShot {
 };
 
 constexpr StartupShot STARTUP_SHOTS[] = {
-    {"00a_logo", 0},       {"00b_title", 1},           {"00c_credits", 2},
-    {"00d_load", 3},       {"00e_class", 4},           {"00f_class_picked", 5},
-    {"00g_difficulty", 6}, {"00h_name", 7},            {"00i_intro", 8},
+    {"00a_logo", 0},         {"00b_title", 1},      {"00c_credits", 2}, {"00d_load", 3},  {"00e_class", 4},
+    {"00f_class_picked", 5}, {"00g_difficulty", 6}, {"00h_name", 7},    {"00i_intro", 8},
 };
 
 void startup_taps(const char *name, int page) {

@@ -32,8 +32,8 @@ void uncover_centre(Game *game) {
 
 }  // namespace
 
-int puzzle_sweep_capture(Game *game, Map *map, Fog *fog, Resources *res, SpriteBank *sprites, RenderTarget *target,
-                         const char *dir, int first, int count) {
+int puzzle_sweep_capture(Game *game, Map *map, Fog *fog, Resources *res, SpriteBank *sprites,
+                         RenderTarget *target, const char *dir, int first, int count) {
     if (!game || !map || !fog || !res || !target || !dir) return 0;
     GalleryContext ctx{game, map, fog, res, sprites, target, dir, nullptr, nullptr, 0};
     int captured = 0;

@@ -20,5 +20,5 @@ int gallery_puzzle_sweep(Game *game, Map *map, Fog *fog, Resources *res, SpriteB
 // must exist: each a new game in the live records with its puzzle view open
 // and its centre piece uncovered. Returns how many were captured; a world
 // whose map does not load is skipped.
-int puzzle_sweep_capture(Game *game, Map *map, Fog *fog, Resources *res, SpriteBank *sprites, RenderTarget *target,
-                         const char *dir, int first, int count);
+int puzzle_sweep_capture(Game *game, Map *map, Fog *fog, Resources *res, SpriteBank *sprites,
+                         RenderTarget *target, const char *dir, int first, int count);

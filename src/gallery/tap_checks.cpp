@@ -68,13 +68,15 @@ void tap_row(const char *shot, int list, int row) {
     int got_list = 0, got_row = -1, got_key = 0;
     touch_last_resolve(x + w / 2, y + h / 2, &got_list, &got_row, &got_key);
     if (got_list != list || got_row != row)
-        fail(shot, "a tap on list %d row %d reaches list %d row %d key %d", list, row, got_list, got_row, got_key);
+        fail(shot, "a tap on list %d row %d reaches list %d row %d key %d", list, row, got_list, got_row,
+             got_key);
 }
 
 void tap_no_row(const char *shot, int list, int row) {
     ++s_tap_checks;
     int x, y, w, h;
-    if (touch_last_row_rect(list, row, &x, &y, &w, &h)) fail(shot, "list %d row %d is still tappable", list, row);
+    if (touch_last_row_rect(list, row, &x, &y, &w, &h))
+        fail(shot, "list %d row %d is still tappable", list, row);
 }
 
 void tap_key(const char *shot, int key) {
@@ -87,7 +89,8 @@ void tap_key(const char *shot, int key) {
     int got_list = 0, got_row = -1, got_key = 0;
     touch_last_resolve(x + w / 2, y + h / 2, &got_list, &got_row, &got_key);
     if (got_key != key)
-        fail(shot, "a tap on the key %d button reaches list %d row %d key %d", key, got_list, got_row, got_key);
+        fail(shot, "a tap on the key %d button reaches list %d row %d key %d", key, got_list, got_row,
+             got_key);
 }
 
 void tap_yes_no(const char *shot, int list) {
@@ -144,5 +147,6 @@ void tap_page_checks(const char *shot) {
     if (corner != outside) fail(shot, "a tap outside the page presses %d, not %d", corner, outside);
     ++s_tap_checks;
     const int edge = touch_last_page_key(page.frame.x + 2, page.frame.y + 2);
-    if (edge != page.key_inside) fail(shot, "a tap on the page's edge presses %d, not %d", edge, page.key_inside);
+    if (edge != page.key_inside)
+        fail(shot, "a tap on the page's edge presses %d, not %d", edge, page.key_inside);
 }

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 std::string gallery_modern_pack_write(const TempDir &dir) {
     std::error_code error;
-    fs::copy(default_pack_dir(), dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-             error);
+    fs::copy(default_pack_dir(), dir.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
     EXPECT_FALSE(error) << "the default pack could not be copied: " << error.message();
     ModernPackOptions layout;
     layout.tile_w = 48;
@@ -39,7 +39,8 @@ std::string gallery_modern_pack_write(const TempDir &dir) {
     startup_pack_add_pictures(dir, game);
     intro_pack_add_json(game, locale);
     cJSON *ui = complete_pack_group(locale, "ui");
-    if (!cJSON_GetObjectItemCaseSensitive(ui, "title_intro")) cJSON_AddStringToObject(ui, "title_intro", "The tale");
+    if (!cJSON_GetObjectItemCaseSensitive(ui, "title_intro"))
+        cJSON_AddStringToObject(ui, "title_intro", "The tale");
     dir.write("game.json", complete_pack_json_text(game));
     dir.write("strings/en.json", complete_pack_json_text(locale));
     cJSON_Delete(game);
@@ -51,8 +52,8 @@ std::string gallery_modern_pack_write(const TempDir &dir) {
 ExeRun gallery_run_exe(const TempDir &home, const std::vector<std::string> &args) {
     const std::string work = home.mkdir("work");
     return run_tallowmark(args, work,
-                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + (home / "data"),
-                           "HOME=" + home.path()});
+                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                           "XDG_DATA_HOME=" + (home / "data"), "HOME=" + home.path()});
 }
 
 std::vector<std::string> gallery_lines(const std::string &path) {
@@ -68,8 +69,8 @@ namespace {
 bool decode(const std::string &path, Image *image) {
     const std::string bytes = read_file_text(path);
     return !bytes.empty() &&
-           platform_image_decode(".png", reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), image,
-                                 nullptr, 0);
+           platform_image_decode(".png", reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+                                 image, nullptr, 0);
 }
 
 }  // namespace
