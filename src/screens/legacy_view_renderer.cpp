@@ -13,7 +13,6 @@
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
 #include "gfx/tile_cache.h"
-#include "input/frame_host.h"
 #include "input/touch.h"
 #include "resources/resources.h"
 #include "screens/modern_view_renderer.h"
@@ -32,8 +31,6 @@ namespace {
 
 constexpr int PUZZLE_SIDE = 5;
 constexpr double PUZZLE_PIECE_SECONDS = 0.15;
-// A puzzle left undrawn this long was closed in between.
-constexpr double PUZZLE_CLOSED_GAP = 0.1;
 constexpr int LINE_SIZE = 128;
 
 bool s_worldmap_whole;
@@ -604,10 +601,9 @@ void puzzle_window(const Game *game, const Map *map, int *x, int *y) {
 }
 
 double puzzle_elapsed(PuzzleMap *cache) {
-    const double wall = frame_host_time();
     const double now = ui_anim_time();
-    if (!cache->was_open || wall - cache->last_drawn > PUZZLE_CLOSED_GAP) cache->open_time = now;
+    if (!cache->was_open || cache->opened_at != views_changes()) cache->open_time = now;
     cache->was_open = true;
-    cache->last_drawn = wall;
+    cache->opened_at = views_changes();
     return now - cache->open_time;
 }

@@ -53,12 +53,11 @@ struct PuzzleMap {
     int generation;
     bool loaded;
     double open_time;
-    double last_drawn;
+    unsigned opened_at;  // the view stack's change count when it opened
     bool was_open;
 };
 const Map *puzzle_map_for(PuzzleMap *cache, const Game *game);
 // The window's first cell: the scepter less two, kept inside a loaded map.
 void puzzle_window(const Game *game, const Map *map, int *x, int *y);
-// Seconds since the puzzle was opened (a puzzle not drawn for a moment was
-// closed, and opens again with its uncovering from the start).
+// Seconds since the puzzle view became the active one.
 double puzzle_elapsed(PuzzleMap *cache);

@@ -38,6 +38,8 @@ constexpr int PUZZLE_SIDE = 5;
 constexpr double PUZZLE_PIECE_SECONDS = 0.15;
 constexpr int LINE_SIZE = 160;
 constexpr int BAND = 4;
+constexpr int PORTRAIT_BOX_W = 192;
+constexpr int PORTRAIT_BOX_H = 204;
 
 PuzzleMap s_puzzle;
 
@@ -113,12 +115,14 @@ void draw_character(const Game *game, const SpriteBank *bank) {
 
     const ClassDef *cls = class_by_id(game->class_id);
     const Texture portrait = cls && bank ? at(bank->class_portrait, bank->class_count, cls->index) : Texture{};
-    const int pw = portrait.id ? std::min(portrait.width, c.w / 2) : std::min(192, c.w / 2);
-    const int ph = portrait.id ? std::min(portrait.height, c.h / 2) : std::min(204, c.h / 2);
-    if (portrait.id)
-        ui_blit(c.x, c.y, pw, ph, portrait);
-    else
-        gfx_rect(c.x, c.y, pw, ph, PAL[0]);
+    // A small portrait keeps the box the columns beside it need, as far as
+    // the rows of pictures below leave room.
+    const int below = 2 * pitch() + 2 * g_layout.tile_h + 36;
+    const int pw = std::min(std::max(portrait.width, PORTRAIT_BOX_W), c.w / 2);
+    const int ph = std::max(std::min(std::max({portrait.height, PORTRAIT_BOX_H, 12 + 10 * pitch()}), c.h - below),
+                            std::min(portrait.height, c.h));
+    gfx_rect(c.x, c.y, pw, ph, PAL[0]);
+    if (portrait.id) ui_blit(c.x, c.y, std::min(portrait.width, pw), std::min(portrait.height, ph), portrait);
     lattice_band_v(c.x + pw, c.y, BAND, ph);
     const int rest_x = c.x + pw + BAND;
     const int rest_w = c.x + c.w - rest_x;

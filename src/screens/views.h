@@ -82,6 +82,9 @@ void views_dismiss();
 // The top view, 0 when the stack is empty.
 int views_active();
 int views_depth();
+// Counts every change of the stack: a view that shows again after any change
+// was opened anew.
+unsigned views_changes();
 
 // The troop the modern army view highlights (-1 none); every views_set clears it.
 void views_army_mark(int troop);

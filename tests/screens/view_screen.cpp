@@ -22,6 +22,7 @@
 #include "platform/platform_window.h"
 #include "resources/resources.h"
 #include "screens/views.h"
+#include "support/touch_frames.h"
 #include "support/ui_input.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
@@ -159,6 +160,9 @@ std::unique_ptr<Pixels> ViewScreen::picture() {
 }
 
 std::string ViewScreen::golden(const std::string &name) {
+    // Key hints show only while the keyboard was used last: a picture must
+    // not depend on the input of the tests before it.
+    keyboard_last();
     auto p = picture();
     const std::string full = std::string("views_") + view_mode_name(mode_) + "_" + name;
     const char *dir = std::getenv("TALLOWMARK_FRAME_DIR");
