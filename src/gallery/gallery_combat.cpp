@@ -93,19 +93,26 @@ void set_ground(GalleryContext *ctx) {
     shell_set_combat_ground(&shell);
 }
 
+// A battle against the stacks on the map's ground; the army holds them for
+// the battle's length.
+void begin(GalleryContext *ctx, CombatState *state, bool is_foe, const char *name, const char *id,
+           const Stack *stacks, int n, GarrisonSlot army[GAME_ARMY_SLOTS]) {
+    CombatTarget target{};
+    std::snprintf(target.name, sizeof target.name, "%s", name);
+    std::snprintf(target.id, sizeof target.id, "%s", id);
+    target.army = army;
+    target.slot_count = fill_army(army, stacks, n);
+    gallery_reset(ctx);
+    set_ground(ctx);
+    start_battle(state, ctx->game, is_foe, &target);
+}
+
 void field_battle(GalleryContext *ctx) {
     const Resources *res = ctx->resources;
     const Stack band[] = {{10, 10}, {11, 15}, {12, 20}};
     GarrisonSlot army[GAME_ARMY_SLOTS] = {};
-    CombatTarget target{};
-    std::snprintf(target.name, sizeof target.name, "%s", "Hostile band");
-    std::snprintf(target.id, sizeof target.id, "%s", "gallery");
-    target.army = army;
-    target.slot_count = fill_army(army, band, 3);
     CombatState state;
-    gallery_reset(ctx);
-    set_ground(ctx);
-    start_battle(&state, ctx->game, true, &target);
+    begin(ctx, &state, true, "Hostile band", "gallery", band, 3, army);
     gallery_combat_log(&state, ctx->game);
     shoot(ctx, &state, "70_combat");
 
@@ -149,15 +156,8 @@ void field_battle(GalleryContext *ctx) {
 void siege(GalleryContext *ctx) {
     const Stack garrison[] = {{8, 12}, {9, 18}, {10, 24}, {11, 30}};
     GarrisonSlot army[GAME_ARMY_SLOTS] = {};
-    CombatTarget target{};
-    std::snprintf(target.name, sizeof target.name, "%s", "Castle");
-    std::snprintf(target.id, sizeof target.id, "%s", "gallery-siege");
-    target.army = army;
-    target.slot_count = fill_army(army, garrison, 4);
     CombatState state;
-    gallery_reset(ctx);
-    set_ground(ctx);
-    start_battle(&state, ctx->game, false, &target);
+    begin(ctx, &state, false, "Castle", "gallery-siege", garrison, 4, army);
     shoot(ctx, &state, "75_siege");
 }
 
