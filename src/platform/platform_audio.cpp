@@ -172,10 +172,27 @@ bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *dat
     return true;
 }
 
+// The WAV reader takes the lengths of the format and data chunks as they stand
+// and allocates by them, so a damaged header could ask for gigabytes: each
+// chunk up to the data must lie within the file.
+bool wav_chunks_fit(const unsigned char *bytes, size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return false;
+    bool format = false;
+    size_t at = 12;
+    while (at + 8 <= size) {
+        const uint64_t length = little_endian32(bytes + at + 4);
+        if (length > size - at - 8) return false;
+        if (std::memcmp(bytes + at, "fmt ", 4) == 0) format = true;
+        if (std::memcmp(bytes + at, "data", 4) == 0) return format;
+        at += 8 + size_t(length) + (length & 1);  // chunks are padded to even lengths
+    }
+    return false;
+}
+
 // A WAV file held in memory, at most max_seconds long, as floats.
 bool wav_decode(const unsigned char *bytes, size_t size, int out_channels, int out_rate, int max_seconds,
                 std::vector<float> *out) {
-    if (!bytes || size == 0 || size > size_t(INT_MAX)) return false;
+    if (!bytes || size == 0 || size > size_t(INT_MAX) || !wav_chunks_fit(bytes, size)) return false;
     SDL_RWops *rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) return false;
     SDL_AudioSpec spec;

@@ -109,6 +109,16 @@ TEST(PlatformAudio, UnusableSoundsAreRefused) {
     EXPECT_EQ(load_wav(cut), -1);
     EXPECT_EQ(load_wav(garbage), -1);
     EXPECT_EQ(platform_sound_load(".wav", nullptr, 0), -1);
+    // Chunks that claim more than the file holds (the data chunk's length
+    // stands at 40, the format chunk's at 16).
+    for (size_t at : {size_t(40), size_t(16)}) {
+        std::vector<unsigned char> claims = good;
+        claims[at + 3] = 0xC0;
+        EXPECT_EQ(load_wav(claims), -1) << at;
+        float *samples = nullptr;
+        size_t count = 0;
+        EXPECT_FALSE(platform_audio_decode_mono(".wav", claims.data(), claims.size(), 8000, 5, &samples, &count));
+    }
     int s = platform_sound_load(".WAV", good.data(), good.size());
     EXPECT_GE(s, 0);
     platform_sound_free(s);
