@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include <SDL.h>
@@ -70,21 +72,36 @@ Stream *stream_at(int handle) {
 bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *data, size_t bytes,
                  int out_channels, int out_rate, std::vector<float> *out) {
     out->clear();
+    // The resampler filters each channel alike and stereo made of mono is the
+    // one channel twice, so mono is resampled on its own and doubled after:
+    // the very same samples for half the filtering.
+    const bool doubled = channels == 1 && out_channels == 2;
     SDL_AudioCVT cvt;
     int needed = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
-                                   static_cast<Uint8>(out_channels), out_rate);
+                                   static_cast<Uint8>(doubled ? 1 : out_channels), out_rate);
     if (needed < 0 || cvt.len_mult < 1 || bytes > size_t(INT_MAX) / size_t(cvt.len_mult)) return false;
-    std::vector<Uint8> buffer(bytes * size_t(cvt.len_mult));
-    std::memcpy(buffer.data(), data, bytes);
-    cvt.buf = buffer.data();
+    // Room for the conversion to grow into; only the first bytes are ever read
+    // before they are written.
+    std::unique_ptr<Uint8[]> buffer(new (std::nothrow) Uint8[bytes * size_t(cvt.len_mult)]);
+    if (!buffer) return false;
+    std::memcpy(buffer.get(), data, bytes);
+    cvt.buf = buffer.get();
     cvt.len = static_cast<int>(bytes);
     int length = static_cast<int>(bytes);
     if (needed > 0) {
         if (SDL_ConvertAudio(&cvt) != 0) return false;
         length = cvt.len_cvt;
     }
-    const float *samples = reinterpret_cast<const float *>(buffer.data());
-    out->assign(samples, samples + size_t(length) / sizeof(float));
+    const float *samples = reinterpret_cast<const float *>(buffer.get());
+    const size_t count = size_t(length) / sizeof(float);
+    if (!doubled) {
+        out->assign(samples, samples + count);
+        return true;
+    }
+    out->resize(count * 2);
+    float *pair = out->data();
+    for (size_t i = 0; i < count; ++i, pair += 2)
+        pair[0] = pair[1] = samples[i];
     return true;
 }
 

@@ -80,6 +80,64 @@ TEST(PlatformAudio, SoundsAreConvertedToTheMixRate) {
     platform_sound_free(s);
 }
 
+// What SDL's own conversion in one step makes of a WAV file: floats, stereo,
+// at the mix rate.
+std::vector<float> sdl_stereo(const std::vector<unsigned char> &wav) {
+    SDL_AudioSpec spec;
+    Uint8 *data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &data, &length))
+        return {};
+    SDL_AudioCVT cvt;
+    int needed =
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AUDIO_CHANNELS, AUDIO_RATE);
+    std::vector<Uint8> buffer(size_t(length) * size_t(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::copy(data, data + length, buffer.begin());
+    SDL_FreeWAV(data);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(length);
+    int bytes = static_cast<int>(length);
+    if (needed > 0) {
+        if (SDL_ConvertAudio(&cvt) != 0) return {};
+        bytes = cvt.len_cvt;
+    }
+    const float *samples = reinterpret_cast<const float *>(buffer.data());
+    return std::vector<float>(samples, samples + size_t(bytes) / sizeof(float));
+}
+
+// However a sound is converted on loading, it holds exactly the samples of
+// SDL's plain conversion of the whole file.
+TEST(PlatformAudio, SoundsHoldTheSamplesOfOnePlainConversion) {
+    struct Case {
+        const char *name;
+        int rate, channels, frames, period;
+    };
+    const Case cases[] = {
+        {"mono resampled", 22050, 1, 2205, 50},
+        {"mono at 11025", 11025, 1, 1103, 30},
+        {"mono at the mix rate", AUDIO_RATE, 1, 480, 48},
+        {"stereo resampled", 22050, 2, 2205, 50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> wav = wav_square(c.rate, c.channels, c.frames, c.period, 8000);
+        std::vector<float> want = sdl_stereo(wav);
+        ASSERT_FALSE(want.empty());
+        int s = load_wav(wav);
+        ASSERT_GE(s, 0);
+        platform_sound_play(s);
+        std::vector<float> got;
+        mix_peak(static_cast<int>(want.size() / AUDIO_CHANNELS), &got);
+        EXPECT_FALSE(platform_sound_playing(s)) << "the sound is as long as the conversion";
+        ASSERT_EQ(got.size(), want.size());
+        size_t first_off = 0;
+        while (first_off < got.size() && got[first_off] == want[first_off])
+            ++first_off;
+        EXPECT_EQ(first_off, got.size()) << "first sample that differs";
+        platform_sound_free(s);
+    }
+}
+
 TEST(PlatformAudio, TheMixIsClampedToFullScale) {
     int a = load_wav(wav_square(AUDIO_RATE, 1, 4800, 0, 0));
     std::vector<unsigned char> loud = wav_square(AUDIO_RATE, 1, 4800, 96, 26000);
