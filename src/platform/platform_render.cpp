@@ -212,15 +212,29 @@ bool platform_render_headless_screen(int w, int h) {
 Texture platform_texture_create(int w, int h, const unsigned char *rgba) {
     Texture none = {0, 0, 0};
     if (!s_renderer || !rgba || !size_ok(w, h)) return none;
+    // The software renderer draws straight from a texture's own memory, so
+    // the pixels are written there; another renderer takes them as an upload.
     SDL_Texture *texture =
-        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888,
+                          s_software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return none;
-    size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
-    s_upload.resize(pixels);
-    bool opaque = argb_from_rgba(rgba, pixels, s_upload.data());
-    if (SDL_UpdateTexture(texture, nullptr, s_upload.data(), w * 4) != 0) {
-        SDL_DestroyTexture(texture);
-        return none;
+    const size_t row = static_cast<size_t>(w);
+    bool opaque = true;
+    void *memory = nullptr;
+    int pitch = 0;
+    if (s_software && SDL_LockTexture(texture, nullptr, &memory, &pitch) == 0) {
+        for (int y = 0; y < h; ++y) {
+            auto *to = reinterpret_cast<uint32_t *>(static_cast<unsigned char *>(memory) + size_t(y) * size_t(pitch));
+            opaque = argb_from_rgba(rgba + size_t(y) * row * 4, row, to) && opaque;
+        }
+        SDL_UnlockTexture(texture);
+    } else {
+        s_upload.resize(row * static_cast<size_t>(h));
+        opaque = argb_from_rgba(rgba, s_upload.size(), s_upload.data());
+        if (SDL_UpdateTexture(texture, nullptr, s_upload.data(), w * 4) != 0) {
+            SDL_DestroyTexture(texture);
+            return none;
+        }
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     unsigned int id = store(texture, w, h, opaque, false);
