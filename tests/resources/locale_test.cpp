@@ -372,6 +372,38 @@ TEST(LocaleParse, ValuesAreTakenOnlyFromStrings) {
     }
 }
 
+// A key written twice in a group is read where it first stands, whatever the
+// second one holds.
+TEST(LocaleParse, TheFirstOfARepeatedKeyCounts) {
+    struct Case {
+        const char *group;
+        const char *key;
+        const char *first, *second;  // the two values, as JSON text
+        bool missing;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"banners", "chest_gold", "\"one\"", "\"two\"", false, "one"},
+        {"banners", "chest_gold", "12", "\"two\"", true, ""},
+        {"banners", "chest_gold", "\"one\"", "12", false, "one"},
+        {"combat_log", "melee_hit", "\"one\"", "\"two\"", false, "one"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.group) + "." + c.key + " = " + c.first + ", then " + c.second);
+        JsonDoc locale(complete_pack_locale_json());
+        cJSON *group = complete_pack_group(locale.doc, c.group);
+        cJSON_ReplaceItemInObjectCaseSensitive(group, c.key, cJSON_Parse(c.first));
+        cJSON_AddItemToObject(group, c.key, cJSON_Parse(c.second));
+        ScopedResources res;
+        std::string out = parse_into(res.get(), locale.doc);
+        EXPECT_EQ(out, c.missing ? key_line(c.key) : "");
+        EXPECT_EQ(res->missing_string_count, c.missing ? 1 : 0);
+        const LocaleSlotInfo *slot = find_slot(c.group, c.key);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_STREQ(slot_text(res.get(), *slot), c.stored);
+    }
+}
+
 TEST(LocaleParse, KeyedListsKeepFileOrder) {
     JsonDoc locale(complete_pack_locale_json());
     cJSON_AddItemToObject(locale.doc, "villain_descriptions", cJSON_Parse(R"({
