@@ -27,12 +27,6 @@
 
 namespace {
 
-double cpu_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void BM_LegacyFrameAt1080p(benchmark::State &state) {
     Resources *res = bench_default_pack();
     if (!res) {
@@ -68,32 +62,23 @@ void BM_LegacyFrameAt1080p(benchmark::State &state) {
     ms.reserve(600);
     drawing.reserve(600);
     for (auto _ : state) {
-        const double t0 = cpu_seconds();
+        const double t0 = bench_cpu_seconds();
         present_refit(&target);
         present_begin(target);
         draw_frame(&game, &map, &fog, &sprites);
         present_end();
-        const double t1 = cpu_seconds();
+        const double t1 = bench_cpu_seconds();
         present_scaled(target);
         frame_host_end_frame();
-        const double t2 = cpu_seconds();
+        const double t2 = bench_cpu_seconds();
         ms.push_back((t2 - t0) * 1000.0);
         drawing.push_back((t1 - t0) * 1000.0);
         ++game.hero_frame;
     }
-    if (!ms.empty()) {
-        double sum = 0;
-        for (double v : ms)
-            sum += v;
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["cpu_ms_mean"] = sum / double(ms.size());
-        state.counters["cpu_ms_p95"] = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-        double draw_sum = 0;
-        for (double v : drawing)
-            draw_sum += v;
-        state.counters["draw_ms_mean"] = draw_sum / double(drawing.size());
-    }
+    const BenchSpread whole = bench_spread(ms);
+    state.counters["cpu_ms_mean"] = whole.mean;
+    state.counters["cpu_ms_p95"] = whole.p95;
+    state.counters["draw_ms_mean"] = bench_spread(drawing).mean;
 
     MapFree(&map);
     FogFree(&fog);

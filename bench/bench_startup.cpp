@@ -50,7 +50,10 @@ void quiet_platform() {
 // shut down again outside the timing.
 Spent startup_seconds(benchmark::State &state) {
     std::string pack = pack_file();
-    std::vector<std::string> args = {"tallowmark", "--pack", pack, "--seed", "1"};
+    // The demo's fixed start request stands in for the player's choices on
+    // the start-up pages, which would otherwise wait for keys: the timing
+    // holds the opening, the new game and its first frame.
+    std::vector<std::string> args = {"tallowmark", "--pack", pack, "--seed", "1", "--demo"};
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(a.data());
     CliOptions options;

@@ -1,7 +1,11 @@
 // Small helpers the benchmarks share.
 #pragma once
 
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <memory>
 #include <string>
@@ -34,4 +38,29 @@ inline Resources *bench_default_pack() {
     res.reset(new Resources());
     if (!resources_load(res.get(), nullptr)) res.reset();
     return res.get();
+}
+
+// CPU seconds of the whole process, for timing one frame of a loop.
+inline double bench_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The mean and the 95th percentile of a series of milliseconds; both 0 for
+// an empty series.
+struct BenchSpread {
+    double mean = 0;
+    double p95 = 0;
+};
+inline BenchSpread bench_spread(std::vector<double> ms) {
+    BenchSpread s;
+    if (ms.empty()) return s;
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    std::sort(ms.begin(), ms.end());
+    s.mean = sum / double(ms.size());
+    s.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    return s;
 }

@@ -55,6 +55,7 @@ struct CombatUnit {
     int x;
     int y;
     int hit_flash;
+    int tick;  // the combat screen's 0.15-s ticks while the stack is active
 };
 
 // The combat screen's target picker; the engine only clears it.

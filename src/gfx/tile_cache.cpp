@@ -133,6 +133,8 @@ void tile_cache_attach(const Resources *res) {
 }
 
 Texture tile_cache_get(const char *name) {
+    // Nothing can be loaded without a pack; a shut-down cache has none.
+    if (!s_res) return Texture{};
     if (!name || !name[0]) name = resources_map_art(s_res)->default_ground;
     size_t len;
     uint32_t hash = name_hash(name, &len);
@@ -164,6 +166,7 @@ void tile_cache_shutdown() {
     s_index_mask = 0;
     s_count = 0;
     s_capacity = 0;
+    s_res = nullptr;
 }
 
 int tile_cache_count() {

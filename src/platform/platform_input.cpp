@@ -30,6 +30,7 @@ enum EventKind {
     EV_TOUCH_DOWN,
     EV_TOUCH_UP,
     EV_CLOSE,
+    EV_WAIT,  // code: polls still to wait before the events after it arrive
 };
 
 struct Injected {
@@ -294,6 +295,8 @@ void apply_injected(const Injected &e) {
         case EV_CLOSE:
             platform_window_note_close();
             break;
+        case EV_WAIT:
+            break;
     }
 }
 
@@ -462,10 +465,19 @@ void platform_input_detach() {
 
 void platform_poll_events() {
     begin_frame();
-    std::vector<Injected> pending;
-    pending.swap(s_injected);
-    for (const Injected &e : pending)
+    size_t taken = 0;
+    while (taken < s_injected.size()) {
+        Injected &e = s_injected[taken];
+        if (e.kind == EV_WAIT) {
+            // The events behind the marker wait; the marker goes when its
+            // last poll has passed.
+            if (--e.code <= 0) ++taken;
+            break;
+        }
         apply_injected(e);
+        ++taken;
+    }
+    s_injected.erase(s_injected.begin(), s_injected.begin() + static_cast<std::ptrdiff_t>(taken));
     if (!platform_sdl_events_running()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -601,4 +613,12 @@ void platform_inject_touch(bool down, float x, float y) {
 
 void platform_inject_close() {
     inject(EV_CLOSE, 0);
+}
+
+void platform_inject_wait(int polls) {
+    if (polls > 0) inject(EV_WAIT, polls);
+}
+
+int platform_injected_pending() {
+    return static_cast<int>(s_injected.size());
 }

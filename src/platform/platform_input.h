@@ -69,3 +69,8 @@ void platform_inject_pad_button(int button, bool down);
 void platform_inject_pad_axis(int axis, float value);
 void platform_inject_touch(bool down, float x, float y);
 void platform_inject_close();
+// The events injected after this call arrive that many polls later than the
+// ones before it (a script of input spread over frames).
+void platform_inject_wait(int polls);
+// Injected events (and wait marks) not yet taken by a poll.
+int platform_injected_pending();

@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 Clock::time_point s_clock_origin = Clock::now();
 bool s_clock_injected = false;
 double s_clock_value = 0.0;
+double s_clock_frame_step = 0.0;
 
 // Starts the video and event subsystems (and game controllers, whose absence is
 // no failure) the first time a window is asked for.
@@ -280,6 +281,7 @@ void platform_frame_present() {
 }
 
 void platform_frame_pace() {
+    if (s_clock_injected) s_clock_value += s_clock_frame_step;
     double now = platform_time();
     if (s_window && !s_clock_injected && s_fps > 0) {
         double due = s_last_pace + 1.0 / s_fps;
@@ -317,6 +319,11 @@ void platform_clock_restart() {
 void platform_clock_inject(bool on) {
     s_clock_injected = on;
     s_clock_value = 0.0;
+    s_clock_frame_step = 0.0;
+}
+
+void platform_clock_frame_step(double seconds) {
+    s_clock_frame_step = seconds > 0.0 ? seconds : 0.0;
 }
 
 bool platform_clock_injected() {

@@ -75,3 +75,6 @@ void platform_clock_inject(bool on);
 bool platform_clock_injected();
 void platform_clock_set(double seconds);
 void platform_clock_advance(double seconds);
+// While injected, each frame pace moves the clock on by this much (0, the
+// default after platform_clock_inject, leaves it standing).
+void platform_clock_frame_step(double seconds);

@@ -13,3 +13,12 @@ void views_render_worldmap_toggle_hero_only() {
 bool views_render_worldmap_hero_only() {
     return s_worldmap_hero_only;
 }
+
+// The hero views are drawn by the view renderers; until they are built an
+// open view shows nothing.
+void views_render_draw(Game *game, Map *map, Fog *fog, SpriteBank *sprites) {
+    (void)game;
+    (void)map;
+    (void)fog;
+    (void)sprites;
+}

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "adventure/player_io.h"
+#include "gfx/layout.h"
 #include "resources/resources.h"
+#include "screens/modern_overlay.h"
 #include "screens/views.h"
 #include "world/game.h"
 
@@ -167,4 +169,35 @@ void screen_recruit_soldiers_open(Game *game) {
 bool screen_recruit_soldiers_update(Game *game) {
     (void)game;
     return true;
+}
+
+// The castles hand over to the modern castle overlay; the legacy location
+// screens are drawn by their own module once it is built, and show nothing
+// until then.
+void screen_home_castle_draw(Game *game, SpriteBank *sprites) {
+    if (g_layout.modern) modern_overlay_draw_castle(game, sprites);
+}
+
+void screen_own_castle_draw(Game *game, SpriteBank *sprites) {
+    if (g_layout.modern) modern_overlay_draw_castle(game, sprites);
+}
+
+void screen_dwelling_draw(Game *game, SpriteBank *sprites) {
+    (void)game;
+    (void)sprites;
+}
+
+void screen_alcove_draw(Game *game, SpriteBank *sprites) {
+    (void)game;
+    (void)sprites;
+}
+
+void screen_recruit_soldiers_draw(Game *game, SpriteBank *sprites) {
+    (void)game;
+    (void)sprites;
+}
+
+void screen_end_game_draw(Game *game, SpriteBank *sprites) {
+    (void)game;
+    (void)sprites;
 }

@@ -4,6 +4,7 @@
 
 struct Game;
 struct PlayerIoMessage;
+struct SpriteBank;
 
 void screen_home_castle_open(Game *game);
 void screen_own_castle_open(Game *game, const char *castle_id);
@@ -31,3 +32,11 @@ void screen_own_castle_toggle_mode();
 void screen_recruit_soldiers_open(Game *game);
 // One frame of it; true when the player leaves it.
 bool screen_recruit_soldiers_update(Game *game);
+
+// The screens drawn over the map while their view is on top.
+void screen_home_castle_draw(Game *game, SpriteBank *sprites);
+void screen_own_castle_draw(Game *game, SpriteBank *sprites);
+void screen_dwelling_draw(Game *game, SpriteBank *sprites);
+void screen_alcove_draw(Game *game, SpriteBank *sprites);
+void screen_recruit_soldiers_draw(Game *game, SpriteBank *sprites);
+void screen_end_game_draw(Game *game, SpriteBank *sprites);

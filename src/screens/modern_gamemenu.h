@@ -3,6 +3,11 @@
 #pragma once
 
 struct Game;
+struct ModernMenuPage;
+struct SaveSlotList;
+
+// Item codes of the save and load pages' slot rows: the first plus the slot.
+constexpr int ITEM_CODE_SLOT_FIRST = 100300;
 
 // What the menu asks the shell to do, with a save slot.
 enum GameMenuAction : int {
@@ -15,6 +20,9 @@ enum GameMenuAction : int {
 
 // Opens the menu on its root page; the debug flag adds the page of cheats.
 void modern_gamemenu_open(bool debug);
+// The load page: the five offered slots (only the used ones enabled, their
+// rows drawn from the slot list) and Back pinned at its foot.
+void gm_load_page(ModernMenuPage *page, const SaveSlotList *slots, const char *title);
 // One frame of input over the top page.
 void modern_gamemenu_update(Game *game);
 // Takes the pending confirmation, writing its question; false when none waits.
@@ -25,3 +33,8 @@ void modern_gamemenu_confirm_yes();
 int modern_gamemenu_take_action(int *slot);
 // The debug action chosen in the menu, then -1.
 int modern_gamemenu_take_cheat();
+
+// The menu's top page over the map.
+void modern_gamemenu_draw(Game *game);
+// Opens the menu straight on its save-slot page.
+void modern_gamemenu_open_save();

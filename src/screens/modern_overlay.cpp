@@ -69,3 +69,46 @@ int modern_overlay_dialog_page_count() {
     const int placement = kind == DIALOG_VICTORY ? PAGE_FIELD_BOTTOM : PAGE_BOTTOM;
     return page_message_pages(dialog_header_text(), dialog_body_text(), note_face().id != 0, placement);
 }
+
+void modern_overlay_draw_toast() {
+    const char *text = toast_text_current();
+    if (text) page_toast(text);
+}
+
+// The other modern pages are composed by the modern overlays; until they are
+// built these draw nothing.
+void modern_overlay_draw_note() {}
+
+void modern_overlay_draw_foe(Game *game, SpriteBank *bank) {
+    (void)game;
+    (void)bank;
+}
+
+void modern_overlay_draw_sail(Game *game, SpriteBank *bank) {
+    (void)game;
+    (void)bank;
+}
+
+void modern_overlay_draw_controls(Game *game) {
+    (void)game;
+}
+
+void modern_overlay_draw_castle(Game *game, SpriteBank *bank) {
+    (void)game;
+    (void)bank;
+}
+
+void modern_overlay_draw_town(Game *game, SpriteBank *bank) {
+    (void)game;
+    (void)bank;
+}
+
+void modern_overlay_draw_temple(Game *game, SpriteBank *bank) {
+    (void)game;
+    (void)bank;
+}
+
+void modern_overlay_draw_dwelling(Game *game, SpriteBank *bank) {
+    (void)game;
+    (void)bank;
+}

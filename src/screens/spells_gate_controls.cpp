@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "gfx/layout.h"
+#include "input/input.h"
 #include "resources/resources.h"
 #include "screens/views.h"
 #include "world/game.h"
@@ -12,9 +14,14 @@
 
 namespace {
 
+constexpr int kListSlots = 7;
+constexpr int kSpellSlots = 14;
+constexpr int kExitRow = 14;
+
 struct SpellsView {
     bool casting;
     int chosen = -1;
+    int cursor = 7;
 } s_spells;
 
 struct GateView {
@@ -50,6 +57,66 @@ int views_spells_chosen() {
 
 bool views_spells_casting() {
     return s_spells.casting;
+}
+
+void views_spells_set_mode(int mode) {
+    s_spells.casting = mode != 0;
+    s_spells.chosen = -1;
+    s_spells.cursor = kListSlots;
+}
+
+void views_spells_set_cursor(int slot) {
+    s_spells.cursor = slot;
+}
+
+int views_spells_cursor() {
+    return g_layout.modern ? s_spells.cursor : -1;
+}
+
+int views_spells_first(const Game *game, int combat) {
+    const int first = combat ? 0 : kListSlots;
+    for (int slot = first; slot < first + kListSlots; ++slot)
+        if (game && game->spell_charges && slot < game->spell_count && game->spell_charges[slot] > 0) return slot;
+    return first;
+}
+
+// The list keys: Up and Down step through the asked list and its exit row,
+// Enter chooses a charged slot, Esc leaves.
+int views_spells_input(const Game *game, int combat, int *cursor, int *chosen) {
+    if (chosen) *chosen = -1;
+    if (!cursor) return 0;
+    if (*cursor > kExitRow) *cursor = views_spells_first(game, combat);
+    const int first = combat ? 0 : kListSlots;
+    const int last = first + kListSlots - 1;
+    if (input_key_pressed(KEY_ESCAPE)) return 3;
+    if (input_key_pressed(KEY_UP) || input_key_pressed(KEY_KP_8)) {
+        if (*cursor == first || *cursor == kListSlots)
+            *cursor = kExitRow;
+        else if (*cursor == kExitRow)
+            *cursor = last;
+        else if (*cursor > 0)
+            --*cursor;
+        return 1;
+    }
+    if (input_key_pressed(KEY_DOWN) || input_key_pressed(KEY_KP_2)) {
+        if (*cursor == last || *cursor == kListSlots - 1)
+            *cursor = kExitRow;
+        else if (*cursor == kExitRow)
+            *cursor = first;
+        else if (*cursor < kSpellSlots - 1)
+            ++*cursor;
+        return 1;
+    }
+    if (input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) || input_key_pressed(KEY_SPACE)) {
+        if (*cursor == kExitRow) return 3;
+        const bool charged = game && game->spell_charges && *cursor < game->spell_count &&
+                             game->spell_charges[*cursor] > 0;
+        if (*cursor >= first && *cursor <= last && charged) {
+            if (chosen) *chosen = *cursor;
+            return 2;
+        }
+    }
+    return 0;
 }
 
 void views_gate_open(const GateDestination *rows, int count, bool town_gate) {

@@ -16,6 +16,18 @@ bool views_spells_update();
 int views_spells_chosen();
 // Whether the view was opened for casting (rather than browsing).
 bool views_spells_casting();
+// Arms the view after it opens: 1 chooses a spell to cast, 0 browses.
+void views_spells_set_mode(int mode);
+void views_spells_set_cursor(int slot);
+// The cursor in the modern mode (slots 0 to 13, 14 the exit row), -1 in the
+// legacy mode.
+int views_spells_cursor();
+// The first charged slot of the combat (0 to 6) or adventure (7 to 13) list,
+// else the list's first slot.
+int views_spells_first(const Game *game, int combat);
+// One frame of the modern spell list: 0 nothing, 1 moved, 2 chosen (slot in
+// *chosen), 3 exit.
+int views_spells_input(const Game *game, int combat, int *cursor, int *chosen);
 
 // ---------------------------------------------------------------- gate
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "screens/views.h"
+
 namespace {
 char s_name[48];
 char s_id[24];
@@ -53,4 +55,24 @@ int views_town_take_confirm(Game *game, char *text, int size) {
 
 void views_town_confirm_yes(Game *game) {
     (void)game;
+}
+
+const char *views_town_display_name() {
+    return views_active() == VIEW_TOWN ? s_name : "";
+}
+
+const char *views_town_info_text() {
+    return "";
+}
+
+int views_town_row_count() {
+    return 5;
+}
+
+// The rows' texts come with the town's services; until then a row is empty.
+bool views_town_row_text(const Game *game, int row, char *out, int size) {
+    (void)game;
+    (void)row;
+    if (out && size > 0) out[0] = '\0';
+    return false;
 }

@@ -29,3 +29,11 @@ bool views_town_update(Game *game);
 int views_town_take_confirm(Game *game, char *text, int size);
 // Carries out the asked confirmation after a yes.
 void views_town_confirm_yes(Game *game);
+
+// What the town screens show, answering only while the town view is on top.
+const char *views_town_display_name();
+// The result of the last row action while it is shown, else "".
+const char *views_town_info_text();
+int views_town_row_count();
+// The legacy text of row 0 to 4 into out; false when there is none.
+bool views_town_row_text(const Game *game, int row, char *out, int size);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/platform_window.h"
 #include "resources/resources.h"
 #include "screens/views.h"
+#include "support/startup_pack.h"
 #include "support/temp_dir.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
@@ -69,7 +71,13 @@ class PlayLoopTest : public testing::Test {
         shell_ = shell_process_new(&options);
         testing::internal::CaptureStdout();
         int opened = shell_open(shell_);
+        // The start-up pages are played through to a new game of the first
+        // class for "Demo", on a clock that moves with each of their frames.
+        platform_clock_frame_step(0.05);
+        startup_script_legacy_new_game("demo");
         int begun = opened == -1 ? shell_game_run_begin(shell_) : opened;
+        platform_clock_frame_step(0.0);
+        platform_input_reset();
         started_out_ = testing::internal::GetCapturedStdout();
         return opened == -1 && begun == -1;
     }
@@ -187,6 +195,9 @@ TEST_F(PlayLoopTest, ANewGameWalksAndTheCloseButtonShutsEverythingDown) {
         EXPECT_FALSE(prompt_is_active());
     }
     EXPECT_TRUE(FogSeen(&shell_->fog, g.x, g.y));
+    // The flag is set on the next animation tick, which comes within a
+    // quarter second at the pack's delay of 4, before the step is old.
+    ASSERT_TRUE(frames(15));
     EXPECT_EQ(g.hero_moving, g.options[3] != 0);
     // The flag is worked out on animation ticks, at most 0.5 s apart.
     ASSERT_TRUE(frames(60));
@@ -352,6 +363,82 @@ TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneLeavesAFreshGame) {
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Load slot 7 failed: I/O error\n"), std::string::npos) << out;
     EXPECT_STREQ(g.name, "Hero");
+}
+
+// Walking into a wandering band: the question, the battle fought on screen
+// with the keyboard (the hero's stack waits each turn and the band comes to
+// it), the victory dialog, and play going on after it.
+TEST_F(PlayLoopTest, WalkingIntoABandFightsItOnScreenAndPlayGoesOn) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frames(20));
+    dismiss_dialog();
+    Game &g = shell_->game;
+    const Foe *foe = nullptr;
+    int from_x = 0, from_y = 0;
+    const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int i = 0; i < g.foes.count && !foe; ++i) {
+        const Foe &f = g.foes.items[i];
+        if (!f.alive || f.friendly || f.requires_troop[0] || std::strcmp(f.zone, g.zone) != 0) continue;
+        for (const auto &d : dirs)
+            if (free_square(&shell_->map, f.x + d[0], f.y + d[1])) {
+                foe = &f;
+                from_x = f.x + d[0];
+                from_y = f.y + d[1];
+                break;
+            }
+    }
+    ASSERT_NE(foe, nullptr) << "no band stands free on the first continent";
+    const std::string foe_id = foe->id;
+    const int foe_x = foe->x, foe_y = foe->y;
+    g.x = g.last_x = from_x;
+    g.y = g.last_y = from_y;
+    FogRevealFor(shell_->resources, &shell_->fog, &shell_->map, g.x, g.y);
+    for (ArmySlot &a : g.army)
+        a = ArmySlot{};
+    game_copy_id(g.army[0].troop_id, sizeof g.army[0].troop_id, "dragons");
+    g.army[0].count = 40;
+    g.leadership_current = g.leadership_base = 1000000;
+    const int gold = g.gold;
+
+    press(foe_x > g.x ? KEY_RIGHT : foe_x < g.x ? KEY_LEFT : foe_y > g.y ? KEY_DOWN : KEY_UP);
+    ASSERT_TRUE(frames(2));
+    ASSERT_TRUE(prompt_is_active()) << "no question at the band";
+    ASSERT_EQ(pending_flow, FLOW_FOE_HOSTILE);
+
+    // Yes, then the battle's frames run inside the next frame of the loop.
+    platform_clock_frame_step(1.0 / 60.0);
+    press(KEY_Y);
+    for (int i = 0; i < 200; ++i) {
+        platform_inject_wait(40);
+        press(KEY_SPACE);
+    }
+    platform_inject_key(KEY_ENTER, true);
+    platform_inject_key(KEY_ENTER, false);
+    // The first frame takes the Y in at its end, the second answers with it.
+    ASSERT_TRUE(frames(2));
+    platform_clock_frame_step(0.0);
+    platform_input_reset();
+
+    const Foe *after = nullptr;
+    for (int i = 0; i < g.foes.count && !after; ++i)
+        if (foe_id == g.foes.items[i].id && std::strcmp(g.foes.items[i].zone, g.zone) == 0) after = &g.foes.items[i];
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(after->alive) << "the band was beaten";
+    EXPECT_GT(g.gold, gold) << "the spoils";
+    EXPECT_STREQ(g.army[0].troop_id, "dragons");
+    EXPECT_FALSE(prompt_is_active());
+    EXPECT_EQ(pending_flow, FLOW_NONE);
+
+    // Play goes on: the hero walks again.
+    dismiss_dialog();
+    std::vector<std::pair<int, int>> path;
+    ASSERT_TRUE(clear_path(1, &path));
+    const int x0 = g.x, y0 = g.y;
+    const auto [dx, dy] = path[0];
+    press(dx > 0 ? KEY_RIGHT : dx < 0 ? KEY_LEFT : dy > 0 ? KEY_DOWN : KEY_UP);
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(g.x, x0 + dx);
+    EXPECT_EQ(g.y, y0 + dy);
 }
 
 }  // namespace

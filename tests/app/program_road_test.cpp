@@ -141,6 +141,11 @@ TEST_F(ProgramRoad, ExitStatusesOfTheModesThatNeedNoWindow) {
         // Without --pack the headless modes take the default pack beside the
         // executable; the demo player wins world 0.
         {{"--demo", "--headless", "--seed", "0"}, 0, "[DEMO OVER] WON", ""},
+        // The same for the solver's modes with a class the pack lacks.
+        {{"--validate-pack", "0", "--autoplay-hero=nobody"}, 2, "Validating pack '" + kPackDir + "' - seeds 0..0\n\n",
+         "tallowmark: unknown --autoplay-hero 'nobody'\n"},
+        {{"--autoplay", "--headless", "--autoplay-hero=nobody"}, 2, "--autoplay --headless: run setup failed\n",
+         "tallowmark: unknown --autoplay-hero 'nobody'\n"},
         {{"--pack-dir", "no-such-folder", "out.tallowmark"}, 1, "pack-dir: failed to write out.tallowmark\n", ""},
         {{"--extract"}, 2, "extract: GV.EXE not found.", ""},
         {{"--autoplay", "--autoplay-hero=nobody", "--pack", kPackDir}, 2, "",
@@ -214,18 +219,24 @@ TEST_F(ProgramRoad, TheFatalDialogsPrintTheirTextsAndExitWithOne) {
 
 TEST_F(ProgramRoad, StartedFromAnotherFolderItFindsThePackBesideItAndQuitsWithZero) {
     Running r(TALLOWMARK_EXE, {}, work(), env());
-    ASSERT_TRUE(r.wait_for("[main] seed: ")) << r.out() << r.err();
-    // Without --seed the rules derive the world.
-    EXPECT_TRUE(r.wait_for(" (derived)\n"));
-    // The frame loop runs until the quit request.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The start-up pages wait for the player until the quit request; no game
+    // was started.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_FALSE(r.exited()) << r.out() << r.err();
     EXPECT_EQ(r.terminate(), 0) << r.out() << r.err();
+    EXPECT_EQ(r.out().find("[main] seed"), std::string::npos) << r.out();
     EXPECT_EQ(r.err().find("ERROR"), std::string::npos) << r.err();
 }
 
-TEST_F(ProgramRoad, HeadlessAloneOpensTheGameAndTheSeedIsKept) {
-    Running r(TALLOWMARK_EXE, {"--headless", "--seed", "17", "--window", "400x300"}, work(), env());
+TEST_F(ProgramRoad, HeadlessAloneOpensTheProgramAndTheSeedIsKept) {
+    {
+        Running r(TALLOWMARK_EXE, {"--headless", "--seed", "17", "--window", "400x300"}, work(), env());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_FALSE(r.exited()) << r.out() << r.err();
+        EXPECT_EQ(r.terminate(), 0) << r.out() << r.err();
+    }
+    // The demo starts its game without the start-up pages, in the world asked for.
+    Running r(TALLOWMARK_EXE, {"--demo", "--seed", "17", "--window", "400x300"}, work(), env());
     ASSERT_TRUE(r.wait_for("[main] seed: 17\n")) << r.out() << r.err();
     EXPECT_EQ(r.terminate(), 0) << r.out() << r.err();
 }
@@ -236,7 +247,9 @@ TEST_F(ProgramRoad, TheFirstStartExtractsFromTheGameFilesAndTheNextOneOpensThatP
         fs::copy_file(kClassicDir + "/" + f, folder + "/" + f);
     std::string exe = lone_exe();
     {
-        Running first(exe, {"--seed", "2"}, folder, env());
+        // The demo starts its game at once, so that the seed line shows the
+        // game run began.
+        Running first(exe, {"--demo", "--seed", "2"}, folder, env());
         ASSERT_TRUE(first.wait_for("[main] seed: 2\n", 180.0)) << first.out() << first.err();
         EXPECT_NE(first.out().find("[extract] no pack found; running first-run extraction from .\n"),
                   std::string::npos);
@@ -245,7 +258,7 @@ TEST_F(ProgramRoad, TheFirstStartExtractsFromTheGameFilesAndTheNextOneOpensThatP
     }
     EXPECT_TRUE(path_exists(user_dir() + "/garnovel.tallowmark"));
     EXPECT_FALSE(path_exists(user_dir() + "/.tmp-extract"));
-    Running second(exe, {"--seed", "2"}, folder, env());
+    Running second(exe, {"--demo", "--seed", "2"}, folder, env());
     ASSERT_TRUE(second.wait_for("[main] seed: 2\n")) << second.out();
     EXPECT_EQ(second.out().find("extract"), std::string::npos) << second.out();
     EXPECT_EQ(second.terminate(), 0);

@@ -15,6 +15,7 @@
 #include "combat/combat_targets.h"
 #include "input/input.h"
 #include "platform/platform_input.h"
+#include "platform/platform_window.h"
 #include "screens/adventure_frame_fixture.h"
 #include "screens/combat_render.h"
 #include "world/army.h"
@@ -73,6 +74,32 @@ class PromptDispatch : public ::testing::Test {
         player_io_ask(&game(), flow, answer_type, "Question", "Body");
     }
 
+    // The battle a yes starts is fought on screen: the hero's stack waits each
+    // turn and lets the band come to it. A window close ends a battle that
+    // outlives the script.
+    void script_waiting_battle() {
+        // As prompt_update does before it hands the answer on.
+        prompt_dismiss();
+        platform_clock_inject(true);
+        platform_clock_frame_step(1.0 / 60.0);
+        for (int i = 0; i < 300; ++i) {
+            platform_inject_wait(40);
+            platform_inject_key(KEY_SPACE, true);
+            platform_inject_key(KEY_SPACE, false);
+        }
+        // The victory dialog's page.
+        platform_inject_key(KEY_ENTER, true);
+        platform_inject_key(KEY_ENTER, false);
+        platform_inject_wait(600);
+        platform_inject_close();
+    }
+    // What the script left over goes; the clock runs on its own again.
+    void end_battle_script() {
+        EXPECT_FALSE(platform_close_requested()) << "the battle outlived its script";
+        platform_input_reset();
+        platform_clock_inject(false);
+    }
+
     AdventureFrame f_;
     bool quit_ = false;
     ShellContext ctx_{};
@@ -112,7 +139,9 @@ TEST_F(PromptDispatch, ASiegeIsFoughtOnlyWhenAnsweredYes) {
         game().x = 20;  // somewhere the temporary death would move him from
         game_copy_id(pending_castle_id, sizeof pending_castle_id, castle->id);
         ask(FLOW_SIEGE_MONSTER);
+        if (c.answer == ANSWER_YES) script_waiting_battle();
         EXPECT_TRUE(prompt_dispatch_answer(&ctx_, c.answer));
+        if (c.answer == ANSWER_YES) end_battle_script();
         EXPECT_EQ(pending_flow, FLOW_NONE) << c.outcome;
         if (std::string(c.outcome) == "declined") {
             EXPECT_EQ(castle->owner, OWNER_MONSTERS);
@@ -150,10 +179,11 @@ TEST_F(PromptDispatch, ABandIsFoughtWhenAnsweredYesWithAFoePending) {
     start_foe_hostile_flow(&game(), foe->id, foe->x, foe->y);
     ASSERT_EQ(pending_flow, FLOW_FOE_HOSTILE);
     ASSERT_TRUE(prompt_is_active());
+    script_waiting_battle();
     EXPECT_TRUE(prompt_dispatch_answer(&ctx_, ANSWER_YES));
+    end_battle_script();
     EXPECT_FALSE(foe->alive);
-    EXPECT_TRUE(dialog_is_active()) << "the victory dialog";
-    EXPECT_EQ(dialog_kind(), DIALOG_VICTORY);
+    EXPECT_FALSE(dialog_is_active()) << "the victory dialog came and went inside the battle";
     EXPECT_EQ(pending_flow, FLOW_NONE);
 }
 

@@ -212,4 +212,15 @@ TEST_F(TileCacheTest, GrowsPastItsFirstSizeAndShutsDownClean) {
     EXPECT_EQ(platform_texture_count(), before);
 }
 
+// A shut-down cache forgets its pack (which its owner may free next): asking it
+// for art afterwards, even the default ground, loads nothing.
+TEST_F(TileCacheTest, AfterShutDownNothingIsLoadedFromTheOldPack) {
+    tile_cache_attach(res_.get());
+    EXPECT_NE(tile_cache_get("").id, 0u);
+    tile_cache_shutdown();
+    EXPECT_EQ(tile_cache_get("").id, 0u);
+    EXPECT_EQ(tile_cache_get("grass").id, 0u);
+    EXPECT_EQ(tile_cache_count(), 0);
+}
+
 }  // namespace

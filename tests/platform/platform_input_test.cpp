@@ -328,4 +328,34 @@ TEST_F(WindowEventsTest, OnlyTheCloseButtonOrQuitClosesTheWindow) {
     EXPECT_TRUE(platform_close_requested());
 }
 
+// A script of input over frames: what follows a wait arrives that many polls
+// later, and waits in a row add up.
+TEST(PlatformInjection, WaitsSpreadEventsOverPolls) {
+    platform_input_reset();
+    platform_inject_key(KEY_A, true);
+    platform_inject_key(KEY_A, false);
+    platform_inject_wait(2);
+    platform_inject_key(KEY_B, true);
+    platform_inject_key(KEY_B, false);
+    platform_inject_wait(1);
+    platform_inject_wait(1);
+    platform_inject_key(KEY_C, true);
+    platform_inject_key(KEY_C, false);
+    platform_inject_wait(0);  // no wait at all
+    platform_inject_key(KEY_D, true);
+    const int expect[] = {KEY_A, 0, KEY_B, 0, KEY_C};
+    for (int poll = 0; poll < 5; ++poll) {
+        platform_poll_events();
+        for (int key : {KEY_A, KEY_B, KEY_C})
+            EXPECT_EQ(platform_key_pressed(key), key == expect[poll]) << "poll " << poll << " key " << key;
+    }
+    EXPECT_TRUE(platform_key_pressed(KEY_D)) << "D came with C";
+    EXPECT_EQ(platform_injected_pending(), 0);
+    platform_inject_wait(3);
+    platform_inject_key(KEY_E, true);
+    EXPECT_EQ(platform_injected_pending(), 2);
+    platform_input_reset();
+    EXPECT_EQ(platform_injected_pending(), 0) << "a reset drops the script";
+}
+
 }  // namespace

@@ -133,6 +133,24 @@ TEST_F(WindowTest, InjectedClockDrivesTimeAndFrameDeltas) {
     EXPECT_LT(platform_time(), 1.0);
 }
 
+TEST_F(WindowTest, InjectedClockCanStepWithEachFrame) {
+    platform_clock_inject(true);
+    ASSERT_TRUE(platform_headless_open(16, 16));
+    platform_clock_frame_step(0.5);
+    platform_frame_pace();
+    platform_frame_pace();
+    EXPECT_DOUBLE_EQ(platform_time(), 1.0);
+    EXPECT_DOUBLE_EQ(platform_frame_delta(), 0.5);
+    platform_clock_frame_step(-1.0);  // no step backwards: it stands still
+    platform_frame_pace();
+    EXPECT_DOUBLE_EQ(platform_time(), 1.0);
+    platform_clock_frame_step(0.25);
+    platform_clock_inject(true);  // a new injection starts without a step
+    platform_frame_pace();
+    EXPECT_EQ(platform_time(), 0.0);
+    platform_clock_inject(false);
+}
+
 TEST_F(WindowTest, RealClockIsPacedInAWindow) {
     ASSERT_TRUE(platform_window_open(32, 32, "pace"));
     platform_frame_set_fps(50);

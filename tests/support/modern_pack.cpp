@@ -47,7 +47,13 @@ std::string modern_pack_write(const TempDir &dir, const ModernPackOptions &o) {
         }
         dir.write("art/font/gv-font.png", strip);
     }
-    complete_pack_write(dir, game);
+    cJSON *locale = nullptr;
+    if (o.edit) {
+        locale = complete_pack_locale_json();
+        o.edit(game, locale);
+    }
+    complete_pack_write(dir, game, locale);
+    cJSON_Delete(locale);
     cJSON_Delete(game);
     return dir.path();
 }

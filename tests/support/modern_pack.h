@@ -2,6 +2,7 @@
 // Liberation Sans as its TrueType font and the default pack's bitmap strip.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "gfx/layout.h"
@@ -11,6 +12,8 @@ class TempDir;
 
 // Where the test pack takes its TrueType font from (Debian's fonts-liberation).
 extern const char *const kLiberationSansPath;
+
+struct cJSON;
 
 struct ModernPackOptions {
     int tile_w = 64, tile_h = 48;
@@ -27,6 +30,9 @@ struct ModernPackOptions {
     // The bitmap strip at the default path: the default pack's when empty.
     bool with_strip = true;
     std::string strip_bytes;
+    // Changes the pack's game.json and its locale (the complete one) before
+    // they are written; files they name are the caller's to write.
+    std::function<void(cJSON *game, cJSON *locale)> edit;
 };
 
 // The default pack built beside the test binary (the legacy fixture).

@@ -104,23 +104,33 @@ const char *const s_glyphs[95] = {
     ".....|.....|.#...|#.#.#|...#.|.....|.....",  // ~
 };
 
+// The four arrows the key list names the moves by, at codes 24..27: down, up, right, left.
+const char *const s_arrows[4] = {
+    "..#..|..#..|..#..|#.#.#|.###.|..#..|.....",  // down
+    "..#..|.###.|#.#.#|..#..|..#..|..#..|.....",  // up
+    ".....|..#..|...#.|#####|...#.|..#..|.....",  // right
+    ".....|..#..|.#...|#####|.#...|..#..|.....",  // left
+};
+
+void put_glyph(std::vector<uint8_t> &out, int code, const char *s) {
+    int row = 0, col = 0;
+    for (; *s && row < 7; ++s) {
+        if (*s == '|') {
+            ++row;
+            col = 0;
+            continue;
+        }
+        // Glyphs sit one pixel in from the left of their cell, rows 0..6, leaving a gap row.
+        if (*s == '#') out[size_t(code) * 8 + size_t(row)] |= uint8_t(0x80 >> (col + 1));
+        ++col;
+    }
+}
+
 }  // namespace
 
 std::vector<uint8_t> synth_font() {
     std::vector<uint8_t> out(SYNTH_FONT_BYTES, 0);
-    for (int g = 0; g < 95; ++g) {
-        const char *s = s_glyphs[g];
-        int row = 0, col = 0;
-        for (; *s && row < 7; ++s) {
-            if (*s == '|') {
-                ++row;
-                col = 0;
-                continue;
-            }
-            // Glyphs sit one pixel in from the left of their cell, rows 0..6, leaving a gap row.
-            if (*s == '#') out[size_t(32 + g) * 8 + size_t(row)] |= uint8_t(0x80 >> (col + 1));
-            ++col;
-        }
-    }
+    for (int g = 0; g < 95; ++g) put_glyph(out, 32 + g, s_glyphs[g]);
+    for (int a = 0; a < 4; ++a) put_glyph(out, 24 + a, s_arrows[a]);
     return out;
 }

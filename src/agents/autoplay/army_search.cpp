@@ -46,6 +46,13 @@ struct RecruitCacheSlot {
 };
 RecruitCacheSlot s_rcache[CACHE_SLOTS];
 bool s_rcache_on;
+// Whether the castle gate reaches the queried castle's zone, worked out once
+// per search: it depends on the game only, not on the candidate.
+int s_gate_ready = -1;
+// The same for what every candidate of one search asks: the hero's zone and
+// whether the query is a castle of another zone.
+int s_hero_zone = -2;
+int s_elsewhere = -1;
 int64_t s_rcache_hits;
 int64_t s_rcache_misses;
 
@@ -289,6 +296,9 @@ int troop_strength_cmp(int a, int b) {
 }
 
 void plan_build() {
+    s_gate_ready = -1;
+    s_hero_zone = -2;
+    s_elsewhere = -1;
     int cands[RECRUIT_TROOPS_MAX];
     int n = 0;
     for (int t = 0; t < s_quote_n; ++t) {
@@ -341,7 +351,8 @@ void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int 
     c.kit = kit;
     c.kit_charges = kit_charges;
     c.k = k;
-    const int hero_zone = hero_zone_index(ctx);
+    if (s_hero_zone == -2) s_hero_zone = hero_zone_index(ctx);
+    const int hero_zone = s_hero_zone;
     const int64_t lead = static_cast<int64_t>(game->leadership_base) + static_cast<int64_t>(k) * GameRaiseControlAmount(game);
     for (int j = 0; j < g.count; ++j) {
         const int troop = g.troops[reversed ? g.count - 1 - j : j];
@@ -371,9 +382,13 @@ void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int 
     if (raise) {
         const int held = spell_charges(game, raise->index);
         if (k > held) c.gold += static_cast<int64_t>(k - held) * raise->cost;
-        if (k > 0 && req->query && castle_elsewhere(ctx, req->query)) {
-            const CastleDef *def = resources_castle_by_id(ctx->resources, req->query->target_id);
-            if (!fight_zone_gate_ready(ctx, def->zone)) c.gold += static_cast<int64_t>(k) * raise->cost;
+        if (k > 0 && req->query && s_elsewhere < 0) s_elsewhere = castle_elsewhere(ctx, req->query) ? 1 : 0;
+        if (k > 0 && req->query && s_elsewhere == 1) {
+            if (s_gate_ready < 0) {
+                const CastleDef *def = resources_castle_by_id(ctx->resources, req->query->target_id);
+                s_gate_ready = fight_zone_gate_ready(ctx, def->zone) ? 1 : 0;
+            }
+            if (!s_gate_ready) c.gold += static_cast<int64_t>(k) * raise->cost;
         }
     }
     const SpellDef *kit_def = spell_def(kit);
@@ -431,6 +446,9 @@ int cand_cmp(const RecruitCandidate *a, const RecruitCandidate *b) {
 }
 
 int search_all_inner(SearchRequest *req) {
+    s_gate_ready = -1;
+    s_hero_zone = -2;
+    s_elsewhere = -1;
     AutoplayContext *ctx = req->ctx;
     const Game *game = ctx->game;
     recruit_sources_enumerate(ctx);
@@ -483,16 +501,25 @@ int search_all_inner(SearchRequest *req) {
     std::stable_sort(s_cands, s_cands + s_cand_n,
                      [](const RecruitCandidate &a, const RecruitCandidate &b) { return cand_cmp(&a, &b) < 0; });
     const int kept_before = s_cand_n;
+    // Only candidates of the same kit can dominate each other, so the kept
+    // ones are listed per kit.
+    static int kept_by_kit[KIT_SPELLS_MAX + 2][RECRUIT_CANDS_MAX];
+    int kept_n[KIT_SPELLS_MAX + 2] = {};
+    int kit_slot[64];
+    for (int i = 0; i < nk; ++i) kit_slot[i] = kits[i];
     int out = 0;
     for (int i = 0; i < s_cand_n; ++i) {
-        const RecruitCandidate &c = s_cands[i];
+        const RecruitCandidate c = s_cands[i];
+        int slot = 0;
+        while (slot < nk && kit_slot[slot] != c.kit) ++slot;
         bool dominated = false;
-        for (int j = 0; j < out && !dominated; ++j) {
-            const RecruitCandidate &o = s_cands[j];
-            dominated = o.days <= c.days && o.gold <= c.gold && o.kit == c.kit && o.kit_charges >= c.kit_charges &&
-                        o.hp >= c.hp;
+        for (int j = 0; j < kept_n[slot] && !dominated; ++j) {
+            const RecruitCandidate &o = s_cands[kept_by_kit[slot][j]];
+            dominated = o.days <= c.days && o.gold <= c.gold && o.kit_charges >= c.kit_charges && o.hp >= c.hp;
         }
-        if (!dominated) s_cands[out++] = c;
+        if (dominated) continue;
+        kept_by_kit[slot][kept_n[slot]++] = out;
+        s_cands[out++] = c;
     }
     s_cand_n = out;
     int rungs[RECRUIT_RUNGS_MAX];
@@ -600,6 +627,9 @@ int search_all(SearchRequest *req) {
 }
 
 bool stock_relaxed_wins(AutoplayContext *ctx, const FightQuery *query) {
+    s_gate_ready = -1;
+    s_hero_zone = -2;
+    s_elsewhere = -1;
     recruit_sources_enumerate(ctx);
     quotes_build(ctx, true);
     plan_build();
@@ -640,6 +670,9 @@ bool recruit_winner_finite_draw(AutoplayContext *ctx, const FightQuery *query, i
 
 bool recruit_winner_survives_less(AutoplayContext *ctx, const FightQuery *query,
                                   const int counts[RECRUIT_TROOPS_MAX], bool full_dwellings) {
+    s_gate_ready = -1;
+    s_hero_zone = -2;
+    s_elsewhere = -1;
     recruit_sources_enumerate(ctx);
     for (int s = 0; s < s_source_n; ++s) {
         RecruitSource &src = s_sources[s];

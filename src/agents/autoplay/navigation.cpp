@@ -29,6 +29,11 @@ struct HeapEntry {
 HeapEntry s_heap[NAV_HEAP_MAX];
 int s_heap_n;
 
+// Nodes the last search gave a cost, so that the next one resets only those.
+int s_touched[NAV_NODES];
+int s_touched_n;
+bool s_tables_clean;
+
 bool s_nav_have_last;
 uint64_t s_nav_last_fp;
 int64_t s_searches;
@@ -96,6 +101,8 @@ HeapEntry heap_pop() {
 // What one search works with besides the tables.
 struct SearchInput {
     const Map *map;
+    int map_w;
+    int map_h;
     int day_steps;
     int max_bridges;
     bool allow_flight;
@@ -106,9 +113,11 @@ struct SearchInput {
     std::vector<int> cave_y;
 };
 
-const MapTile *tile_at(const SearchInput &in, int x, int y) {
-    if (!nav_in_grid(x, y)) return nullptr;
-    return MapGetTile(in.map, x, y);
+// The tile of a cell inside both the grid and the map, else null; read
+// directly, since the search asks for hundreds of thousands of tiles.
+inline const MapTile *tile_at(const SearchInput &in, int x, int y) {
+    if (!nav_in_grid(x, y) || x >= in.map_w || y >= in.map_h || !in.map->tiles) return nullptr;
+    return &in.map->tiles[y * in.map_w + x];
 }
 
 bool foot_enterable(const SearchInput &in, int x, int y) {
@@ -132,6 +141,7 @@ bool open_water(const MapTile *tile) {
 
 void relax(int node, int cost, int from, int bridges) {
     if (cost >= s_t.dist[node]) return;
+    if (s_t.dist[node] == NAV_UNREACHED) s_touched[s_touched_n++] = node;
     s_t.dist[node] = cost;
     s_t.from[node] = from;
     s_t.bridges[node] = bridges;
@@ -307,11 +317,22 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
     s_nav_last_fp = key;
     s_nav_have_last = true;
     ++s_searches;
-    for (int i = 0; i < NAV_NODES; ++i) {
-        s_t.from[i] = -1;
-        s_t.bridges[i] = 0;
-        s_t.dist[i] = NAV_UNREACHED;
+    if (!s_tables_clean) {
+        for (int i = 0; i < NAV_NODES; ++i) {
+            s_t.from[i] = -1;
+            s_t.bridges[i] = 0;
+            s_t.dist[i] = NAV_UNREACHED;
+        }
+        s_tables_clean = true;
+    } else {
+        for (int i = 0; i < s_touched_n; ++i) {
+            const int node = s_touched[i];
+            s_t.from[node] = -1;
+            s_t.bridges[node] = 0;
+            s_t.dist[node] = NAV_UNREACHED;
+        }
     }
+    s_touched_n = 0;
     s_heap_n = 0;
     s_t.rent_n = 0;
 
@@ -331,6 +352,8 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
 
     SearchInput in;
     in.map = ctx->map;
+    in.map_w = ctx->map ? ctx->map->width : 0;
+    in.map_h = ctx->map ? ctx->map->height : 0;
     in.day_steps = res && res->day_steps > 0 ? res->day_steps : 1;
     in.max_bridges = max_bridges;
     in.allow_flight = allow_flight;
@@ -346,6 +369,7 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
     const int layer = game->mount == MOUNT_FLY ? NAV_FLIGHT : game->travel_mode == TRAVEL_BOAT ? NAV_BOAT : NAV_FOOT;
     const int start = nav_node(layer, game->x, game->y);
     s_t.dist[start] = 0;
+    s_touched[s_touched_n++] = start;
     heap_push(0, start);
 
     while (s_heap_n > 0) {

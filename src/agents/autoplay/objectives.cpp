@@ -36,7 +36,9 @@ void add_step(PlanStep *set, int kind, int zone, int x, int y, const char *id, c
     s.x = x;
     s.y = y;
     game_copy_id(s.id, sizeof s.id, id ? id : "");
-    std::snprintf(s.label, sizeof s.label, "%s:%s", word, rest ? rest : "");
+    char label[128];
+    std::snprintf(label, sizeof label, "%s:%s", word, rest ? rest : "");
+    game_copy_id(s.label, sizeof s.label, label);
 }
 
 const char *zone_id_at(const Game *game, int zone) {

@@ -460,12 +460,16 @@ bool search_run(AutoplayContext *ctx, int *best_done, int *total_out) {
         bool restored_now = false;
         int mark = 0;
         if (node->candidate_n < 0) {
-            if (!node_restore(ctx, node) || !node_fill_candidates(ctx, node)) {
+            // The mark comes before the candidates: their spell-book logistics
+            // are recorded primitives of the children's paths.
+            bool filled = node_restore(ctx, node);
+            mark = recsink_mark();
+            filled = filled && node_fill_candidates(ctx, node);
+            if (!filled) {
                 node_unref(node);
                 continue;
             }
             restored_now = true;
-            mark = recsink_mark();
         }
         if (node != root && node->children > 3) {
             node_unref(node);

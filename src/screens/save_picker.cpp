@@ -1,0 +1,188 @@
+// The start-up save picker in both render modes, with its frame loop.
+#include "screens/save_picker.h"
+
+#include <cstdio>
+
+#include "gfx/layout.h"
+#include "gfx/palette.h"
+#include "gfx/sprite_bank.h"
+#include "gfx/text.h"
+#include "input/frame_host.h"
+#include "input/input.h"
+#include "input/touch.h"
+#include "input/touch_bars.h"
+#include "resources/resources.h"
+#include "screens/modern_gamemenu.h"
+#include "screens/startup_flow.h"
+#include "screens/startup_frame.h"
+#include "uikit/modern_list.h"
+#include "uikit/page_layouts.h"
+#include "uikit/pages.h"
+#include "uikit/save_slots.h"
+#include "uikit/ui_services.h"
+
+namespace {
+
+bool used(const SaveSlotList *slots, int slot) {
+    return slots && slot >= 0 && slot < SAVE_SLOT_COUNT && slots->headers[slot].valid;
+}
+
+bool quit(StartRequest *request) {
+    request->kind = START_QUIT;
+    return false;
+}
+
+bool run_modern(RenderTarget *target, const SpriteBank *sprites, const SaveSlotList &slots,
+                StartRequest *request) {
+    const Resources *res = resources_current();
+    if (!res) {
+        request->kind = START_BACK;
+        return true;
+    }
+    ModernMenuPage page;
+    save_picker_page(&page, &slots);
+    int cursor = gm_first_enabled(&page);
+    for (;;) {
+        if (frame_host_should_close()) return quit(request);
+        const int r = gm_page_input(&page, &cursor, STARTUP_LIST_ROWS);
+        if (r != 0) {
+            const bool slot_chosen = r == 1 && cursor >= 0 && cursor < SAVE_SLOTS_OFFERED &&
+                                     page.items[cursor].code != ITEM_CODE_BACK;
+            if (slot_chosen) {
+                request->kind = START_LOAD;
+                request->slot = cursor;
+            } else {
+                request->kind = START_BACK;
+            }
+            startup_hand_over(false);
+            return true;
+        }
+        frame_begin(target);
+        draw_save_picker_modern(sprites, &page, &slots, cursor);
+        startup_frame_end(target);
+    }
+}
+
+bool run_legacy(RenderTarget *target, const SpriteBank *sprites, const SaveSlotList &slots,
+                StartRequest *request) {
+    int cursor = save_picker_first_row(&slots);
+    for (;;) {
+        if (frame_host_should_close()) return quit(request);
+        if (input_key_pressed(KEY_ESCAPE)) {
+            request->kind = START_BACK;
+            startup_hand_over(false);
+            return true;
+        }
+        if (input_key_pressed(KEY_UP) || input_key_pressed(KEY_KP_8))
+            cursor = (cursor + SAVE_PICKER_ROWS - 1) % SAVE_PICKER_ROWS;
+        if (input_key_pressed(KEY_DOWN) || input_key_pressed(KEY_KP_2))
+            cursor = (cursor + 1) % SAVE_PICKER_ROWS;
+        const int tapped = touch_tapped_row(STARTUP_LIST_ROWS);
+        if (tapped >= 0 && tapped < SAVE_PICKER_ROWS) cursor = tapped;
+        if (tapped >= 0 || input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) ||
+            input_key_pressed(KEY_SPACE)) {
+            save_picker_choose(&slots, cursor, request);
+            startup_hand_over(false);
+            return true;
+        }
+        touch_request(TOUCH_BAR_ESCAPE);
+        frame_begin(target);
+        draw_save_picker_legacy(sprites, &slots, cursor);
+        startup_frame_end(target);
+    }
+}
+
+}  // namespace
+
+int save_picker_first_row(const SaveSlotList *slots) {
+    for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot)
+        if (used(slots, slot)) return slot;
+    return SAVE_PICKER_NEW_GAME_ROW;
+}
+
+void save_picker_choose(const SaveSlotList *slots, int row, StartRequest *request) {
+    if (!request) return;
+    if (row >= 0 && row < SAVE_SLOT_COUNT) {
+        request->kind = used(slots, row) ? START_LOAD : START_NEW_GAME;
+        request->slot = row;
+        return;
+    }
+    request->kind = START_NEW_GAME;
+    request->slot = 0;
+    for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot) {
+        if (!used(slots, slot)) {
+            request->slot = slot;
+            break;
+        }
+    }
+}
+
+bool run_save_picker(RenderTarget *target, const SpriteBank *sprites, StartRequest *request) {
+    if (!request) return false;
+    SaveSlotList slots;
+    saveslots_scan(&slots);
+    input_host_flush(STARTUP_KEY_GUARD);
+    if (!target) return quit(request);
+    return g_layout.modern ? run_modern(target, sprites, slots, request)
+                           : run_legacy(target, sprites, slots, request);
+}
+
+void draw_save_picker_legacy(const SpriteBank *sprites, const SaveSlotList *slots, int cursor) {
+    const Resources *res = resources_current();
+    const Layout &l = g_layout;
+    const int u = l.unit;
+    const int line_h = bfont_glyph_h();
+    if (sprites) page_art(nullptr, sprites->class_picker);
+    startup_legacy_band();
+
+    const int bw = 280 * u;
+    const int bh = 13 * line_h + 42 * u;
+    const int bx = (l.design_w - bw) / 2, by = (l.design_h - bh) / 2;
+    gfx_rect(bx, by, bw, bh, PAL[1]);
+    legacy_window_frame(bx, by, bw, bh, PAL[14]);
+
+    const int tx = bx + 6 * u;
+    bfont_draw(res ? res->ui.startup.save_picker_title : " Select game:", tx, by + 6 * u, PAL[14]);
+
+    const int rows_y = by + 6 * u + line_h + 4 * u;
+    const int row_h = line_h + 2 * u;
+    for (int row = 0; row < SAVE_PICKER_ROWS; ++row) {
+        char text[96];
+        if (row == SAVE_PICKER_NEW_GAME_ROW) {
+            std::snprintf(text, sizeof text, "    %s", res ? res->ui.startup.save_picker_new_game : "");
+        } else if (used(slots, row)) {
+            const SaveHeader &h = slots->headers[row];
+            std::snprintf(text, sizeof text, "%2d. %-10s  %-9s  %3dd", row + 1, h.name, h.rank_title,
+                          h.days_left);
+        } else {
+            std::snprintf(text, sizeof text, "%2d. %s", row + 1,
+                          res ? res->ui.startup.save_picker_empty : "(empty)");
+        }
+        const int y = rows_y + row * row_h;
+        bfont_draw(text, tx, y, row == cursor ? PAL[14] : PAL[15]);
+        ui_tile_row(bx, y, bw, row_h, STARTUP_LIST_ROWS, row);
+    }
+    if (res) bfont_draw(res->ui.startup.controls_hint, tx, by + bh - line_h - 6 * u, PAL[7]);
+}
+
+void save_picker_page(ModernMenuPage *page, const SaveSlotList *slots) {
+    const Resources *res = resources_current();
+    gm_load_page(page, slots, res ? res->ui.ui2.title_load_adventure : "");
+}
+
+void draw_save_picker_modern(const SpriteBank *sprites, const ModernMenuPage *page, const SaveSlotList *slots,
+                             int cursor) {
+    startup_title_background(sprites);
+    SavePickerRows rows{page, slots};
+    page_menu(page, page ? page->title : "", nullptr, cursor, STARTUP_LIST_ROWS, title_slot_row, &rows);
+}
+
+bool title_slot_row(void *user, int row, char *label, char *hint, int size) {
+    const SavePickerRows *rows = static_cast<const SavePickerRows *>(user);
+    if (!rows || !rows->page) return false;
+    if (row >= 0 && row < SAVE_SLOTS_OFFERED) {
+        saveslots_row(const_cast<SaveSlotList *>(rows->slots), row, label, hint, size);
+        return row < rows->page->count && rows->page->items[row].enabled;
+    }
+    return gm_row(const_cast<ModernMenuPage *>(rows->page), row, label, hint, size);
+}
