@@ -224,7 +224,8 @@ Texture platform_texture_create(int w, int h, const unsigned char *rgba) {
     int pitch = 0;
     if (s_software && SDL_LockTexture(texture, nullptr, &memory, &pitch) == 0) {
         for (int y = 0; y < h; ++y) {
-            auto *to = reinterpret_cast<uint32_t *>(static_cast<unsigned char *>(memory) + size_t(y) * size_t(pitch));
+            auto *to = reinterpret_cast<uint32_t *>(static_cast<unsigned char *>(memory) +
+                                                    size_t(y) * size_t(pitch));
             opaque = argb_from_rgba(rgba + size_t(y) * row * 4, row, to) && opaque;
         }
         SDL_UnlockTexture(texture);

@@ -2,8 +2,8 @@
 #include "pack/pack_fs.h"
 
 #include <cjson/cJSON.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

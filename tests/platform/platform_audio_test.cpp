@@ -86,11 +86,12 @@ std::vector<float> sdl_stereo(const std::vector<unsigned char> &wav) {
     SDL_AudioSpec spec;
     Uint8 *data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &data, &length))
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &data,
+                        &length))
         return {};
     SDL_AudioCVT cvt;
-    int needed =
-        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AUDIO_CHANNELS, AUDIO_RATE);
+    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AUDIO_CHANNELS,
+                                   AUDIO_RATE);
     std::vector<Uint8> buffer(size_t(length) * size_t(cvt.len_mult > 0 ? cvt.len_mult : 1));
     std::copy(data, data + length, buffer.begin());
     SDL_FreeWAV(data);

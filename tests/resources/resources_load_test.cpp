@@ -185,7 +185,8 @@ TEST_F(ResLoadTest, ALoadAfterTheFirstParsesAgainAndAgrees) {
     ResPtr first = new_resources();
     load_whole(first.get(), game_json(R"("title":"Kept","pack_id":"kp","troops":[{"index":0,"id":"elf"}])"));
     const std::string first_out = out_;
-    EXPECT_EQ(pack_stack_take_game_json(pack_stack_read("game.json", nullptr)), nullptr) << "taken by the load";
+    EXPECT_EQ(pack_stack_take_game_json(pack_stack_read("game.json", nullptr)), nullptr)
+        << "taken by the load";
     ResPtr again = new_resources();
     testing::internal::CaptureStdout();
     EXPECT_FALSE(resources_load(again.get(), "game.json"));
