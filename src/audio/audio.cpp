@@ -136,6 +136,42 @@ int load_sound(const char *path) {
     return slot;
 }
 
+// The tunes are decoded side by side; the lines about them keep the tunes'
+// order.
+void load_tunes(const Resources *res) {
+    const char *paths[kTuneCount];
+    const char *types[kTuneCount];
+    const unsigned char *bytes[kTuneCount];
+    size_t sizes[kTuneCount];
+    int tune_of[kTuneCount];
+    int slots[kTuneCount];
+    bool absent[kTuneCount] = {};
+    int count = 0;
+    for (int i = 0; i < kTuneCount; i++) {
+        paths[i] = tune_path(res, i);
+        if (!paths[i][0]) continue;
+        size_t size = 0;
+        const unsigned char *b = LoadAssetBytes(paths[i], &size);
+        absent[i] = !b || size == 0;
+        if (absent[i]) continue;
+        types[count] = ".wav";
+        bytes[count] = b;
+        sizes[count] = size;
+        tune_of[count++] = i;
+    }
+    audio_backend_sounds_load(count, types, bytes, sizes, slots);
+    for (int k = 0; k < count; k++) {
+        s_audio.tunes[tune_of[k]] = slots[k];
+        s_audio.tune_loaded[tune_of[k]] = slots[k] >= 0;
+    }
+    for (int i = 0; i < kTuneCount; i++) {
+        if (absent[i])
+            std::printf("[audio] not in pack: %s\n", paths[i]);
+        else if (paths[i][0] && !s_audio.tune_loaded[i])
+            std::printf("[audio] not a playable WAV sound: %s\n", paths[i]);
+    }
+}
+
 // The stream reads the pack's bytes while it plays, so the pack must stay
 // stacked until the service shuts down.
 int load_stream(const char *path, bool looping) {
@@ -173,12 +209,7 @@ void finish_open(const Resources *res, bool device_ok) {
         return;
     }
     if (res) {
-        for (int i = 0; i < kTuneCount; i++) {
-            const char *path = tune_path(res, i);
-            if (!path[0]) continue;
-            s_audio.tunes[i] = load_sound(path);
-            s_audio.tune_loaded[i] = s_audio.tunes[i] >= 0;
-        }
+        load_tunes(res);
         if (res->audio.track_openworld[0]) {
             s_audio.world = load_stream(res->audio.track_openworld, true);
             s_audio.world_loaded = s_audio.world >= 0;

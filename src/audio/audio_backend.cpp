@@ -49,6 +49,26 @@ int audio_backend_sound_load(const char *file_type, const unsigned char *bytes, 
     return slot;
 }
 
+void audio_backend_sounds_load(int count, const char *const *file_types, const unsigned char *const *bytes,
+                               const size_t *sizes, int *slots) {
+    if (count <= 0 || !slots) return;
+    if (count > AUDIO_SOUND_SLOTS) {
+        for (int i = 0; i < count; i++)
+            slots[i] = -1;
+        return;
+    }
+    int handles[AUDIO_SOUND_SLOTS];
+    platform_sounds_load(count, file_types, bytes, sizes, handles);
+    for (int i = 0; i < count; i++) {
+        int slot = handles[i] >= 0 ? free_slot(s_sounds, AUDIO_SOUND_SLOTS) : -1;
+        if (slot >= 0)
+            s_sounds[slot] = Slot{true, handles[i]};
+        else if (handles[i] >= 0)
+            platform_sound_free(handles[i]);
+        slots[i] = slot;
+    }
+}
+
 void audio_backend_sound_free(int slot) {
     if (!slot_at(s_sounds, AUDIO_SOUND_SLOTS, slot)) return;
     platform_sound_free(s_sounds[slot].handle);

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include <SDL.h>
+#include <pthread.h>
+
+#include "platform/platform_thread.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #define STB_VORBIS_NO_STDIO
@@ -25,8 +28,9 @@ namespace {
 
 struct Sound {
     bool used = false;
-    std::vector<float> samples;  // stereo pairs at AUDIO_RATE
-    size_t cursor = 0;           // next pair to play
+    std::vector<float> samples;  // at AUDIO_RATE, one value a frame for mono, pairs for stereo
+    int channels = AUDIO_CHANNELS;
+    size_t cursor = 0;  // next frame to play
     bool playing = false;
     float volume = 1.0f;
 };
@@ -105,9 +109,10 @@ bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *dat
     return true;
 }
 
-// A WAV file held in memory, at most max_seconds long, as floats.
+// A WAV file held in memory, at most max_seconds long, as floats. With
+// keep_mono a mono file stays mono, which *channels reports.
 bool wav_decode(const unsigned char *bytes, size_t size, int out_channels, int out_rate, int max_seconds,
-                std::vector<float> *out) {
+                std::vector<float> *out, bool keep_mono = false, int *channels = nullptr) {
     if (!bytes || size == 0 || size > size_t(INT_MAX)) return false;
     SDL_RWops *rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) return false;
@@ -116,6 +121,8 @@ bool wav_decode(const unsigned char *bytes, size_t size, int out_channels, int o
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return false;
     size_t frame_bytes = size_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (keep_mono && spec.channels == 1) out_channels = 1;
+    if (channels) *channels = out_channels;
     bool ok = frame_bytes > 0 && spec.freq > 0 &&
               length / frame_bytes <= size_t(spec.freq) * size_t(max_seconds) &&
               convert_all(spec.format, spec.channels, spec.freq, data, length, out_channels, out_rate, out);
@@ -165,13 +172,23 @@ void mix_locked(float *out, int frames) {
     std::fill(out, out + total, 0.0f);
     for (Sound &s : s_sounds) {
         if (!s.used || !s.playing) continue;
-        size_t left = s.samples.size() - s.cursor * AUDIO_CHANNELS;
-        size_t n = std::min(left, total);
-        const float *from = s.samples.data() + s.cursor * AUDIO_CHANNELS;
-        for (size_t i = 0; i < n; ++i)
-            out[i] += from[i] * s.volume;
-        s.cursor += n / AUDIO_CHANNELS;
-        if (s.cursor * AUDIO_CHANNELS >= s.samples.size()) s.playing = false;
+        const size_t length = s.samples.size() / size_t(s.channels);
+        const size_t n = std::min(length - s.cursor, size_t(frames));
+        const float *from = s.samples.data() + s.cursor * size_t(s.channels);
+        if (s.channels == 1) {
+            // Mono plays as the same value on both sides.
+            static_assert(AUDIO_CHANNELS == 2);
+            for (size_t i = 0; i < n; ++i) {
+                const float v = from[i] * s.volume;
+                out[2 * i] += v;
+                out[2 * i + 1] += v;
+            }
+        } else {
+            for (size_t i = 0; i < n * AUDIO_CHANNELS; ++i)
+                out[i] += from[i] * s.volume;
+        }
+        s.cursor += n;
+        if (s.cursor >= length) s.playing = false;
     }
     for (Stream &s : s_streams) {
         if (s.used && s.playing && !mix_stream(s, out, frames)) s.playing = false;
@@ -235,19 +252,86 @@ void platform_audio_mix(float *out, int frames) {
 
 // ------------------------------------------------------------------ sounds
 
-int platform_sound_load(const char *file_type, const unsigned char *bytes, size_t size) {
-    if (!type_is(file_type, ".wav")) return -1;
+namespace {
+
+struct DecodedSound {
+    const char *file_type = nullptr;
+    const unsigned char *bytes = nullptr;
+    size_t size = 0;
+    bool ok = false;
     std::vector<float> samples;
-    if (!wav_decode(bytes, size, AUDIO_CHANNELS, AUDIO_RATE, AUDIO_MAX_SOUND_SECONDS, &samples)) return -1;
+    int channels = AUDIO_CHANNELS;
+};
+
+// Touches nothing shared but SDL's converter tables, which are set up before
+// a second thread decodes.
+void sound_decode(DecodedSound *d) {
+    // Mono sounds are kept mono: half the memory to fill at loading, and the
+    // mixer doubles each value as it plays.
+    d->ok =
+        type_is(d->file_type, ".wav") && wav_decode(d->bytes, d->size, AUDIO_CHANNELS, AUDIO_RATE,
+                                                    AUDIO_MAX_SOUND_SECONDS, &d->samples, true, &d->channels);
+}
+
+void *sound_decode_thread(void *job) {
+    sound_decode(static_cast<DecodedSound *>(job));
+    platform_thread_cleanup();
+    return nullptr;
+}
+
+int sound_add(DecodedSound *d) {
+    if (!d->ok) return -1;
     std::lock_guard<std::mutex> hold(s_lock);
     for (int i = 0; i < AUDIO_MAX_SOUNDS; ++i) {
         if (s_sounds[i].used) continue;
         s_sounds[i] = Sound{};
         s_sounds[i].used = true;
-        s_sounds[i].samples = std::move(samples);
+        s_sounds[i].samples = std::move(d->samples);
+        s_sounds[i].channels = d->channels;
         return i;
     }
     return -1;
+}
+
+}  // namespace
+
+int platform_sound_load(const char *file_type, const unsigned char *bytes, size_t size) {
+    DecodedSound d;
+    d.file_type = file_type;
+    d.bytes = bytes;
+    d.size = size;
+    sound_decode(&d);
+    return sound_add(&d);
+}
+
+void platform_sounds_load(int count, const char *const *file_types, const unsigned char *const *bytes,
+                          const size_t *sizes, int *handles) {
+    if (count <= 0 || !file_types || !bytes || !sizes || !handles) return;
+    std::vector<DecodedSound> jobs(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        jobs[size_t(i)].file_type = file_types[i];
+        jobs[size_t(i)].bytes = bytes[i];
+        jobs[size_t(i)].size = sizes[i];
+    }
+    // SDL picks its converters and builds its resampling filter on the first
+    // conversion it is asked to plan; planning one here, on this thread, does
+    // that before any helper thread plans its own.
+    SDL_AudioCVT warm;
+    SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, AUDIO_RATE / 2, AUDIO_F32SYS, 1, AUDIO_RATE);
+    // The resampling is the slow part of loading; the sounds are independent,
+    // so each but the first is decoded on a thread of its own meanwhile.
+    std::vector<pthread_t> helpers(static_cast<size_t>(count));
+    std::vector<bool> started(static_cast<size_t>(count), false);
+    for (int i = 1; i < count; ++i)
+        started[size_t(i)] =
+            pthread_create(&helpers[size_t(i)], nullptr, sound_decode_thread, &jobs[size_t(i)]) == 0;
+    for (int i = 0; i < count; ++i) {
+        if (started[size_t(i)])
+            pthread_join(helpers[size_t(i)], nullptr);
+        else
+            sound_decode(&jobs[size_t(i)]);
+        handles[i] = sound_add(&jobs[size_t(i)]);
+    }
 }
 
 void platform_sound_free(int sound) {

@@ -40,6 +40,12 @@ void platform_audio_mix(float *out, int frames);
 // format; returns its handle or -1 (not decodable, too long, no free handle).
 // The bytes are not kept.
 int platform_sound_load(const char *file_type, const unsigned char *bytes, size_t size);
+
+// Several sounds at once, decoded side by side, each as platform_sound_load
+// would; handles[i] is the handle of the i-th or -1.
+void platform_sounds_load(int count, const char *const *file_types, const unsigned char *const *bytes,
+                          const size_t *sizes, int *handles);
+
 void platform_sound_free(int sound);
 // One voice per sound: playing a sound that plays restarts it.
 void platform_sound_play(int sound);

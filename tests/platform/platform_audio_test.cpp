@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "support/sound_files.h"
@@ -106,8 +107,9 @@ std::vector<float> sdl_stereo(const std::vector<unsigned char> &wav) {
     return std::vector<float>(samples, samples + size_t(bytes) / sizeof(float));
 }
 
-// However a sound is converted on loading, it holds exactly the samples of
-// SDL's plain conversion of the whole file.
+// However a sound is converted on loading, alone or with others side by side,
+// it holds exactly the samples of SDL's plain conversion of the whole file,
+// also when it is mixed in blocks that do not divide it.
 TEST(PlatformAudio, SoundsHoldTheSamplesOfOnePlainConversion) {
     struct Case {
         const char *name;
@@ -119,22 +121,70 @@ TEST(PlatformAudio, SoundsHoldTheSamplesOfOnePlainConversion) {
         {"mono at the mix rate", AUDIO_RATE, 1, 480, 48},
         {"stereo resampled", 22050, 2, 2205, 50},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<unsigned char> wav = wav_square(c.rate, c.channels, c.frames, c.period, 8000);
-        std::vector<float> want = sdl_stereo(wav);
-        ASSERT_FALSE(want.empty());
-        int s = load_wav(wav);
-        ASSERT_GE(s, 0);
+    constexpr int kCases = sizeof cases / sizeof cases[0];
+    std::vector<std::vector<unsigned char>> wavs;
+    for (const Case &c : cases)
+        wavs.push_back(wav_square(c.rate, c.channels, c.frames, c.period, 8000));
+    const char *types[kCases];
+    const unsigned char *bytes[kCases];
+    size_t sizes[kCases];
+    for (int i = 0; i < kCases; ++i) {
+        types[i] = ".wav";
+        bytes[i] = wavs[size_t(i)].data();
+        sizes[i] = wavs[size_t(i)].size();
+    }
+    for (bool together : {false, true}) {
+        int handles[kCases];
+        if (together)
+            platform_sounds_load(kCases, types, bytes, sizes, handles);
+        else
+            for (int i = 0; i < kCases; ++i)
+                handles[i] = load_wav(wavs[size_t(i)]);
+        for (int i = 0; i < kCases; ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + (together ? ", loaded together" : ", loaded alone"));
+            std::vector<float> want = sdl_stereo(wavs[size_t(i)]);
+            ASSERT_FALSE(want.empty());
+            int s = handles[i];
+            ASSERT_GE(s, 0);
+            platform_sound_play(s);
+            std::vector<float> got;
+            const int frames = static_cast<int>(want.size() / AUDIO_CHANNELS);
+            for (int done = 0; done < frames; done += 333) {
+                std::vector<float> block;
+                mix_peak(std::min(333, frames - done), &block);
+                got.insert(got.end(), block.begin(), block.end());
+            }
+            EXPECT_FALSE(platform_sound_playing(s)) << "the sound is as long as the conversion";
+            ASSERT_EQ(got.size(), want.size());
+            size_t first_off = 0;
+            while (first_off < got.size() && got[first_off] == want[first_off])
+                ++first_off;
+            EXPECT_EQ(first_off, got.size()) << "first sample that differs";
+        }
+        for (int s : handles)
+            platform_sound_free(s);
+    }
+}
+
+// Sounds loaded together answer each for itself: one that does not decode
+// leaves -1 in its place and the others load.
+TEST(PlatformAudio, SoundsLoadedTogetherAnswerEachForItself) {
+    std::vector<unsigned char> mono = wav_square(22050, 1, 2205, 50, 8000);
+    std::vector<unsigned char> stereo = wav_square(22050, 2, 2205, 50, 8000);
+    std::vector<unsigned char> cut(mono.begin(), mono.begin() + 20);
+    const char *types[] = {".wav", ".wav", ".ogg", ".WAV"};
+    const unsigned char *bytes[] = {mono.data(), cut.data(), mono.data(), stereo.data()};
+    const size_t sizes[] = {mono.size(), cut.size(), mono.size(), stereo.size()};
+    int handles[4] = {7, 7, 7, 7};
+    platform_sounds_load(4, types, bytes, sizes, handles);
+    EXPECT_GE(handles[0], 0);
+    EXPECT_EQ(handles[1], -1) << "a cut file";
+    EXPECT_EQ(handles[2], -1) << "not a WAV type";
+    EXPECT_GE(handles[3], 0);
+    EXPECT_NE(handles[0], handles[3]);
+    for (int s : {handles[0], handles[3]}) {
         platform_sound_play(s);
-        std::vector<float> got;
-        mix_peak(static_cast<int>(want.size() / AUDIO_CHANNELS), &got);
-        EXPECT_FALSE(platform_sound_playing(s)) << "the sound is as long as the conversion";
-        ASSERT_EQ(got.size(), want.size());
-        size_t first_off = 0;
-        while (first_off < got.size() && got[first_off] == want[first_off])
-            ++first_off;
-        EXPECT_EQ(first_off, got.size()) << "first sample that differs";
+        EXPECT_NEAR(frames_until_stopped(platform_sound_playing, s, AUDIO_RATE), AUDIO_RATE / 10, 128);
         platform_sound_free(s);
     }
 }
