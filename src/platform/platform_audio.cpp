@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <SDL.h>
-#include <pthread.h>
 
 #include "platform/platform_thread.h"
 
@@ -273,10 +272,8 @@ void sound_decode(DecodedSound *d) {
                                                     AUDIO_MAX_SOUND_SECONDS, &d->samples, true, &d->channels);
 }
 
-void *sound_decode_thread(void *job) {
-    sound_decode(static_cast<DecodedSound *>(job));
-    platform_thread_cleanup();
-    return nullptr;
+void sound_decode_job(void *jobs, int index) {
+    sound_decode(&static_cast<DecodedSound *>(jobs)[index]);
 }
 
 int sound_add(DecodedSound *d) {
@@ -319,19 +316,10 @@ void platform_sounds_load(int count, const char *const *file_types, const unsign
     SDL_AudioCVT warm;
     SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, AUDIO_RATE / 2, AUDIO_F32SYS, 1, AUDIO_RATE);
     // The resampling is the slow part of loading; the sounds are independent,
-    // so each but the first is decoded on a thread of its own meanwhile.
-    std::vector<pthread_t> helpers(static_cast<size_t>(count));
-    std::vector<bool> started(static_cast<size_t>(count), false);
-    for (int i = 1; i < count; ++i)
-        started[size_t(i)] =
-            pthread_create(&helpers[size_t(i)], nullptr, sound_decode_thread, &jobs[size_t(i)]) == 0;
-    for (int i = 0; i < count; ++i) {
-        if (started[size_t(i)])
-            pthread_join(helpers[size_t(i)], nullptr);
-        else
-            sound_decode(&jobs[size_t(i)]);
+    // so each is decoded on a thread of its own.
+    platform_run_side_by_side(count, count, sound_decode_job, jobs.data());
+    for (int i = 0; i < count; ++i)
         handles[i] = sound_add(&jobs[size_t(i)]);
-    }
 }
 
 void platform_sound_free(int sound) {
