@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include "platform/platform_thread.h"
 
@@ -108,24 +109,38 @@ bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *dat
     return true;
 }
 
-// A WAV file held in memory, at most max_seconds long, as floats. With
-// keep_mono a mono file stays mono, which *channels reports.
-bool wav_decode(const unsigned char *bytes, size_t size, int out_channels, int out_rate, int max_seconds,
-                std::vector<float> *out, bool keep_mono = false, int *channels = nullptr) {
+// A WAV file's samples as they stand in the file.
+struct WavData {
+    SDL_AudioSpec spec;
+    Uint8 *data = nullptr;  // SDL's, freed with SDL_FreeWAV
+    Uint32 length = 0;
+};
+
+// Reads a WAV file held in memory, at most max_seconds long; nothing is held
+// when it fails.
+bool wav_read(const unsigned char *bytes, size_t size, int max_seconds, WavData *out) {
+    *out = WavData{};
     if (!bytes || size == 0 || size > size_t(INT_MAX)) return false;
     SDL_RWops *rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) return false;
-    SDL_AudioSpec spec;
-    Uint8 *data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return false;
-    size_t frame_bytes = size_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (keep_mono && spec.channels == 1) out_channels = 1;
-    if (channels) *channels = out_channels;
-    bool ok = frame_bytes > 0 && spec.freq > 0 &&
-              length / frame_bytes <= size_t(spec.freq) * size_t(max_seconds) &&
-              convert_all(spec.format, spec.channels, spec.freq, data, length, out_channels, out_rate, out);
-    SDL_FreeWAV(data);
+    if (!SDL_LoadWAV_RW(rw, 1, &out->spec, &out->data, &out->length)) return false;
+    size_t frame_bytes = size_t(SDL_AUDIO_BITSIZE(out->spec.format) / 8) * out->spec.channels;
+    if (frame_bytes > 0 && out->spec.freq > 0 &&
+        out->length / frame_bytes <= size_t(out->spec.freq) * size_t(max_seconds))
+        return true;
+    SDL_FreeWAV(out->data);
+    *out = WavData{};
+    return false;
+}
+
+// A WAV file held in memory, at most max_seconds long, as floats.
+bool wav_decode(const unsigned char *bytes, size_t size, int out_channels, int out_rate, int max_seconds,
+                std::vector<float> *out) {
+    WavData wav;
+    if (!wav_read(bytes, size, max_seconds, &wav)) return false;
+    bool ok = convert_all(wav.spec.format, wav.spec.channels, wav.spec.freq, wav.data, wav.length,
+                          out_channels, out_rate, out);
+    SDL_FreeWAV(wav.data);
     return ok;
 }
 
@@ -253,23 +268,33 @@ void platform_audio_mix(float *out, int frames) {
 
 namespace {
 
+// A sound read on the calling thread (the reading asks SDL's settings, which
+// are no thread's to share) and converted later, perhaps on another.
 struct DecodedSound {
-    const char *file_type = nullptr;
-    const unsigned char *bytes = nullptr;
-    size_t size = 0;
+    bool read = false;
+    WavData wav;
     bool ok = false;
     std::vector<float> samples;
     int channels = AUDIO_CHANNELS;
 };
 
+void sound_read(DecodedSound *d, const char *file_type, const unsigned char *bytes, size_t size) {
+    d->read = type_is(file_type, ".wav") && wav_read(bytes, size, AUDIO_MAX_SOUND_SECONDS, &d->wav);
+}
+
 // Touches nothing shared but SDL's converter tables, which are set up before
-// a second thread decodes.
+// a second thread converts.
 void sound_decode(DecodedSound *d) {
+    if (!d->read) return;
     // Mono sounds are kept mono: half the memory to fill at loading, and the
     // mixer doubles each value as it plays.
-    d->ok =
-        type_is(d->file_type, ".wav") && wav_decode(d->bytes, d->size, AUDIO_CHANNELS, AUDIO_RATE,
-                                                    AUDIO_MAX_SOUND_SECONDS, &d->samples, true, &d->channels);
+    const SDL_AudioSpec &spec = d->wav.spec;
+    d->channels = spec.channels == 1 ? 1 : AUDIO_CHANNELS;
+    d->ok = convert_all(spec.format, spec.channels, spec.freq, d->wav.data, d->wav.length, d->channels,
+                        AUDIO_RATE, &d->samples);
+    SDL_FreeWAV(d->wav.data);
+    d->wav = WavData{};
+    d->read = false;
 }
 
 void sound_decode_job(void *jobs, int index) {
@@ -294,32 +319,73 @@ int sound_add(DecodedSound *d) {
 
 int platform_sound_load(const char *file_type, const unsigned char *bytes, size_t size) {
     DecodedSound d;
-    d.file_type = file_type;
-    d.bytes = bytes;
-    d.size = size;
+    sound_read(&d, file_type, bytes, size);
     sound_decode(&d);
     return sound_add(&d);
 }
 
-void platform_sounds_load(int count, const char *const *file_types, const unsigned char *const *bytes,
-                          const size_t *sizes, int *handles) {
-    if (count <= 0 || !file_types || !bytes || !sizes || !handles) return;
-    std::vector<DecodedSound> jobs(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        jobs[size_t(i)].file_type = file_types[i];
-        jobs[size_t(i)].bytes = bytes[i];
-        jobs[size_t(i)].size = sizes[i];
+namespace {
+
+// The one batch of sounds being decoded while its caller goes on.
+struct SoundBatch {
+    bool begun = false;
+    bool threaded = false;
+    pthread_t thread;
+    std::vector<DecodedSound> jobs;
+};
+
+SoundBatch s_batch;
+
+void decode_batch() {
+    platform_run_side_by_side(static_cast<int>(s_batch.jobs.size()), static_cast<int>(s_batch.jobs.size()),
+                              sound_decode_job, s_batch.jobs.data());
+}
+
+void *batch_main(void *) {
+    decode_batch();
+    platform_thread_cleanup();
+    return nullptr;
+}
+
+}  // namespace
+
+void platform_sounds_begin(int count, const char *const *file_types, const unsigned char *const *bytes,
+                           const size_t *sizes) {
+    if (s_batch.begun) {
+        std::vector<int> earlier(s_batch.jobs.size());
+        platform_sounds_finish(earlier.data());
+        for (int h : earlier)
+            platform_sound_free(h);
     }
+    if (count <= 0 || !file_types || !bytes || !sizes) return;
+    s_batch.jobs.assign(static_cast<size_t>(count), DecodedSound{});
+    for (int i = 0; i < count; ++i)
+        sound_read(&s_batch.jobs[size_t(i)], file_types[i], bytes[i], sizes[i]);
     // SDL picks its converters and builds its resampling filter on the first
     // conversion it is asked to plan; planning one here, on this thread, does
-    // that before any helper thread plans its own.
+    // that before any other thread plans its own.
     SDL_AudioCVT warm;
     SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, AUDIO_RATE / 2, AUDIO_F32SYS, 1, AUDIO_RATE);
     // The resampling is the slow part of loading; the sounds are independent,
     // so each is decoded on a thread of its own.
-    platform_run_side_by_side(count, count, sound_decode_job, jobs.data());
-    for (int i = 0; i < count; ++i)
-        handles[i] = sound_add(&jobs[size_t(i)]);
+    s_batch.threaded = pthread_create(&s_batch.thread, nullptr, batch_main, nullptr) == 0;
+    if (!s_batch.threaded) decode_batch();
+    s_batch.begun = true;
+}
+
+int platform_sounds_finish(int *handles) {
+    if (!s_batch.begun) return 0;
+    if (s_batch.threaded) pthread_join(s_batch.thread, nullptr);
+    const int count = static_cast<int>(s_batch.jobs.size());
+    for (int i = 0; i < count; ++i) {
+        int h = sound_add(&s_batch.jobs[size_t(i)]);
+        if (handles)
+            handles[i] = h;
+        else
+            platform_sound_free(h);
+    }
+    s_batch = SoundBatch{};
+    return count;
 }
 
 void platform_sound_free(int sound) {

@@ -135,11 +135,13 @@ TEST(PlatformAudio, SoundsHoldTheSamplesOfOnePlainConversion) {
     }
     for (bool together : {false, true}) {
         int handles[kCases];
-        if (together)
-            platform_sounds_load(kCases, types, bytes, sizes, handles);
-        else
+        if (together) {
+            platform_sounds_begin(kCases, types, bytes, sizes);
+            ASSERT_EQ(platform_sounds_finish(handles), kCases);
+        } else {
             for (int i = 0; i < kCases; ++i)
                 handles[i] = load_wav(wavs[size_t(i)]);
+        }
         for (int i = 0; i < kCases; ++i) {
             SCOPED_TRACE(std::string(cases[i].name) + (together ? ", loaded together" : ", loaded alone"));
             std::vector<float> want = sdl_stereo(wavs[size_t(i)]);
@@ -175,9 +177,16 @@ TEST(PlatformAudio, SoundsLoadedTogetherAnswerEachForItself) {
     const char *types[] = {".wav", ".wav", ".ogg", ".WAV"};
     const unsigned char *bytes[] = {mono.data(), cut.data(), mono.data(), stereo.data()};
     const size_t sizes[] = {mono.size(), cut.size(), mono.size(), stereo.size()};
+    EXPECT_EQ(platform_sounds_finish(nullptr), 0) << "nothing begun";
+    const int lowest_free = load_wav(mono);
+    platform_sound_free(lowest_free);
+    // A batch begun again drops the one before: its sounds are freed, not kept.
+    platform_sounds_begin(2, types, bytes, sizes);
     int handles[4] = {7, 7, 7, 7};
-    platform_sounds_load(4, types, bytes, sizes, handles);
-    EXPECT_GE(handles[0], 0);
+    platform_sounds_begin(4, types, bytes, sizes);
+    ASSERT_EQ(platform_sounds_finish(handles), 4);
+    EXPECT_EQ(platform_sounds_finish(handles), 0) << "finished already";
+    EXPECT_EQ(handles[0], lowest_free) << "the dropped batch's sound was freed";
     EXPECT_EQ(handles[1], -1) << "a cut file";
     EXPECT_EQ(handles[2], -1) << "not a WAV type";
     EXPECT_GE(handles[3], 0);
