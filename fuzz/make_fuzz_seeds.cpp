@@ -3,6 +3,7 @@
 //   make_fuzz_seeds <default pack folder> <classic files folder> <seeds folder>
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,16 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "app/picker_font.h"
 #include "classicgen/classic_encode.h"
 #include "extract/ex_cc.h"
 #include "extract/ex_gv_exe.h"
 #include "pack/pack_fs.h"
 #include "pack/pack_stack.h"
 #include "pack/pack_tools.h"
+#include "platform/platform_image.h"
+#include "recorder/qoi_image.h"
 #include "resources/resources.h"
 #include "save/save_game.h"
 #include "save/state_snapshot.h"
 #include "support/mid_game.h"
+#include "support/sound_files.h"
 #include "support/zip_writer.h"
 
 namespace fs = std::filesystem;
@@ -259,6 +264,97 @@ void intro_seeds() {
     write_dict("fuzz_intro", keys);
 }
 
+// ---------------------------------------------------------------- movies
+
+void movie_seeds() {
+    // As the recorder writes them, with an event without a picture, and as
+    // the intro movie writes its frames.
+    seed("fuzz_manifest", "recorder.ndjson",
+         "{\"seq\":1,\"ms\":0,\"trigger\":\"step\",\"json\":\"tick_000001.json\",\"png\":\"tick_000001.png\"}\n"
+         "{\"seq\":2,\"ms\":250,\"trigger\":\"dialog:open:The \\\"Mill\\\"\",\"json\":\"tick_000002.json\","
+         "\"png\":\"\"}\n"
+         "{\"seq\":3,\"ms\":250,\"trigger\":\"combat:end:win\",\"json\":\"tick_000003.json\","
+         "\"png\":\"tick_000003.png\"}\n");
+    seed("fuzz_manifest", "intro.ndjson",
+         "{\"seq\":1,\"ms\":0,\"png\":\"tick_000000.qoi\"}\n{\"seq\":2,\"ms\":66,\"png\":\"tick_000001.qoi\"}\r\n"
+         "{\"seq\":3,\"ms\":133,\"png\":\"tick_000002.qoi\"}\n");
+    write_dict("fuzz_manifest", {"seq", "ms", "png", "trigger", "json", ".png", ".qoi", "..", "/"});
+
+    // Runs, small steps, larger ones and a new alpha: every kind of chunk.
+    for (int kind = 0; kind < 3; ++kind) {
+        const int w = 5 + kind * 7, h = 3 + kind;
+        Image image = platform_image_alloc(w, h);
+        for (int i = 0; i < w * h; ++i) {
+            unsigned char *p = image.data + i * 4;
+            p[0] = static_cast<unsigned char>(kind == 0 ? 40 : i * (kind == 1 ? 1 : 53));
+            p[1] = static_cast<unsigned char>(i / 3 * 9);
+            p[2] = static_cast<unsigned char>(200 - i);
+            p[3] = static_cast<unsigned char>(kind == 2 && i % 4 == 0 ? 90 : 255);
+        }
+        std::vector<unsigned char> bytes;
+        if (!qoi_encode(image, &bytes)) s_failed = true;
+        platform_image_free(&image);
+        seed("fuzz_qoi", "picture_" + std::to_string(kind) + ".qoi", std::string(bytes.begin(), bytes.end()));
+    }
+}
+
+// ---------------------------------------------------------------- pictures, fonts and sounds
+
+void media_seeds(const fs::path &pack) {
+    // The pack's smallest pictures, each of the PNG writer's own, and one
+    // picture with see-through pixels.
+    std::vector<std::pair<uintmax_t, fs::path>> pictures;
+    for (const auto &entry : fs::recursive_directory_iterator(pack / "art"))
+        if (entry.is_regular_file() && entry.path().extension() == ".png")
+            pictures.push_back({entry.file_size(), entry.path()});
+    std::sort(pictures.begin(), pictures.end());
+    for (size_t i = 0; i < pictures.size() && i < 8; ++i)
+        seed("fuzz_picture", pictures[i].second.filename().string(), read_bytes(pictures[i].second));
+    if (pictures.empty()) {
+        std::fprintf(stderr, "make_fuzz_seeds: no pictures in %s\n", (pack / "art").c_str());
+        s_failed = true;
+    }
+    Image image = platform_image_alloc(7, 5);
+    for (int i = 0; i < 7 * 5; ++i) {
+        unsigned char *p = image.data + i * 4;
+        p[0] = static_cast<unsigned char>(i * 37);
+        p[1] = static_cast<unsigned char>(255 - i * 5);
+        p[2] = 90;
+        p[3] = static_cast<unsigned char>(i % 3 == 0 ? 0 : 255);
+    }
+    std::vector<unsigned char> png;
+    if (!platform_png_encode(image, &png)) s_failed = true;
+    platform_image_free(&image);
+    seed("fuzz_picture", "alpha.png", std::string(png.begin(), png.end()));
+
+    // The font the program carries for its pack picker.
+    seed("fuzz_font", "picker.ttf",
+         std::string(reinterpret_cast<const char *>(picker_font_ttf), picker_font_ttf_size));
+
+    // Sounds: the first byte picks the file type (0 WAV, 1 Ogg).
+    for (const char *name : {"tune_walk.wav", "tune_bump.wav"})
+        seed("fuzz_sound", name, std::string(1, '\0') + read_bytes(pack / "audio" / name));
+    struct Square {
+        int rate, channels, frames, period;
+    };
+    for (const Square &q : {Square{8000, 1, 400, 20}, Square{44100, 2, 300, 7}, Square{22050, 1, 0, 0}}) {
+        const std::vector<unsigned char> wav = wav_square(q.rate, q.channels, q.frames, q.period, 9000);
+        seed("fuzz_sound", "square_" + std::to_string(q.rate) + "_" + std::to_string(q.channels) + ".wav",
+             std::string(1, '\0') + std::string(wav.begin(), wav.end()));
+    }
+    for (int channels : {1, 2}) {
+        std::string why;
+        const std::vector<unsigned char> ogg = ogg_sine(channels == 1 ? 22050 : 44100, channels, 0.1, 440.0, &why);
+        if (ogg.empty()) {
+            std::fprintf(stderr, "make_fuzz_seeds: %s\n", why.c_str());
+            s_failed = true;
+            continue;
+        }
+        seed("fuzz_sound", "sine_" + std::to_string(channels) + ".ogg",
+             std::string(1, '\1') + std::string(ogg.begin(), ogg.end()));
+    }
+}
+
 // ---------------------------------------------------------------- packs and maps
 
 void pack_zip_seeds(const fs::path &pack) {
@@ -341,7 +437,7 @@ void save_seeds(const fs::path &pack_dir) {
             s_failed = true;
         }
         if (g.steps > 0) {
-            cJSON *doc = state_build_snapshot(&m.game, &m.map, &m.fog, nullptr, 0, 0);
+            cJSON *doc = state_build_snapshot(&m.game, nullptr, &m.map, &m.fog, nullptr, nullptr, 0, 0);
             collect_keys(doc, &keys);
             // An older save: "continent" for "zone" and the seed as a number alone.
             cJSON *position = cJSON_GetObjectItemCaseSensitive(doc, "position");
@@ -452,6 +548,8 @@ int main(int argc, char **argv) {
     pack_zip_seeds(pack);
     zone_map_seeds(pack);
     save_seeds(pack);
+    movie_seeds();
+    media_seeds(pack);
     classic_seeds(classic);
     return s_failed ? 1 : 0;
 }

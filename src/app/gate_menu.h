@@ -5,5 +5,6 @@ struct Game;
 struct Map;
 struct Fog;
 
-// 1 while the gate view is on top (or when it was opened now), else 0.
+// 1 while the gate view is on top, or when a gate spell's request opened it
+// now; a request with no destination, or no memory for them, is dropped.
 int gate_menu_tick(Game *game, Map *map, Fog *fog);

@@ -67,7 +67,6 @@ constexpr int CONFIRM_TEXT_SIZE = 320;
 constexpr int SUMMARY_SIZE = 240;
 constexpr int REQUEST_IN_PLACE = 8;
 constexpr int TAP_LIST_LOCATION = 11;
-constexpr int CONTROL_ROWS_SHOWN = 8;
 constexpr double HERO_MOVING_SECONDS = 0.4;
 
 // What a consumer leaves the rest of the frame to do.
@@ -102,9 +101,7 @@ void step_audio(PlayLoop *loop) {
     // Without a device the settings would promise sound that never comes; the
     // loop notices once and stops asking.
     if (!*loop->audio_settled && audio_status() == AUDIO_NO_DEVICE) {
-        game->options[OPTION_SOUNDS] = 0;
-        game->options[OPTION_MUSIC] = 0;
-        game->options[OPTION_VOLUME] = 0;
+        menu_mute_audio_options(loop->menu);
         *loop->audio_settled = true;
     }
 }
@@ -222,20 +219,6 @@ void close_game_menu() {
     if (views_active() == VIEW_GAME_MENU) views_dismiss();
 }
 
-void post_save_note(const PlayLoop *loop, int slot) {
-    const Game *game = loop->context.game;
-    const Resources *res = loop->context.resources;
-    char slot_text[16];
-    char days[16];
-    std::snprintf(slot_text, sizeof slot_text, "%d", slot + 1);
-    std::snprintf(days, sizeof days, "%d", game->days_left);
-    const TemplatePair pairs[] = {
-        {"SLOT", slot_text}, {"NAME", game->name}, {"RANK", game->rank_title}, {"DAYS", days}};
-    char body[LOCALE_TEXT_WIDTH];
-    resources_format_template(body, sizeof body, res->banners.save_done, pairs, 4);
-    player_io_note(loop->context.game, res->banners.save_done_title, body);
-}
-
 void run_game_menu_action(PlayLoop *loop, int action, int slot) {
     MenuContext *menu = loop->menu;
     switch (action) {
@@ -243,7 +226,6 @@ void run_game_menu_action(PlayLoop *loop, int action, int slot) {
             menu->slot = slot;
             menu_save(menu);
             close_game_menu();
-            post_save_note(loop, slot);
             break;
         case GAMEMENU_LOAD:
             menu->slot = slot;
@@ -294,18 +276,10 @@ void view_town(PlayLoop *loop) {
     }
 }
 
-// The settings the legacy controls view lists: those not hidden, in pack order.
-int shown_control_rows(const Resources *res, int *rows) {
-    int n = 0;
-    for (int i = 0; res && i < res->controls.count && i < GAME_OPTION_COUNT && n < CONTROL_ROWS_SHOWN; ++i)
-        if (!res->controls.rows[i].hidden) rows[n++] = i;
-    return n;
-}
-
 void view_controls_legacy(PlayLoop *loop) {
     Game *game = loop->context.game;
-    int rows[CONTROL_ROWS_SHOWN];
-    int n = shown_control_rows(loop->context.resources, rows);
+    int rows[CONTROLS_ROWS_SHOWN];
+    int n = views_controls_rows(game, rows, CONTROLS_ROWS_SHOWN);
     touch_request(TOUCH_BAR_ESCAPE);
     if (n == 0) {
         if (ui_any_key_pressed()) views_dismiss();

@@ -27,7 +27,6 @@
 #include "app/validate_report.h"
 #include "audio/audio.h"
 #include "gallery/gallery.h"
-#include "gallery/intro_movie.h"
 #include "gallery/puzzle_sweep.h"
 #include "gfx/gfx.h"
 #include "gfx/lattice.h"
@@ -43,12 +42,14 @@
 #include "pack/pack_stack.h"
 #include "pack/pack_tools.h"
 #include "recorder/encode_progress.h"
+#include "recorder/intro_movie.h"
 #include "recorder/recorder.h"
 #include "resources/resources.h"
 #include "save/save_game.h"
 #include "save/save_paths.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
+#include "uikit/save_slots.h"
 #include "uikit/ui_services.h"
 #include "world/mutations.h"
 #include "world/new_game.h"
@@ -259,9 +260,7 @@ void start_audio(ShellProcess *shell) {
         shell->audio_started = true;
     }
     if (audio_status() == AUDIO_NO_DEVICE) {
-        g->options[1] = 0;
-        g->options[5] = 0;
-        g->options[6] = 0;
+        menu_mute_audio_options(&shell->menu_context);
         shell->audio_settled = true;
     } else {
         shell->audio_settled = false;
@@ -430,10 +429,8 @@ int shell_game_run_begin(ShellProcess *shell) {
 
     int started = shell_start_game(shell);
     if (started >= 0) return started;
-    Game *g = &shell->game;
 
     shell->quit = false;
-    shell->menu_context = {g, &shell->map, &shell->fog, res, g->x, g->y, &shell->quit, g->hud_visible, 0};
     shell->menu_actions = {menu_save, menu_load, menu_new, menu_quit};
     views_menu_bind(&shell->menu_actions, &shell->menu_context);
     views_menu_set_debug(o.debug);
@@ -474,6 +471,11 @@ int shell_start_game(ShellProcess *shell) {
     g->last_y = g->y;
     g->hud_visible = true;
     if (new_game) FogRevealFor(res, &shell->fog, &shell->map, g->x, g->y);
+    // The slot the run was started from (loaded, or chosen free for a new
+    // game) is where the menu's Save and Load go.
+    const int slot = shell->request.slot >= 0 && shell->request.slot < SAVE_SLOT_COUNT ? shell->request.slot : 0;
+    shell->menu_context = {g, &shell->map, &shell->fog, res, g->x, g->y, &shell->quit, g->hud_visible, slot};
+    std::snprintf(shell->menu_context.start_zone, sizeof shell->menu_context.start_zone, "%s", g->zone);
     return -1;
 }
 

@@ -65,7 +65,8 @@ int shell_open(ShellProcess *shell);
 // the capture modes, the recorder, the audio and the agents.
 int shell_game_run_begin(ShellProcess *shell);
 // The game of the start request: a new game or the save of its slot, its
-// zone map loaded and, for a new game, the fog opened around the hero.
+// zone map loaded and, for a new game, the fog opened around the hero; the
+// game menu's context then starts from the request's slot.
 int shell_start_game(ShellProcess *shell);
 // One frame of the play loop; false when the loop has ended.
 bool shell_frame(ShellProcess *shell);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -35,9 +36,91 @@ struct Sound {
     float volume = 1.0f;
 };
 
+// An Ogg Vorbis decoder whose memory all lies in an arena of its own: the
+// decoder leaves what it took behind when a damaged file stops it half way, and
+// an arena is freed whole whatever happened.
+struct VorbisFile {
+    std::vector<char> arena;
+    stb_vorbis *decoder = nullptr;
+};
+
+// The smallest arena tried, and the largest: a file whose set-up needs more is
+// refused.
+constexpr size_t VORBIS_ARENA_FIRST = size_t(256) << 10;
+constexpr size_t VORBIS_ARENA_MAX = size_t(32) << 20;
+
+uint32_t little_endian32(const unsigned char *p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// The decoder takes the lengths and the count of the comment header as they
+// stand and sizes its memory by them, so a damaged header could make it write
+// past what it took. The header is the first packet after the first page; it
+// must be whole, and every length in it must fit within it.
+bool vorbis_comments_fit(const unsigned char *bytes, size_t size) {
+    std::vector<unsigned char> packet;
+    bool whole = false;
+    size_t at = 0;
+    for (int page = 0; !whole; ++page) {
+        if (at + 27 > size || std::memcmp(bytes + at, "OggS", 4) != 0) return false;
+        const int segments = bytes[at + 26];
+        const unsigned char *lacing = bytes + at + 27;
+        size_t data = at + 27 + size_t(segments);
+        if (data > size) return false;
+        for (int k = 0; k < segments && !whole; ++k) {
+            const size_t length = lacing[k];
+            if (data + length > size) return false;
+            if (page > 0) {
+                packet.insert(packet.end(), bytes + data, bytes + data + length);
+                whole = length < 255;
+            }
+            data += length;
+        }
+        at = data;
+    }
+    const size_t n = packet.size();
+    size_t read = 7;  // the packet type and the codec's name
+    auto take = [&](uint64_t *value) {
+        if (read + 4 > n) return false;
+        *value = little_endian32(packet.data() + read);
+        read += 4;
+        return true;
+    };
+    uint64_t vendor = 0, count = 0;
+    if (!take(&vendor) || vendor > n - read) return false;
+    read += vendor;
+    if (!take(&count) || count > (n - read) / 4) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t length = 0;
+        if (!take(&length) || length > n - read) return false;
+        read += length;
+    }
+    return true;
+}
+
+bool vorbis_open(const unsigned char *bytes, size_t size, VorbisFile *file) {
+    if (!vorbis_comments_fit(bytes, size)) return false;
+    for (size_t room = VORBIS_ARENA_FIRST; room <= VORBIS_ARENA_MAX; room *= 2) {
+        file->arena.assign(room, 0);
+        stb_vorbis_alloc alloc{file->arena.data(), static_cast<int>(room)};
+        int error = 0;
+        file->decoder = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, &alloc);
+        if (file->decoder) return true;
+        if (error != VORBIS_outofmem) break;
+    }
+    std::vector<char>().swap(file->arena);
+    return false;
+}
+
+void vorbis_close(VorbisFile *file) {
+    if (file->decoder) stb_vorbis_close(file->decoder);
+    file->decoder = nullptr;
+    std::vector<char>().swap(file->arena);
+}
+
 struct Stream {
     bool used = false;
-    stb_vorbis *vorbis = nullptr;
+    VorbisFile vorbis;
     SDL_AudioStream *convert = nullptr;  // file rate and channels to the mixer's
     int channels = 0;
     bool looping = false;
@@ -84,6 +167,7 @@ bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *dat
     int needed = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
                                    static_cast<Uint8>(doubled ? 1 : out_channels), out_rate);
     if (needed < 0 || cvt.len_mult < 1 || bytes > size_t(INT_MAX) / size_t(cvt.len_mult)) return false;
+    if (bytes == 0) return true;  // a file of no samples is silence
     // Room for the conversion to grow into; only the first bytes are ever read
     // before they are written.
     std::unique_ptr<Uint8[]> buffer(new (std::nothrow) Uint8[bytes * size_t(cvt.len_mult)]);
@@ -109,6 +193,23 @@ bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *dat
     return true;
 }
 
+// The WAV reader takes the lengths of the format and data chunks as they stand
+// and allocates by them, so a damaged header could ask for gigabytes: each
+// chunk up to the data must lie within the file.
+bool wav_chunks_fit(const unsigned char *bytes, size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return false;
+    bool format = false;
+    size_t at = 12;
+    while (at + 8 <= size) {
+        const uint64_t length = little_endian32(bytes + at + 4);
+        if (length > size - at - 8) return false;
+        if (std::memcmp(bytes + at, "fmt ", 4) == 0) format = true;
+        if (std::memcmp(bytes + at, "data", 4) == 0) return format;
+        at += 8 + size_t(length) + (length & 1);  // chunks are padded to even lengths
+    }
+    return false;
+}
+
 // A WAV file's samples as they stand in the file.
 struct WavData {
     SDL_AudioSpec spec;
@@ -120,7 +221,7 @@ struct WavData {
 // when it fails.
 bool wav_read(const unsigned char *bytes, size_t size, int max_seconds, WavData *out) {
     *out = WavData{};
-    if (!bytes || size == 0 || size > size_t(INT_MAX)) return false;
+    if (!bytes || size == 0 || size > size_t(INT_MAX) || !wav_chunks_fit(bytes, size)) return false;
     SDL_RWops *rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) return false;
     if (!SDL_LoadWAV_RW(rw, 1, &out->spec, &out->data, &out->length)) return false;
@@ -162,14 +263,14 @@ bool mix_stream(Stream &s, float *out, int frames) {
         if (s.drained) break;
         constexpr int CHUNK = 1024;
         s_decoded.resize(size_t(CHUNK) * s.channels);
-        int decoded = stb_vorbis_get_samples_float_interleaved(s.vorbis, s.channels, s_decoded.data(),
+        int decoded = stb_vorbis_get_samples_float_interleaved(s.vorbis.decoder, s.channels, s_decoded.data(),
                                                                CHUNK * s.channels);
         if (decoded > 0) {
             empty_loops = 0;
             SDL_AudioStreamPut(s.convert, s_decoded.data(),
                                decoded * s.channels * static_cast<int>(sizeof(float)));
         } else if (s.looping && empty_loops++ == 0) {
-            stb_vorbis_seek_start(s.vorbis);
+            stb_vorbis_seek_start(s.vorbis.decoder);
         } else {
             // The end (or a stream with no sound at all, looping or not).
             SDL_AudioStreamFlush(s.convert);
@@ -217,7 +318,7 @@ void SDLCALL device_callback(void *, Uint8 *bytes, int length) {
 }
 
 void rewind(Stream &s) {
-    stb_vorbis_seek_start(s.vorbis);
+    stb_vorbis_seek_start(s.vorbis.decoder);
     SDL_AudioStreamClear(s.convert);
     s.drained = false;
 }
@@ -421,17 +522,16 @@ void platform_sound_volume(int sound, float volume) {
 
 int platform_stream_load(const char *file_type, const unsigned char *bytes, size_t size, bool looping) {
     if (!type_is(file_type, ".ogg") || !bytes || size == 0 || size > size_t(INT_MAX)) return -1;
-    int error = 0;
-    stb_vorbis *vorbis = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
-    if (!vorbis) return -1;
-    stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    VorbisFile vorbis;
+    if (!vorbis_open(bytes, size, &vorbis)) return -1;
+    stb_vorbis_info info = stb_vorbis_get_info(vorbis.decoder);
     SDL_AudioStream *convert = nullptr;
     if ((info.channels == 1 || info.channels == 2) && info.sample_rate > 0 && info.sample_rate <= 384000)
         convert =
             SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels),
                                static_cast<int>(info.sample_rate), AUDIO_F32SYS, AUDIO_CHANNELS, AUDIO_RATE);
     if (!convert) {
-        stb_vorbis_close(vorbis);
+        vorbis_close(&vorbis);
         return -1;
     }
     std::lock_guard<std::mutex> hold(s_lock);
@@ -440,21 +540,21 @@ int platform_stream_load(const char *file_type, const unsigned char *bytes, size
         if (s.used) continue;
         s = Stream{};
         s.used = true;
-        s.vorbis = vorbis;
+        s.vorbis = std::move(vorbis);
         s.convert = convert;
         s.channels = info.channels;
         s.looping = looping;
         return i;
     }
     SDL_FreeAudioStream(convert);
-    stb_vorbis_close(vorbis);
+    vorbis_close(&vorbis);
     return -1;
 }
 
 void platform_stream_free(int stream) {
     std::lock_guard<std::mutex> hold(s_lock);
     if (Stream *s = stream_at(stream)) {
-        stb_vorbis_close(s->vorbis);
+        vorbis_close(&s->vorbis);
         SDL_FreeAudioStream(s->convert);
         *s = Stream{};
     }
@@ -500,24 +600,23 @@ bool platform_audio_decode_mono(const char *file_type, const unsigned char *byte
     if (type_is(file_type, ".wav")) {
         if (!wav_decode(bytes, size, 1, rate, max_seconds, &mono)) return false;
     } else if (type_is(file_type, ".ogg")) {
-        int error = 0;
-        stb_vorbis *vorbis = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
-        if (!vorbis) return false;
-        stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-        unsigned int frames = stb_vorbis_stream_length_in_samples(vorbis);
+        VorbisFile vorbis;
+        if (!vorbis_open(bytes, size, &vorbis)) return false;
+        stb_vorbis_info info = stb_vorbis_get_info(vorbis.decoder);
+        unsigned int frames = stb_vorbis_stream_length_in_samples(vorbis.decoder);
         bool ok = (info.channels == 1 || info.channels == 2) && info.sample_rate > 0 &&
                   info.sample_rate <= 384000 && frames > 0 &&
                   uint64_t(frames) <= uint64_t(info.sample_rate) * uint64_t(max_seconds);
         std::vector<float> pcm;
         if (ok) {
             pcm.assign(size_t(frames) * size_t(info.channels), 0.0f);
-            int got = stb_vorbis_get_samples_float_interleaved(vorbis, info.channels, pcm.data(),
+            int got = stb_vorbis_get_samples_float_interleaved(vorbis.decoder, info.channels, pcm.data(),
                                                                static_cast<int>(pcm.size()));
             pcm.resize(size_t(got > 0 ? got : 0) * size_t(info.channels));
             ok = !pcm.empty() && convert_all(AUDIO_F32SYS, info.channels, static_cast<int>(info.sample_rate),
                                              pcm.data(), pcm.size() * sizeof(float), 1, rate, &mono);
         }
-        stb_vorbis_close(vorbis);
+        vorbis_close(&vorbis);
         if (!ok) return false;
     } else {
         return false;

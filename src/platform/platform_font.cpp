@@ -198,6 +198,41 @@ struct GlyphWalk {
     const char *problem = nullptr;
 };
 
+// Follows a simple glyph's points the way the rasteriser does, from the start
+// of one outline to the next: an outline that starts off the curve makes it
+// look at the point after, which the last point does not have. The glyph's
+// records stay within the padded copy.
+bool simple_glyph_ok(const unsigned char *g) {
+    const int contours = s16(g);
+    const unsigned char *ends = g + 10;
+    const int points = 1 + u16(ends + 2 * contours - 2);
+    const unsigned char *p = ends + 2 * contours + 2 + u16(ends + 2 * contours);
+    std::vector<unsigned char> flags(static_cast<size_t>(points));
+    int repeat = 0;
+    unsigned char flag = 0;
+    for (int i = 0; i < points; ++i) {
+        if (repeat == 0) {
+            flag = *p++;
+            if (flag & 8) repeat = *p++;
+        } else {
+            --repeat;
+        }
+        flags[size_t(i)] = flag;
+    }
+    int next_start = 0;
+    int contour = 0;
+    for (int i = 0; i < points; ++i) {
+        if (next_start != i) continue;
+        if (!(flags[size_t(i)] & 1)) {
+            if (i + 1 >= points) return false;
+            if (flags[size_t(i) + 1] & 1) ++i;  // the next point becomes the start
+        }
+        next_start = 1 + u16(ends + 2 * contour);
+        ++contour;
+    }
+    return true;
+}
+
 // Walks the components of a composite glyph (whose records stay within the
 // padded copy) and counts the simple glyphs it expands to. -1 with a problem:
 // parts that nest in a cycle or too deep would make the rasteriser recurse
@@ -216,8 +251,14 @@ long glyph_pieces(GlyphWalk &walk, int glyph, int depth) {
     uint64_t end = f.long_locations ? u32(loca + 4 * glyph + 4) : uint64_t(u16(loca + 2 * glyph + 2)) * 2;
     const unsigned char *g = walk.bytes + f.glyf.offset + start;
     long pieces = 0;
-    if (end <= start || s16(g) >= 0) {
-        pieces = 1;  // empty, backwards (drawn as nothing) or a simple glyph
+    if (end <= start || s16(g) == 0) {
+        pieces = 1;  // empty or backwards: drawn as nothing
+    } else if (s16(g) > 0) {
+        if (!simple_glyph_ok(g)) {
+            walk.problem = "starts an outline off the curve at its last point";
+            return -1;
+        }
+        pieces = 1;
     } else {
         const unsigned char *p = g + 10;
         bool more = true;

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,33 @@ bool png_claimed_size(const unsigned char *bytes, size_t size, uint32_t *w, uint
     if (std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
     *w = big_endian32(bytes + 16);
     *h = big_endian32(bytes + 20);
+    return true;
+}
+
+// A PNG file may hold image-data chunks of no bytes, which carry nothing; the
+// decoder mishandles one that comes before any data. Returns a copy of the file
+// without them in *out, or false when the file has none. The walk stops where
+// the chunk list is cut short; the decoder then reports the damage itself.
+bool drop_empty_data_chunks(const unsigned char *bytes, size_t size, std::vector<unsigned char> *out) {
+    auto walk = [&](auto &&visit) {
+        size_t at = 8;
+        while (at + 8 <= size) {
+            const uint32_t length = big_endian32(bytes + at);
+            if (length > size - at - 8) break;
+            const size_t end = std::min(at + 12 + size_t(length), size);  // the CRC may be cut off
+            visit(at, end, length == 0 && std::memcmp(bytes + at + 4, "IDAT", 4) == 0);
+            at = end;
+        }
+        return at;
+    };
+    bool found = false;
+    walk([&](size_t, size_t, bool empty_data) { found = found || empty_data; });
+    if (!found) return false;
+    out->assign(bytes, bytes + 8);
+    const size_t rest = walk([&](size_t at, size_t end, bool empty_data) {
+        if (!empty_data) out->insert(out->end(), bytes + at, bytes + end);
+    });
+    out->insert(out->end(), bytes + rest, bytes + size);
     return true;
 }
 
@@ -77,6 +105,11 @@ bool platform_image_decode(const char *file_type, const unsigned char *bytes, si
     if (size > size_t(INT32_MAX)) {
         platform_reason(why, why_size, "the file is too large");
         return false;
+    }
+    std::vector<unsigned char> cleaned;
+    if (drop_empty_data_chunks(bytes, size, &cleaned)) {
+        bytes = cleaned.data();
+        size = cleaned.size();
     }
     int w = 0;
     int h = 0;

@@ -31,6 +31,25 @@ static void *platform_decode_realloc(void *p, size_t n) {
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+/* PNG files are written with zlib's deflate at its fastest level: the
+   library's own compressor takes most of the time of a screenshot or a movie
+   frame, and pictures of the screen compress well either way. */
+#include <zlib.h>
+
+static unsigned char *platform_png_deflate(unsigned char *data, int data_len, int *out_len, int quality) {
+    (void)quality;
+    uLongf size = compressBound((uLong)data_len);
+    unsigned char *out = (unsigned char *)malloc(size);
+    if (!out) return NULL;
+    if (compress2(out, &size, data, (uLong)data_len, Z_BEST_SPEED) != Z_OK) {
+        free(out);
+        return NULL;
+    }
+    *out_len = (int)size;
+    return out;
+}
+
+#define STBIW_ZLIB_COMPRESS platform_png_deflate
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

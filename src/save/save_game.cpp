@@ -830,7 +830,7 @@ const char *SaveResultText(int code) {
 
 int SaveGameWrite(const char *path, const Game *game, const Map *map, const Fog *fog) {
     if (!path || !path[0]) return 1;
-    cJSON *doc = state_build_snapshot(game, map, fog, nullptr, 0, 0);
+    cJSON *doc = state_build_snapshot(game, nullptr, map, fog, nullptr, nullptr, 0, 0);
     if (!doc) return 1;
     char *text = cJSON_Print(doc);
     cJSON_Delete(doc);

@@ -464,8 +464,10 @@ void snapshot_fog_row(const Fog *fog, int width, int y, char *out) {
     out[n] = '\0';
 }
 
-cJSON *state_build_snapshot(const Game *game, const Map *map, const Fog *fog, const char *trigger, int seq,
-                            int64_t ms) {
+cJSON *state_build_snapshot(const Game *game, const CombatState *combat, const Map *map, const Fog *fog,
+                            const char *trigger, const char *snapshot_path, int seq, int64_t ms) {
+    (void)combat;
+    (void)snapshot_path;
     cJSON *doc = cJSON_CreateObject();
     if (!doc) return nullptr;
     Builder b;

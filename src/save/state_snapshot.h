@@ -8,13 +8,17 @@ struct cJSON;
 struct Game;
 struct Map;
 struct Fog;
+struct CombatState;
 
 constexpr int SNAPSHOT_VERSION = 11;
 
 // A new document that the caller deletes; null only when memory runs out.
-// The recorder members are left out when empty or 0.
-cJSON *state_build_snapshot(const Game *game, const Map *map, const Fog *fog, const char *trigger, int seq,
-                            int64_t ms);
+// The recorder members are left out when empty or 0. A battle in progress and
+// the file the snapshot goes to are taken from callers that know them, but
+// this format version writes neither: saves and recorder frames hold the same
+// document with or without them.
+cJSON *state_build_snapshot(const Game *game, const CombatState *combat, const Map *map, const Fog *fog,
+                            const char *trigger, const char *snapshot_path, int seq, int64_t ms);
 
 // One fog row as hexadecimal digits, four cells a digit with the first as 8;
 // `out` holds at least (width + 3) / 4 + 1 characters.

@@ -22,7 +22,20 @@ struct LocationDeal {
     char message[DEAL_MESSAGE_SIZE];
 } s_deal;
 
+struct ModernCastle {
+    bool home;
+    char castle_id[24];
+} s_castle;
+
 }  // namespace
+
+// The screen's pages come with the modern castle screen; until then opening
+// it only remembers which castle it is.
+void modern_castle_open(Game *game, bool home, const char *castle_id) {
+    (void)game;
+    s_castle.home = home;
+    game_copy_id(s_castle.castle_id, sizeof s_castle.castle_id, castle_id ? castle_id : "");
+}
 
 bool modern_castle_update(Game *game) {
     (void)game;

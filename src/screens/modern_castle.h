@@ -4,6 +4,8 @@
 
 struct Game;
 
+// Opens the screen for the king's castle (home) or a castle the player owns.
+void modern_castle_open(Game *game, bool home, const char *castle_id);
 // One frame of input; true when the player leaves the castle.
 bool modern_castle_update(Game *game);
 // Takes the pending tribute question, writing it; false when none waits.

@@ -23,6 +23,7 @@ namespace {
 
 int s_stack[VIEWS_MAX_DEPTH];
 int s_depth;
+unsigned s_changes;
 int s_army_mark = -1;
 bool s_contract_has_active;
 bool s_debug;
@@ -209,6 +210,7 @@ void views_push(int view_id) {
         return;
     }
     s_stack[s_depth++] = view_id;
+    ++s_changes;
     if (view_id == VIEW_GAME_MENU) prepare_menu();
     report_view("push", view_id);
 }
@@ -217,6 +219,7 @@ void views_set(int view_id) {
     s_army_mark = -1;
     s_depth = 0;
     if (view_id != VIEW_NONE) s_stack[s_depth++] = view_id;
+    ++s_changes;
     if (view_id == VIEW_GAME_MENU) prepare_menu();
     report_view("set", view_id);
 }
@@ -224,8 +227,13 @@ void views_set(int view_id) {
 void views_dismiss() {
     const bool popped = s_depth > 0;
     if (popped) --s_depth;
+    if (popped) ++s_changes;
     if (s_depth == 0) s_menu_depth = 0;
     if (popped) recorder_capture("view:pop");
+}
+
+unsigned views_changes() {
+    return s_changes;
 }
 
 int views_active() {

@@ -44,8 +44,13 @@ struct MenuContext {
     int start_x;  // where the run began; a new game puts the hero back there
     int start_y;
     bool *quit;
-    bool saved_hud_visible;  // the hero's HUD flag while something covers the map
-    int slot;                // the save slot of the save and load callbacks
+    bool saved_hud_visible;    // the hero's HUD flag while something covers the map
+    int slot;                  // the save slot of the save and load callbacks
+    char start_zone[24] = {};  // the continent of the start position
+    // Without an audio device the game's sound, music and volume settings
+    // read 0; the settings the player had stay here for the saves.
+    bool audio_muted = false;
+    int audio_kept[3] = {};
 };
 
 // True closes the menu.
@@ -77,6 +82,9 @@ void views_dismiss();
 // The top view, 0 when the stack is empty.
 int views_active();
 int views_depth();
+// Counts every change of the stack: a view that shows again after any change
+// was opened anew.
+unsigned views_changes();
 
 // The troop the modern army view highlights (-1 none); every views_set clears it.
 void views_army_mark(int troop);

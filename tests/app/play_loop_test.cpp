@@ -12,6 +12,7 @@
 #include "adventure/pending_flows.h"
 #include "app/cli.h"
 #include "app/fast_quit.h"
+#include "app/menu_actions.h"
 #include "app/shell_run.h"
 #include "audio/audio.h"
 #include "gfx/layout.h"
@@ -363,6 +364,73 @@ TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneLeavesAFreshGame) {
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Load slot 7 failed: I/O error\n"), std::string::npos) << out;
     EXPECT_STREQ(g.name, "Hero");
+}
+
+// Without an audio device the settings read 0 in play, yet a save keeps the
+// ones the player had.
+TEST_F(PlayLoopTest, WithoutAnAudioDeviceASaveKeepsTheSoundSettings) {
+    audio_.reset();
+    audio_ = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "no-such-driver");
+    ASSERT_TRUE(start());
+    for (int i = 0; i < 600 && audio_status() == AUDIO_PENDING; ++i) ASSERT_TRUE(frame());
+    ASSERT_EQ(audio_status(), AUDIO_NO_DEVICE);
+    ASSERT_TRUE(frame());
+    const Game &g = shell_->game;
+    ASSERT_EQ(g.options[1], 0);
+    const MenuContext &menu = shell_->menu_context;
+    ASSERT_TRUE(menu.audio_muted);
+    EXPECT_TRUE(menu.audio_kept[0] != 0 || menu.audio_kept[1] != 0 || menu.audio_kept[2] != 0)
+        << "the pack's settings make some sound";
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(menu_save(&shell_->menu_context));
+    testing::internal::GetCapturedStdout();
+    char path[512];
+    ASSERT_TRUE(SavePathGetSlot(shell_->resources->pack_id, 0, path, sizeof path));
+    Game read{};
+    read.resources = shell_->resources;
+    Fog fog{shell_->fog.width, shell_->fog.height, nullptr};
+    ASSERT_EQ(SaveGameRead(path, &read, &shell_->map, &fog), 0);
+    EXPECT_EQ(read.options[1], menu.audio_kept[0]);
+    EXPECT_EQ(read.options[5], menu.audio_kept[1]);
+    EXPECT_EQ(read.options[6], menu.audio_kept[2]);
+    GameFree(&read);
+    FogFree(&fog);
+}
+
+// The run's start request names the slot the menu's Save and Load use: the
+// loaded one, or the free one a new game was started in.
+TEST_F(PlayLoopTest, TheRunsSlotIsWhereTheMenuSaves) {
+    ASSERT_TRUE(open_only({}));
+    auto slot_path = [&](int slot) {
+        char path[512];
+        EXPECT_TRUE(SavePathGetSlot(shell_->resources->pack_id, slot, path, sizeof path));
+        return std::string(path);
+    };
+    shell_->request = StartRequest{START_NEW_GAME, 6, "", "Keeper", DIFFICULTY_NORMAL};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(shell_start_game(shell_), -1);
+    testing::internal::GetCapturedStdout();
+    Game &g = shell_->game;
+    EXPECT_EQ(shell_->menu_context.slot, 6);
+    EXPECT_EQ(shell_->menu_context.game, &g);
+    EXPECT_EQ(shell_->menu_context.start_x, g.x);
+    EXPECT_STREQ(shell_->menu_context.start_zone, g.zone);
+    g.gold = 4242;
+    EXPECT_TRUE(menu_save(&shell_->menu_context));
+    MapFree(&shell_->map);
+    FogFree(&shell_->fog);
+    GameFree(&g);
+
+    shell_->request = StartRequest{START_LOAD, 6, "", "", 0};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(shell_start_game(shell_), -1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g.gold, 4242);
+    EXPECT_EQ(shell_->menu_context.slot, 6);
+    EXPECT_FALSE(path_exists(slot_path(0))) << "nothing went to slot 0";
+    SaveHeader header;
+    ASSERT_EQ(SaveGameReadHeader(slot_path(6).c_str(), &header), 0);
+    EXPECT_EQ(header.gold, 4242);
 }
 
 // Walking into a wandering band: the question, the battle fought on screen

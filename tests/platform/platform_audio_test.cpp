@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -225,9 +227,35 @@ TEST(PlatformAudio, UnusableSoundsAreRefused) {
     EXPECT_EQ(load_wav(cut), -1);
     EXPECT_EQ(load_wav(garbage), -1);
     EXPECT_EQ(platform_sound_load(".wav", nullptr, 0), -1);
+    // Chunks that claim more than the file holds (the data chunk's length
+    // stands at 40, the format chunk's at 16).
+    for (size_t at : {size_t(40), size_t(16)}) {
+        std::vector<unsigned char> claims = good;
+        claims[at + 3] = 0xC0;
+        EXPECT_EQ(load_wav(claims), -1) << at;
+        float *samples = nullptr;
+        size_t count = 0;
+        EXPECT_FALSE(platform_audio_decode_mono(".wav", claims.data(), claims.size(), 8000, 5, &samples, &count));
+    }
     int s = platform_sound_load(".WAV", good.data(), good.size());
     EXPECT_GE(s, 0);
     platform_sound_free(s);
+}
+
+// A WAV file whose data holds no samples is a silent sound, and nothing to decode.
+TEST(PlatformAudio, WavWithoutSamplesIsSilence) {
+    std::vector<unsigned char> empty = wav_square(22050, 1, 0, 0, 0);
+    int s = load_wav(empty);
+    ASSERT_GE(s, 0);
+    platform_sound_play(s);
+    EXPECT_FALSE(platform_sound_playing(s));
+    EXPECT_EQ(mix_peak(64), 0.0f);
+    platform_sound_free(s);
+    float *samples = nullptr;
+    size_t count = 7;
+    EXPECT_FALSE(platform_audio_decode_mono(".wav", empty.data(), empty.size(), 22050, 5, &samples, &count));
+    EXPECT_EQ(samples, nullptr);
+    EXPECT_EQ(count, 0u);
 }
 
 TEST(PlatformAudio, HandlesRunOutAndStaleHandlesDoNothing) {
@@ -309,6 +337,57 @@ TEST_F(StreamTest, UnusableStreamsAreRefused) {
     EXPECT_EQ(platform_stream_load(".ogg", garbage.data(), garbage.size(), false), -1);
     EXPECT_EQ(platform_stream_load(".ogg", cut.data(), cut.size(), false), -1);
     EXPECT_EQ(platform_stream_load(".ogg", nullptr, 0, true), -1);
+}
+
+// A comment header whose count or lengths run past the header itself is
+// refused before the decoder sizes anything by them.
+TEST_F(StreamTest, CommentHeaderThatDoesNotFitIsRefused) {
+    const size_t second_page = 27 + ogg[26] + 30;
+    ASSERT_EQ(std::memcmp(ogg.data() + second_page, "OggS", 4), 0);
+    const size_t packet = second_page + 27 + ogg[second_page + 26];
+    ASSERT_EQ(ogg[packet], 3);  // the comment header
+    const size_t vendor = ogg[packet + 7] | (ogg[packet + 8] << 8);
+    const size_t count_at = packet + 11 + vendor;
+    struct Case {
+        const char *name;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"vendor longer than the header", packet + 7, 0xFFFFFFF0u},
+        {"count that wraps the list's size", count_at, 0x20000001u},
+        {"count past the header", count_at, 0x7FFFFFFFu},
+    };
+    for (const Case &c : cases) {
+        std::vector<unsigned char> bad = ogg;
+        for (int i = 0; i < 4; ++i)
+            bad[c.at + i] = static_cast<unsigned char>(c.value >> (8 * i));
+        EXPECT_EQ(platform_stream_load(".ogg", bad.data(), bad.size(), false), -1) << c.name;
+        float *samples = nullptr;
+        size_t count = 0;
+        EXPECT_FALSE(platform_audio_decode_mono(".ogg", bad.data(), bad.size(), 22050, 5, &samples, &count))
+            << c.name;
+        EXPECT_EQ(samples, nullptr) << c.name;
+    }
+}
+
+// A file cut anywhere is refused or plays what it holds, and leaves nothing
+// of the decoder behind (the sanitizer's leak check sees the rest).
+TEST_F(StreamTest, FilesCutAnywhereAreHandled) {
+    for (size_t length = 1; length < ogg.size(); length += 37) {
+        std::vector<unsigned char> cut(ogg.begin(), ogg.begin() + static_cast<long>(length));
+        int s = platform_stream_load(".ogg", cut.data(), cut.size(), false);
+        if (s >= 0) {
+            platform_stream_play(s);
+            mix_peak(2048);
+            platform_stream_free(s);
+        }
+        float *samples = nullptr;
+        size_t count = 0;
+        if (platform_audio_decode_mono(".ogg", cut.data(), cut.size(), 22050, 5, &samples, &count)) {
+            EXPECT_GT(count, 0u);
+        }
+        std::free(samples);
+    }
 }
 
 TEST_F(StreamTest, FilesDecodeToMonoAtTheAskedRate) {

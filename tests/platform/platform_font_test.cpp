@@ -78,6 +78,25 @@ struct FontBuilder {
         return g;
     }
 
+    // A square followed by an outline of one point, on or off the curve.
+    static Bytes square_and_point(bool point_on_curve) {
+        Bytes g;
+        be16(g, 2);
+        for (int v : {100, 0, 500, 700})
+            be16(g, v);
+        be16(g, 3);
+        be16(g, 4);
+        be16(g, 0);
+        for (int i = 0; i < 4; ++i)
+            g.push_back(0x01);
+        g.push_back(point_on_curve ? 0x01 : 0x00);
+        for (int v : {100, 400, 0, -400, 200})
+            be16(g, v);
+        for (int v : {0, 0, 700, 0, -300})
+            be16(g, v);
+        return g;
+    }
+
     Bytes build() const {
         std::vector<Bytes> glyphs = {Bytes{}, square(100, 0, 500, 700), glyph_b};
         glyphs.insert(glyphs.end(), extra.begin(), extra.end());
@@ -313,6 +332,10 @@ TEST(PlatformFont, GlyphsThatWouldHangOrFloodTheRasteriserAreRefused) {
     FontBuilder few;  // the same with 10 and 10: drawn
     few.glyph_b = FontBuilder::composite_of(3, 10);
     few.extra = {FontBuilder::composite_of(1, 10)};
+    FontBuilder stray;
+    stray.glyph_b = FontBuilder::square_and_point(false);
+    FontBuilder stray_on;  // the same point on the curve: drawn
+    stray_on.glyph_b = FontBuilder::square_and_point(true);
     FontBuilder huge;
     huge.ascent = 1;
     huge.descent = 0;  // one font unit becomes the whole pixel size
@@ -326,6 +349,7 @@ TEST(PlatformFont, GlyphsThatWouldHangOrFloodTheRasteriserAreRefused) {
         {"composite placed by points", matched.build(), 'B', "matching points"},
         {"composite expanding into ten thousand parts", flood.build(), 'B', "too many parts"},
         {"glyph far larger than the pixel size", huge.build(), 'A', "far larger"},
+        {"outline of one point off the curve at the end", stray.build(), 'B', "off the curve"},
     };
     for (const Case &c : cases) {
         FontGlyphSet set;
@@ -335,9 +359,11 @@ TEST(PlatformFont, GlyphsThatWouldHangOrFloodTheRasteriserAreRefused) {
     }
     FontGlyphSet set;
     std::string reason;
-    ASSERT_TRUE(glyphs_of(few.build(), 32, {'B'}, &set, &reason)) << reason;
-    EXPECT_NE(set.glyphs[0].coverage, nullptr);
-    platform_font_glyphs_free(&set);
+    for (const Bytes &font : {few.build(), stray_on.build()}) {
+        ASSERT_TRUE(glyphs_of(font, 32, {'B'}, &set, &reason)) << reason;
+        EXPECT_NE(set.glyphs[0].coverage, nullptr);
+        platform_font_glyphs_free(&set);
+    }
 }
 
 TEST(PlatformFont, PixelSizeIsCapped) {

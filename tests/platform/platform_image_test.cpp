@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <zlib.h>
+
 #include "support/temp_dir.h"
 
 namespace {
@@ -51,6 +53,35 @@ TEST(PlatformImage, PngRoundTripKeepsEveryByte) {
     platform_image_free(&original);
     EXPECT_EQ(back.data, nullptr);
     EXPECT_EQ(back.width, 0);
+}
+
+// An image-data chunk of no bytes is legal and carries nothing, wherever it stands.
+TEST(PlatformImage, EmptyDataChunksAreIgnored) {
+    std::vector<unsigned char> png = png_of(5, 3);
+    std::vector<unsigned char> chunk = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
+    put_be32(chunk, 8, static_cast<uint32_t>(crc32(0, chunk.data() + 4, 4)));
+    const size_t after_header = 8 + 12 + 13;
+    const size_t before_end = png.size() - 12;
+    png.insert(png.begin() + before_end, chunk.begin(), chunk.end());
+    png.insert(png.begin() + after_header, chunk.begin(), chunk.end());
+    png.insert(png.begin() + after_header, chunk.begin(), chunk.end());
+    Image back;
+    char why[128] = "";
+    ASSERT_TRUE(platform_image_decode(".png", png.data(), png.size(), &back, why, sizeof why)) << why;
+    Image original = checker(5, 3);
+    ASSERT_EQ(back.width, 5);
+    ASSERT_EQ(back.height, 3);
+    EXPECT_EQ(std::memcmp(back.data, original.data, 5 * 3 * 4), 0);
+    platform_image_free(&back);
+    platform_image_free(&original);
+
+    // With nothing but empty data chunks there is no picture.
+    std::vector<unsigned char> hollow(png.begin(), png.begin() + after_header);
+    hollow.insert(hollow.end(), chunk.begin(), chunk.end());
+    hollow.insert(hollow.end(), png.end() - 12, png.end());
+    EXPECT_FALSE(platform_image_decode(".png", hollow.data(), hollow.size(), &back, why, sizeof why));
+    EXPECT_NE(std::strstr(why, "damaged"), nullptr) << why;
+    EXPECT_EQ(back.data, nullptr);
 }
 
 TEST(PlatformImage, FileTypeIsMatchedWithoutCase) {

@@ -20,16 +20,16 @@ std::string text_of(const cJSON *item) {
 }
 
 TEST(StateSnapshot, WithoutAGameHoldsOnlyTheRecorderMembers) {
-    JsonFile bare(state_build_snapshot(nullptr, nullptr, nullptr, "", 0, 0));
+    JsonFile bare(state_build_snapshot(nullptr, nullptr, nullptr, nullptr, "", nullptr, 0, 0));
     EXPECT_EQ(text_of(bare.doc), R"({"version":11,"mode":"unattached"})");
-    JsonFile full(state_build_snapshot(nullptr, nullptr, nullptr, "step", 4, 250));
+    JsonFile full(state_build_snapshot(nullptr, nullptr, nullptr, nullptr, "step", nullptr, 4, 250));
     EXPECT_EQ(text_of(full.doc), R"({"version":11,"trigger":"step","seq":4,"ms":250,"mode":"unattached"})");
 }
 
 TEST(StateSnapshot, MembersComeInTheirOrderAndConditionalOnesOnlyWhenDue) {
     SaveWorld w;
     w.play();
-    JsonFile plain(state_build_snapshot(&w.game, &w.map, &w.fog, nullptr, 0, 0));
+    JsonFile plain(state_build_snapshot(&w.game, nullptr, &w.map, &w.fog, nullptr, nullptr, 0, 0));
     const std::vector<std::string> order = {"version",    "mode",           "seed_from_catalog",
                                             "seed_index", "pack_id",        "character",
                                             "stats",      "position",       "army",
@@ -45,7 +45,7 @@ TEST(StateSnapshot, MembersComeInTheirOrderAndConditionalOnesOnlyWhenDue) {
     // written as a number and exactly beside it.
     w.game.seed_from_catalog = false;
     w.game.seed = 0xFFFFFFFFFFFFFFFFull;
-    JsonFile bare(state_build_snapshot(&w.game, nullptr, nullptr, "step", 2, 9));
+    JsonFile bare(state_build_snapshot(&w.game, nullptr, nullptr, nullptr, "step", nullptr, 2, 9));
     std::vector<std::string> names = member_names(bare.doc);
     ASSERT_GE(names.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 8),
@@ -56,7 +56,7 @@ TEST(StateSnapshot, MembersComeInTheirOrderAndConditionalOnesOnlyWhenDue) {
     EXPECT_STREQ(json_at(bare.doc, "seed_u64")->valuestring, "18446744073709551615");
 
     // A map but no fog: the tiles without the fogs of the zones.
-    JsonFile no_fog(state_build_snapshot(&w.game, &w.map, nullptr, nullptr, 0, 0));
+    JsonFile no_fog(state_build_snapshot(&w.game, nullptr, &w.map, nullptr, nullptr, nullptr, 0, 0));
     EXPECT_EQ(json_at(no_fog.doc, "map_state"), nullptr);
     EXPECT_NE(json_at(no_fog.doc, "tiles"), nullptr);
 }
@@ -80,7 +80,7 @@ TEST(StateSnapshot, SectionsHoldTheirMembersInOrder) {
     Foe &f = w.foe("meadow", "wolves", 7, 2);
     SET_TEXT(f.garrison[0].troop_id, "archer");
     f.garrison[0].count = 4;
-    JsonFile s(state_build_snapshot(&w.game, &w.map, &w.fog, nullptr, 0, 0));
+    JsonFile s(state_build_snapshot(&w.game, nullptr, &w.map, &w.fog, nullptr, nullptr, 0, 0));
 
     struct Section {
         const char *path;
@@ -160,7 +160,7 @@ TEST(StateSnapshot, OddValuesTakeTheirDefaultNames) {
         w.game.difficulty = c.difficulty;
         w.game.mount = c.mount;
         w.game.castles[0].owner = c.owner;
-        JsonFile s(state_build_snapshot(&w.game, nullptr, nullptr, nullptr, 0, 0));
+        JsonFile s(state_build_snapshot(&w.game, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0));
         EXPECT_STREQ(json_at(s.doc, "character.difficulty")->valuestring, c.difficulty_text);
         EXPECT_STREQ(json_at(s.doc, "character.mount")->valuestring, c.mount_text);
         EXPECT_STREQ(
@@ -177,7 +177,7 @@ TEST(StateSnapshot, AudiencesAndRitesAddTheirMembers) {
     w.game.blessed = true;
     w.game.tributes = 2;
     w.game.zone_rites[1] = true;
-    JsonFile s(state_build_snapshot(&w.game, nullptr, nullptr, nullptr, 0, 0));
+    JsonFile s(state_build_snapshot(&w.game, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0));
     std::vector<std::string> stats = member_names(json_at(s.doc, "stats"));
     ASSERT_GE(stats.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(stats.end() - 3, stats.end()),
@@ -231,7 +231,7 @@ TEST(StateSnapshot, MapStateTakesTheLiveFogForTheLoadedZone) {
     // The stored fog of the loaded zone is stale; the live one is written.
     ASSERT_TRUE(FogSize(&w.game.zone_fog[0], 10, 3));
     FogSet(&w.game.zone_fog[0], 9, 2, 1);
-    JsonFile s(state_build_snapshot(&w.game, &w.map, &w.fog, nullptr, 0, 0));
+    JsonFile s(state_build_snapshot(&w.game, nullptr, &w.map, &w.fog, nullptr, nullptr, 0, 0));
     EXPECT_EQ(text_of(json_at(s.doc, "map_state")),
               R"({"meadow":{"fog":["800","000","000"]},"isle":{"fog":["00","00","00","04"]}})");
 }
@@ -247,7 +247,7 @@ TEST(StateSnapshot, TileWindowShowsCellsAroundTheHero) {
     MapGetTile(&w.map, 2, 1)->bridge = 1;
     FogInit(&w.fog);
     FogSet(&w.fog, 1, 1, 1);
-    JsonFile s(state_build_snapshot(&w.game, &w.map, &w.fog, nullptr, 0, 0));
+    JsonFile s(state_build_snapshot(&w.game, nullptr, &w.map, &w.fog, nullptr, nullptr, 0, 0));
     const cJSON *tiles = json_at(s.doc, "tiles");
     EXPECT_EQ(text_of(cJSON_GetObjectItem(tiles, "origin")), "[-2,-2]");
     const cJSON *window = cJSON_GetObjectItem(tiles, "window");
@@ -277,7 +277,7 @@ TEST(StateSnapshot, WalkFollowsTheWayOfTravelAndTheBoat) {
     w.game.x = 3;
     w.game.y = 2;
     auto walk_at = [&](int dx, int dy) {
-        JsonFile s(state_build_snapshot(&w.game, &w.map, &w.fog, nullptr, 0, 0));
+        JsonFile s(state_build_snapshot(&w.game, nullptr, &w.map, &w.fog, nullptr, nullptr, 0, 0));
         const cJSON *row = cJSON_GetArrayItem(json_at(s.doc, "tiles.window"), 2 + dy);
         return cJSON_IsTrue(cJSON_GetObjectItem(cJSON_GetArrayItem(row, 2 + dx), "walk")) != 0;
     };
@@ -303,7 +303,7 @@ TEST(StateSnapshot, ScreenMembersFollowTheDialogPromptAndView) {
     open_dialog("A Note", "Read me");
     prompt_yes_no_open("Search?", "It takes a day");
     views_push(VIEW_ARMY);
-    JsonFile s(state_build_snapshot(&w.game, nullptr, nullptr, nullptr, 0, 0));
+    JsonFile s(state_build_snapshot(&w.game, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0));
     std::vector<std::string> names = member_names(s.doc);
     ASSERT_GE(names.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),

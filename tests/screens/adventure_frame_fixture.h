@@ -43,6 +43,9 @@ struct FrameSetup {
     bool modern = false;
     int window_w = 320;
     int window_h = 200;
+    // A modern layout of the pack's native size (the window's): side rail,
+    // no status band.
+    bool native = false;
 
     // The modern mode in a 640 x 400 window: a viewport of 11 x 9 cells.
     static FrameSetup modern_640x400() {
@@ -50,6 +53,12 @@ struct FrameSetup {
         setup.modern = true;
         setup.window_w = 640;
         setup.window_h = 400;
+        return setup;
+    }
+    // The native modern layout of 640 x 400, with the side rail.
+    static FrameSetup native_640x400() {
+        FrameSetup setup = modern_640x400();
+        setup.native = true;
         return setup;
     }
 };
@@ -69,12 +78,22 @@ class AdventureFrame {
    public:
     explicit AdventureFrame(const FrameSetup &setup = FrameSetup())
         : headless_(setup.window_w, setup.window_h), pack_(default_pack_dir()) {
+        // Nothing an earlier test left open covers this one's map.
+        views_set(VIEW_NONE);
+        dialog_dismiss();
+        prompt_dismiss();
+        pending_reset();
+        toast_show("");
         if (!headless_.ok() || !pack_.ok()) return;
         Resources *res = pack_.res();
         if (setup.modern) {
             res->render.mode = RENDER_MODERN;
+            if (setup.native) {
+                res->render.native_w = setup.window_w;
+                res->render.native_h = setup.window_h;
+            }
             layout_init(res);
-            layout_fit_window(setup.window_w, setup.window_h, 1);
+            if (!setup.native) layout_fit_window(setup.window_w, setup.window_h, 1);
         }
         const int world = setup.world;
         bfont_init(res);

@@ -8,56 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/play_loop.h"
-#include "platform/platform_input.h"
-#include "platform/platform_window.h"
-#include "screens/adventure_frame_fixture.h"
+#include "screens/loop_player.h"
 
 namespace {
-
-class Player {
-   public:
-    explicit Player(AdventureFrame &f) : f_(f) {
-        platform_clock_inject(true);
-        platform_clock_set(100.0);
-        platform_input_reset();
-        menu_ = MenuContext{&f.game(), &f.map(), &f.fog(), f.res(), f.game().x, f.game().y, &quit_, true, 0};
-        loop_.context =
-            ShellContext{&f.game(), &f.map(), &f.fog(), f.res(), &f.sprites(), &f.target(), &quit_};
-        loop_.menu = &menu_;
-        loop_.actions = nullptr;
-        loop_.new_game_requested = &new_game_;
-        loop_.audio_settled = &audio_settled_;
-        frame();
-    }
-    ~Player() {
-        platform_input_reset();
-        platform_clock_inject(false);
-    }
-
-    // One frame of the loop, a sixtieth of a second later.
-    void frame() {
-        platform_clock_advance(1.0 / 60.0);
-        ASSERT_TRUE(play_loop_frame(&loop_));
-    }
-
-    // A key pressed during one frame and released in the next, with a few
-    // frames after it.
-    void press(int key) {
-        platform_inject_key(key, true);
-        frame();
-        platform_inject_key(key, false);
-        frame();
-        frame();
-    }
-
-    AdventureFrame &f_;
-    PlayLoop loop_{};
-    MenuContext menu_{};
-    bool quit_ = false;
-    bool new_game_ = false;
-    bool audio_settled_ = false;
-};
 
 int arrow(int dx, int dy) {
     if (dx > 0) return KEY_RIGHT;

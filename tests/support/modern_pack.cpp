@@ -16,8 +16,10 @@ std::string default_pack_dir() {
     return std::string(TALLOWMARK_BINARY_DIR) + "/assets/garnovel";
 }
 
-std::string modern_pack_write(const TempDir &dir, const ModernPackOptions &o) {
-    cJSON *game = complete_pack_game_json();
+namespace {
+
+// The render block of the options, and the font block with its file.
+void write_modern_blocks(const TempDir &dir, cJSON *game, const ModernPackOptions &o) {
     cJSON_DeleteItemFromObjectCaseSensitive(game, "render");
     cJSON *render = cJSON_AddObjectToObject(game, "render");
     cJSON_AddStringToObject(render, "mode", "modern");
@@ -30,6 +32,7 @@ std::string modern_pack_write(const TempDir &dir, const ModernPackOptions &o) {
         cJSON_AddNumberToObject(render, "native_w", o.native_w);
         cJSON_AddNumberToObject(render, "native_h", o.native_h);
     }
+    cJSON_DeleteItemFromObjectCaseSensitive(game, "font");
     if (!o.font_file.empty()) {
         cJSON *font = cJSON_AddObjectToObject(game, "font");
         cJSON_AddStringToObject(font, "file", o.font_file.c_str());
@@ -39,6 +42,23 @@ std::string modern_pack_write(const TempDir &dir, const ModernPackOptions &o) {
         EXPECT_FALSE(bytes.empty()) << "no font at " << kLiberationSansPath << " (install fonts-liberation)";
         dir.write(o.font_file, bytes);
     }
+}
+
+}  // namespace
+
+std::string modern_default_pack_write(const TempDir &dir, const ModernPackOptions &o) {
+    cJSON *game = cJSON_Parse(read_file_text(default_pack_dir() + "/game.json").c_str());
+    EXPECT_NE(game, nullptr) << "the default pack's game.json does not parse; build the default pack";
+    if (!game) return dir.path();
+    write_modern_blocks(dir, game, o);
+    dir.write("game.json", complete_pack_json_text(game));
+    cJSON_Delete(game);
+    return dir.path();
+}
+
+std::string modern_pack_write(const TempDir &dir, const ModernPackOptions &o) {
+    cJSON *game = complete_pack_game_json();
+    write_modern_blocks(dir, game, o);
     if (o.with_strip) {
         std::string strip = o.strip_bytes;
         if (strip.empty()) {

@@ -42,6 +42,12 @@ std::string default_pack_dir();
 // and returns the folder's path.
 std::string modern_pack_write(const TempDir &dir, const ModernPackOptions &options = ModernPackOptions());
 
+// The default pack's game.json with the render and font blocks of the
+// options (render mode modern) and the font file, written into the folder to
+// be stacked over the default pack itself: the modern pack with the default
+// pack's catalogs, art and texts.
+std::string modern_default_pack_write(const TempDir &dir, const ModernPackOptions &options);
+
 // A pack loaded the way the shell starts: the folder pushed on the pack stack,
 // game.json loaded, the text route chosen and the layout made from it. Undone
 // at the end (text shut down, layout restored, pack popped).

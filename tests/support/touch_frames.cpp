@@ -5,6 +5,7 @@
 #include "input/input.h"
 #include "input/touch.h"
 #include "platform/platform_input.h"
+#include "platform/platform_keys.h"
 
 void end_frame() {
     frame_host_poll_events();
@@ -13,6 +14,16 @@ void end_frame() {
 
 void end_frame_touch(bool down, int x, int y) {
     platform_inject_touch(down, float(x), float(y));
+    end_frame();
+}
+
+void keyboard_last() {
+    // Keys are read from now on, whatever guard an earlier run left.
+    input_host_flush(0.0);
+    platform_inject_key(KEY_LEFT_SHIFT, true);
+    end_frame();
+    input_key_down(KEY_LEFT_SHIFT);
+    platform_inject_key(KEY_LEFT_SHIFT, false);
     end_frame();
 }
 

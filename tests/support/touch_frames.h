@@ -8,6 +8,9 @@
 void end_frame();
 // Ends a frame after touch point 0 went (or stayed) down or up at a window point.
 void end_frame_touch(bool down, int x, int y);
+// Makes the keyboard the last input device (a Shift pressed and released over
+// two frame ends), so that key hints are drawn.
+void keyboard_last();
 // The keys and characters the last frame end injected, each once, in order.
 std::vector<int> frame_keys();
 std::vector<int> frame_chars();

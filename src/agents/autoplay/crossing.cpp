@@ -219,6 +219,33 @@ bool nav_rent_boat(AutoplayContext *ctx, int *cause) {
     return false;
 }
 
+// Rents a boat for a sail, at most once a move, and makes sure it waits at
+// the dock; false with the cause.
+bool rent_for_sail(AutoplayContext *ctx, bool *rental_used, const char *what, int *cause) {
+    Game *game = ctx->game;
+    if (*rental_used) {
+        if (tmk_diag_verbose())
+            std::printf("[NAV] sail failed: %s: a boat was already rented this move (hero=(%d,%d,%s))\n", what,
+                        game->x, game->y, game->zone);
+        if (cause) *cause = CAUSE_REACH;
+        return false;
+    }
+    *rental_used = true;
+    int rent_cause = 0;
+    if (!nav_rent_boat(ctx, &rent_cause)) {
+        if (tmk_diag_verbose())
+            std::printf("[NAV] sail failed: %s failed cause=%s (hero=(%d,%d,%s) gold=%d)\n", what,
+                        exec_cause_name(rent_cause), game->x, game->y, game->zone, game->gold);
+        if (cause) *cause = rent_cause;
+        return false;
+    }
+    if (!nav_parked_boat(ctx, nullptr, nullptr)) {
+        if (cause) *cause = CAUSE_REACH;
+        return false;
+    }
+    return true;
+}
+
 bool do_crossing_once(AutoplayContext *ctx, int target_zone, bool *rental_used, const NavTarget *target, int *cause) {
     Game *game = ctx->game;
     const Resources *res = ctx->resources;
@@ -235,28 +262,8 @@ bool do_crossing_once(AutoplayContext *ctx, int target_zone, bool *rental_used, 
             return false;
         }
         if (game->travel_mode != TRAVEL_BOAT) {
-            if (!nav_parked_boat(ctx, nullptr, nullptr)) {
-                if (*rental_used) {
-                    if (tmk_diag_verbose())
-                        std::printf("[NAV] sail failed: rent already used this move (hero=(%d,%d,%s))\n", game->x,
-                                    game->y, game->zone);
-                    if (cause) *cause = CAUSE_REACH;
-                    return false;
-                }
-                *rental_used = true;
-                int rent_cause = 0;
-                if (!nav_rent_boat(ctx, &rent_cause)) {
-                    if (tmk_diag_verbose())
-                        std::printf("[NAV] sail failed: rent failed cause=%s (hero=(%d,%d,%s) gold=%d)\n",
-                                    exec_cause_name(rent_cause), game->x, game->y, game->zone, game->gold);
-                    if (cause) *cause = rent_cause;
-                    return false;
-                }
-                if (!nav_parked_boat(ctx, nullptr, nullptr)) {
-                    if (cause) *cause = CAUSE_REACH;
-                    return false;
-                }
-            }
+            if (!nav_parked_boat(ctx, nullptr, nullptr) && !rent_for_sail(ctx, rental_used, "rent", cause))
+                return false;
             int r = board_boat(ctx);
             if (r == -2) {
                 if (cause) *cause = CAUSE_OTHER;
@@ -267,23 +274,7 @@ bool do_crossing_once(AutoplayContext *ctx, int target_zone, bool *rental_used, 
                 if (tmk_diag_verbose())
                     std::printf("[NAV] sail: parked boat at (%d,%d) unreachable (hero=(%d,%d,%s)), re-renting\n", bx,
                                 by, game->x, game->y, game->zone);
-                if (*rental_used) {
-                    if (cause) *cause = CAUSE_REACH;
-                    return false;
-                }
-                *rental_used = true;
-                int rent_cause = 0;
-                if (!nav_rent_boat(ctx, &rent_cause)) {
-                    if (tmk_diag_verbose())
-                        std::printf("[NAV] sail failed: re-rent failed cause=%s (hero=(%d,%d,%s) gold=%d)\n",
-                                    exec_cause_name(rent_cause), game->x, game->y, game->zone, game->gold);
-                    if (cause) *cause = rent_cause;
-                    return false;
-                }
-                if (!nav_parked_boat(ctx, nullptr, nullptr)) {
-                    if (cause) *cause = CAUSE_REACH;
-                    return false;
-                }
+                if (!rent_for_sail(ctx, rental_used, "re-rent", cause)) return false;
                 r = board_boat(ctx);
                 if (r == -2) {
                     if (cause) *cause = CAUSE_OTHER;

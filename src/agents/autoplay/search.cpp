@@ -225,10 +225,12 @@ bool baltree_insert(BalTree *tree, int key, SearchNode *value) {
     return true;
 }
 
-SearchNode *baltree_pop_min(BalTree *tree, int *key) {
+namespace {
+
+SearchNode *pop_end(BalTree *tree, int *key, BalNode *(*take)(BalNode *, BalNode **)) {
     if (!tree || !tree->root) return nullptr;
     BalNode *out = nullptr;
-    tree->root = take_min(tree->root, &out);
+    tree->root = take(tree->root, &out);
     --tree->size;
     SearchNode *value = out->value;
     if (key) *key = out->key;
@@ -236,15 +238,14 @@ SearchNode *baltree_pop_min(BalTree *tree, int *key) {
     return value;
 }
 
+}  // namespace
+
+SearchNode *baltree_pop_min(BalTree *tree, int *key) {
+    return pop_end(tree, key, take_min);
+}
+
 SearchNode *baltree_pop_max(BalTree *tree, int *key) {
-    if (!tree || !tree->root) return nullptr;
-    BalNode *out = nullptr;
-    tree->root = take_max(tree->root, &out);
-    --tree->size;
-    SearchNode *value = out->value;
-    if (key) *key = out->key;
-    delete out;
-    return value;
+    return pop_end(tree, key, take_max);
 }
 
 // ---------------------------------------------------------------- nodes
