@@ -203,23 +203,6 @@ int end_lost(bool tune) {
     return 1;
 }
 
-void victory_dialog(const CombatState *state, Game *game) {
-    const Resources *res = game->resources ? game->resources : resources_current();
-    char gold[16];
-    std::snprintf(gold, sizeof gold, "%d", state->spoils[1]);
-    char body[kVictoryBodySize] = "";
-    if (res) {
-        if (state->opponent_name[0]) {
-            const TemplatePair pairs[] = {{"NAME", game->name}, {"TARGET", state->opponent_name}, {"GOLD", gold}};
-            resources_format_template(body, sizeof body, res->banners.combat_victory_named, pairs, 3);
-        } else {
-            const TemplatePair pairs[] = {{"NAME", game->name}, {"GOLD", gold}};
-            resources_format_template(body, sizeof body, res->banners.combat_victory_unnamed, pairs, 2);
-        }
-    }
-    open_dialog_kind(res ? res->ui.dialog_titles.combat_victory : "", body, DIALOG_VICTORY);
-}
-
 // The surviving hero stacks go back into the army slot by slot; a troop the
 // catalog does not know leaves its slot alone.
 void copy_survivors(const CombatState *state, Game *game) {
@@ -240,6 +223,24 @@ void copy_survivors(const CombatState *state, Game *game) {
 }
 
 }  // namespace
+
+void combat_victory_dialog(const CombatState *state, const Game *game) {
+    if (!state || !game) return;
+    const Resources *res = game->resources ? game->resources : resources_current();
+    char gold[16];
+    std::snprintf(gold, sizeof gold, "%d", state->spoils[1]);
+    char body[kVictoryBodySize] = "";
+    if (res) {
+        if (state->opponent_name[0]) {
+            const TemplatePair pairs[] = {{"NAME", game->name}, {"TARGET", state->opponent_name}, {"GOLD", gold}};
+            resources_format_template(body, sizeof body, res->banners.combat_victory_named, pairs, 3);
+        } else {
+            const TemplatePair pairs[] = {{"NAME", game->name}, {"GOLD", gold}};
+            resources_format_template(body, sizeof body, res->banners.combat_victory_unnamed, pairs, 2);
+        }
+    }
+    open_dialog_kind(res ? res->ui.dialog_titles.combat_victory : "", body, DIALOG_VICTORY);
+}
 
 void combat_tick_anim(CombatState *state, double *next_tick, bool *ai_ready, bool animation_running) {
     if (ai_ready) *ai_ready = false;
@@ -426,7 +427,7 @@ int RunCombat(Game *game, Map *map, Fog *fog, SpriteBank *sprites, RenderTarget 
 
     const int64_t gold = int64_t{game->gold} + state.spoils[1];
     game->gold = gold > INT_MAX ? INT_MAX : gold < INT_MIN ? INT_MIN : static_cast<int>(gold);
-    victory_dialog(&state, game);
+    combat_victory_dialog(&state, game);
     while (dialog_is_active() && !frame_host_should_close()) {
         present(&state, game, sprites, target);
         if (target) screenshot_tick("shot", target->texture);

@@ -18,6 +18,10 @@ struct RenderTarget;
 int RunCombat(Game *game, Map *map, Fog *fog, SpriteBank *sprites, RenderTarget *target, bool is_foe,
               const CombatTarget *target_of_fight);
 
+// The victory dialog over a won battle: the spoils are side 1's army value,
+// the opponent named when the battle had one.
+void combat_victory_dialog(const CombatState *state, const Game *game);
+
 // The attacker shown striking: which stack, which frame of how many, and
 // whether the blow has landed yet.
 struct AttackAnim {
