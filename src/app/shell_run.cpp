@@ -385,6 +385,8 @@ int shell_open(ShellProcess *shell) {
         pack_stack_clear();
         return 2;
     }
+    // The tunes decode while the window opens and the pictures load.
+    audio_prepare(res);
     bfont_preload_metrics(res);
     layout_init(res);
     int w = o.window_w;

@@ -136,6 +136,77 @@ int load_sound(const char *path) {
     return slot;
 }
 
+// The tunes being decoded, begun when the pack's resources were known so that
+// the opening finds them ready; the lines about them wait for the opening and
+// keep the tunes' order.
+struct TuneBatch {
+    bool begun = false;
+    const Resources *res = nullptr;
+    const char *paths[kTuneCount] = {};
+    bool absent[kTuneCount] = {};
+    int tune_of[kTuneCount] = {};
+    int count = 0;
+};
+
+TuneBatch s_tune_batch;
+
+void begin_tunes(const Resources *res) {
+    TuneBatch &b = s_tune_batch;
+    b = TuneBatch{};
+    b.res = res;
+    const char *types[kTuneCount];
+    const unsigned char *bytes[kTuneCount];
+    size_t sizes[kTuneCount];
+    for (int i = 0; i < kTuneCount; i++) {
+        b.paths[i] = tune_path(res, i);
+        if (!b.paths[i][0]) continue;
+        size_t size = 0;
+        const unsigned char *found = LoadAssetBytes(b.paths[i], &size);
+        b.absent[i] = !found || size == 0;
+        if (b.absent[i]) continue;
+        types[b.count] = ".wav";
+        bytes[b.count] = found;
+        sizes[b.count] = size;
+        b.tune_of[b.count++] = i;
+    }
+    audio_backend_sounds_begin(b.count, types, bytes, sizes);
+    b.begun = true;
+}
+
+// Waits for the tunes begun; keeps them, or frees them when they are not
+// wanted after all.
+void finish_tunes(bool keep) {
+    TuneBatch &b = s_tune_batch;
+    if (!b.begun) return;
+    int slots[kTuneCount];
+    int count = 0;
+    audio_backend_sounds_finish(slots, &count);
+    b.begun = false;
+    if (!keep) {
+        for (int k = 0; k < count; k++)
+            audio_backend_sound_free(slots[k]);
+        return;
+    }
+    for (int k = 0; k < count && k < b.count; k++) {
+        s_audio.tunes[b.tune_of[k]] = slots[k];
+        s_audio.tune_loaded[b.tune_of[k]] = slots[k] >= 0;
+    }
+    for (int i = 0; i < kTuneCount; i++) {
+        if (b.absent[i])
+            std::printf("[audio] not in pack: %s\n", b.paths[i]);
+        else if (b.paths[i][0] && !s_audio.tune_loaded[i])
+            std::printf("[audio] not a playable WAV sound: %s\n", b.paths[i]);
+    }
+}
+
+void load_tunes(const Resources *res) {
+    if (!s_tune_batch.begun || s_tune_batch.res != res) {
+        finish_tunes(false);
+        begin_tunes(res);
+    }
+    finish_tunes(true);
+}
+
 // The stream reads the pack's bytes while it plays, so the pack must stay
 // stacked until the service shuts down.
 int load_stream(const char *path, bool looping) {
@@ -168,17 +239,13 @@ void load_intro_stream(const Resources *res) {
 
 void finish_open(const Resources *res, bool device_ok) {
     if (!device_ok) {
+        finish_tunes(false);
         s_audio.status = AUDIO_NO_DEVICE;
         std::printf("[audio] no audio device available; controls disabled\n");
         return;
     }
     if (res) {
-        for (int i = 0; i < kTuneCount; i++) {
-            const char *path = tune_path(res, i);
-            if (!path[0]) continue;
-            s_audio.tunes[i] = load_sound(path);
-            s_audio.tune_loaded[i] = s_audio.tunes[i] >= 0;
-        }
+        load_tunes(res);
         if (res->audio.track_openworld[0]) {
             s_audio.world = load_stream(res->audio.track_openworld, true);
             s_audio.world_loaded = s_audio.world >= 0;
@@ -291,7 +358,13 @@ void audio_set_master_volume(int volume) {
     s_audio.master = float(volume) / 9.0f;
 }
 
+void audio_prepare(const Resources *res) {
+    if (!res || s_audio.opened || s_tune_batch.begun || s_audio.status != AUDIO_PENDING) return;
+    begin_tunes(res);
+}
+
 void audio_shutdown() {
+    finish_tunes(false);
     if (worker_running()) {
         auto until = std::chrono::steady_clock::now() + kShutdownWait;
         while (!s_worker_done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)

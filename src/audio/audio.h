@@ -32,6 +32,10 @@ enum AudioStatus : int {
 void audio_init(const Resources *res);
 // Opens the device and loads at once on the calling thread.
 void audio_init_blocking(const Resources *res);
+// Starts decoding the pack's tunes on a thread of their own, so that the
+// opening (either form, with the same resources) finds them ready; the pack
+// must stay stacked until then or until audio_shutdown.
+void audio_prepare(const Resources *res);
 // Once a frame (nested frame loops too).
 void audio_tick();
 AudioStatus audio_status();

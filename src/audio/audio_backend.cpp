@@ -49,6 +49,27 @@ int audio_backend_sound_load(const char *file_type, const unsigned char *bytes, 
     return slot;
 }
 
+void audio_backend_sounds_begin(int count, const char *const *file_types, const unsigned char *const *bytes,
+                                const size_t *sizes) {
+    // More than the slots could never all be kept.
+    if (count > AUDIO_SOUND_SLOTS) count = 0;
+    platform_sounds_begin(count, file_types, bytes, sizes);
+}
+
+void audio_backend_sounds_finish(int *slots, int *count) {
+    int handles[AUDIO_SOUND_SLOTS];
+    int n = platform_sounds_finish(handles);
+    for (int i = 0; i < n; i++) {
+        int slot = handles[i] >= 0 ? free_slot(s_sounds, AUDIO_SOUND_SLOTS) : -1;
+        if (slot >= 0)
+            s_sounds[slot] = Slot{true, handles[i]};
+        else if (handles[i] >= 0)
+            platform_sound_free(handles[i]);
+        slots[i] = slot;
+    }
+    *count = n;
+}
+
 void audio_backend_sound_free(int slot) {
     if (!slot_at(s_sounds, AUDIO_SOUND_SLOTS, slot)) return;
     platform_sound_free(s_sounds[slot].handle);

@@ -15,6 +15,13 @@ bool audio_backend_ready();
 // A sound decoded whole from bytes of the given file type (".wav"); -1 when it
 // does not decode or no slot is free.
 int audio_backend_sound_load(const char *file_type, const unsigned char *bytes, size_t size);
+// Several sounds decoded side by side, in two halves: begin starts the
+// decoding and returns at once; finish waits for it and fills slots[i] as
+// audio_backend_sound_load would answer for the i-th, and count with how many
+// were begun. One batch at a time.
+void audio_backend_sounds_begin(int count, const char *const *file_types, const unsigned char *const *bytes,
+                                const size_t *sizes);
+void audio_backend_sounds_finish(int *slots, int *count);
 void audio_backend_sound_free(int slot);
 void audio_backend_sound_play(int slot);
 bool audio_backend_sound_playing(int slot);

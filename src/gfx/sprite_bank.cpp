@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "gfx/asset_texture.h"
 #include "gfx/gfx.h"
@@ -28,48 +30,73 @@ bool alloc_group(int count, T **...arrays) {
     return ok;
 }
 
+// One load of the bank: the textures made so far by resolved path, so that
+// fields naming the same picture share one texture.
+struct Loader {
+    SpriteBank *bank;
+    const Resources *res;
+    std::unordered_map<std::string, Texture> by_path;
+};
+
+// Keeps a new texture in the bank's list, which alone owns it; without room
+// for it the texture is freed and the picture counts as absent.
+bool own(SpriteBank *bank, Texture texture) {
+    if (bank->texture_count == bank->texture_capacity) {
+        int capacity = bank->texture_capacity ? bank->texture_capacity * 2 : 256;
+        void *grown = std::realloc(bank->textures, size_t(capacity) * sizeof(Texture));
+        if (!grown) {
+            std::fprintf(stderr, "sprites: out of memory for %d textures\n", capacity);
+            gfx_texture_free(texture);
+            return false;
+        }
+        bank->textures = static_cast<Texture *>(grown);
+        bank->texture_capacity = capacity;
+    }
+    bank->textures[bank->texture_count++] = texture;
+    return true;
+}
+
 // An empty path is an absent picture: nothing is read and nothing reported.
-Texture load_one(const Resources *res, const char *path) {
+// A picture that failed is tried again (and reported again) for each field.
+Texture load_one(Loader *ld, const char *path) {
     if (!path || !path[0]) return Texture{};
     char resolved[160];
-    resources_resolve_path(res, path, resolved, sizeof resolved);
+    resources_resolve_path(ld->res, path, resolved, sizeof resolved);
+    auto known = ld->by_path.find(resolved);
+    if (known != ld->by_path.end()) return known->second;
     Texture texture = LoadAssetTexture(resolved);
+    if (texture.id == 0) return texture;
+    if (!own(ld->bank, texture)) return Texture{};
     gfx_texture_point(texture);
+    ld->by_path.emplace(resolved, texture);
     return texture;
 }
 
-void free_texture(Texture *texture) {
-    gfx_texture_free(*texture);
-    *texture = Texture{};
-}
-
 // One texture per path; a failed allocation gives a count of 0 and no array.
-int load_list(const Resources *res, const ResPath *paths, int count, Texture **out) {
+int load_list(Loader *ld, const ResPath *paths, int count, Texture **out) {
     *out = nullptr;
     if (count <= 0 || !paths) return 0;
     Texture *textures = alloc_array<Texture>(count);
     if (!textures) return 0;
     for (int i = 0; i < count; i++)
-        textures[i] = load_one(res, paths[i]);
+        textures[i] = load_one(ld, paths[i]);
     *out = textures;
     return count;
 }
 
+// The textures themselves belong to the bank's list.
 void free_list(Texture **textures, int *count) {
-    if (*textures)
-        for (int i = 0; i < *count; i++)
-            gfx_texture_free((*textures)[i]);
     std::free(*textures);
     *textures = nullptr;
     *count = 0;
 }
 
-void load_anim_set(const Resources *res, AnimSet *set, const AnimPathSet *paths) {
+void load_anim_set(Loader *ld, AnimSet *set, const AnimPathSet *paths) {
     *set = AnimSet{};
     if (!paths) return;
     set->directional = paths->directional;
     for (int k = 0; k < 4; k++)
-        set->counts[k] = load_list(res, paths->frames[k], paths->counts[k], &set->frames[k]);
+        set->counts[k] = load_list(ld, paths->frames[k], paths->counts[k], &set->frames[k]);
 }
 
 void unload_anim_set(AnimSet *set) {
@@ -84,7 +111,9 @@ bool anim_has_frames(const AnimSet &set) {
     return false;
 }
 
-void load_classes(SpriteBank *bank, const Resources *res) {
+void load_classes(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     int n = res->classes ? res->class_count : 0;
     if (!alloc_group(n, &bank->class_walk, &bank->class_idle, &bank->class_boat, &bank->class_tile,
                      &bank->class_portrait, &bank->class_disgraced))
@@ -93,42 +122,48 @@ void load_classes(SpriteBank *bank, const Resources *res) {
     for (int i = 0; i < n; i++) {
         const ClassHeroArt *art = res->class_hero_art ? &res->class_hero_art[i] : nullptr;
         if (art) {
-            load_anim_set(res, &bank->class_walk[i], &art->walk);
-            load_anim_set(res, &bank->class_idle[i], &art->idle);
-            load_anim_set(res, &bank->class_boat[i], &art->boat);
-            bank->class_tile[i] = load_one(res, art->tile);
+            load_anim_set(ld, &bank->class_walk[i], &art->walk);
+            load_anim_set(ld, &bank->class_idle[i], &art->idle);
+            load_anim_set(ld, &bank->class_boat[i], &art->boat);
+            bank->class_tile[i] = load_one(ld, art->tile);
         }
-        bank->class_portrait[i] = load_one(res, res->classes[i].portrait);
-        if (art) bank->class_disgraced[i] = load_one(res, art->disgraced);
+        bank->class_portrait[i] = load_one(ld, res->classes[i].portrait);
+        if (art) bank->class_disgraced[i] = load_one(ld, art->disgraced);
     }
 }
 
-void load_villains(SpriteBank *bank, const Resources *res) {
+void load_villains(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     int n = res->villains ? res->villain_count : 0;
     if (!alloc_group(n, &bank->villain_portrait, &bank->villain_frame_counts, &bank->villain_frames)) return;
     bank->villain_count = n;
     for (int i = 0; i < n; i++) {
         const VillainDef &v = res->villains[i];
-        bank->villain_portrait[i] = load_one(res, v.portrait);
+        bank->villain_portrait[i] = load_one(ld, v.portrait);
         // Without an animation of its own a villain shows four frames named
         // after its portrait.
         ResPath *paths = nullptr;
         int count = res_villain_frame_paths(&v, &paths);
-        bank->villain_frame_counts[i] = load_list(res, paths, count, &bank->villain_frames[i]);
+        bank->villain_frame_counts[i] = load_list(ld, paths, count, &bank->villain_frames[i]);
         std::free(paths);
     }
 }
 
-void load_portraits(SpriteBank *bank, const Resources *res) {
+void load_portraits(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     int n = res->portraits ? res->portrait_count : 0;
     if (!alloc_group(n, &bank->portrait_frame_counts, &bank->portrait_frames)) return;
     bank->portrait_count = n;
     for (int i = 0; i < n; i++)
         bank->portrait_frame_counts[i] =
-            load_list(res, res->portraits[i].anim, res->portraits[i].anim_count, &bank->portrait_frames[i]);
+            load_list(ld, res->portraits[i].anim, res->portraits[i].anim_count, &bank->portrait_frames[i]);
 }
 
-void load_icons(SpriteBank *bank, const Resources *res) {
+void load_icons(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     int artifacts = res->artifacts ? res->artifact_count : 0;
     int slots = artifacts > SPRITE_MIN_ARTIFACT_SLOTS ? artifacts : SPRITE_MIN_ARTIFACT_SLOTS;
     int extra = res->sprites.view_icons_extra ? res->sprites.view_icons_extra_count : 0;
@@ -138,12 +173,14 @@ void load_icons(SpriteBank *bank, const Resources *res) {
     bank->artifact_icon_slots = slots;
     bank->icon_count = slots + extra;
     for (int i = 0; i < artifacts; i++)
-        bank->icons[i] = load_one(res, res->artifacts[i].icon);
+        bank->icons[i] = load_one(ld, res->artifacts[i].icon);
     for (int i = 0; i < extra; i++)
-        bank->icons[slots + i] = load_one(res, res->sprites.view_icons_extra[i]);
+        bank->icons[slots + i] = load_one(ld, res->sprites.view_icons_extra[i]);
 }
 
-void load_troops(SpriteBank *bank, const Resources *res) {
+void load_troops(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     int n = res->troops ? res->troop_count : 0;
     if (n <= 0) return;
     if (!alloc_group(n, &bank->troop_sprite, &bank->troop_portrait, &bank->troop_frame_counts,
@@ -154,49 +191,51 @@ void load_troops(SpriteBank *bank, const Resources *res) {
     bank->troop_count = n;
     for (int i = 0; i < n; i++) {
         const TroopDef &t = res->troops[i];
-        bank->troop_sprite[i] = load_one(res, t.sprite);
-        bank->troop_portrait[i] = load_one(res, t.portrait);
-        bank->troop_frame_counts[i] = load_list(res, t.anim, t.anim_count, &bank->troop_frames[i]);
+        bank->troop_sprite[i] = load_one(ld, t.sprite);
+        bank->troop_portrait[i] = load_one(ld, t.portrait);
+        bank->troop_frame_counts[i] = load_list(ld, t.anim, t.anim_count, &bank->troop_frames[i]);
     }
 }
 
-void load_singles(SpriteBank *bank, const Resources *res) {
+void load_singles(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     const SpritePaths &s = res->sprites;
-    bank->puzzle_cover = load_one(res, s.puzzle_cover);
-    bank->town_backdrop = load_one(res, s.town_backdrop);
-    bank->castle_backdrop = load_one(res, s.castle_backdrop);
-    bank->plains_backdrop = load_one(res, s.plains_backdrop);
-    bank->forest_backdrop = load_one(res, s.forest_backdrop);
-    bank->hillcave_backdrop = load_one(res, s.hillcave_backdrop);
-    bank->dungeon_backdrop = load_one(res, s.dungeon_backdrop);
-    bank->ending_win = load_one(res, s.ending_win);
-    bank->ending_lose = load_one(res, s.ending_lose);
-    bank->contract_silhouette = load_one(res, s.contract_silhouette);
-    bank->boat_silhouette = load_one(res, s.boat_silhouette);
-    bank->siege_silhouette = load_one(res, s.siege_silhouette);
-    bank->magic_silhouette = load_one(res, s.magic_silhouette);
-    bank->puzzle_grid = load_one(res, s.puzzle_grid);
-    bank->gold_purse = load_one(res, s.gold_purse);
-    bank->days = load_one(res, s.days);
-    bank->rail_menu = load_one(res, s.rail_menu);
-    bank->rail_map = load_one(res, s.rail_map);
-    bank->rail_army = load_one(res, s.rail_army);
-    bank->rail_goto = load_one(res, s.rail_goto);
-    bank->rail_cast = load_one(res, s.rail_cast);
-    bank->panel_shoot = load_one(res, s.panel_shoot);
-    bank->panel_wait = load_one(res, s.panel_wait);
-    bank->panel_fly = load_one(res, s.panel_fly);
-    bank->siege_anim_count = load_list(res, s.siege_animation, s.siege_animation_count, &bank->siege_anim);
-    bank->magic_anim_count = load_list(res, s.magic_animation, s.magic_animation_count, &bank->magic_anim);
-    bank->alcove_backdrop = load_one(res, s.alcove_backdrop);
-    bank->sail_backdrop = load_one(res, s.sail_backdrop);
+    bank->puzzle_cover = load_one(ld, s.puzzle_cover);
+    bank->town_backdrop = load_one(ld, s.town_backdrop);
+    bank->castle_backdrop = load_one(ld, s.castle_backdrop);
+    bank->plains_backdrop = load_one(ld, s.plains_backdrop);
+    bank->forest_backdrop = load_one(ld, s.forest_backdrop);
+    bank->hillcave_backdrop = load_one(ld, s.hillcave_backdrop);
+    bank->dungeon_backdrop = load_one(ld, s.dungeon_backdrop);
+    bank->ending_win = load_one(ld, s.ending_win);
+    bank->ending_lose = load_one(ld, s.ending_lose);
+    bank->contract_silhouette = load_one(ld, s.contract_silhouette);
+    bank->boat_silhouette = load_one(ld, s.boat_silhouette);
+    bank->siege_silhouette = load_one(ld, s.siege_silhouette);
+    bank->magic_silhouette = load_one(ld, s.magic_silhouette);
+    bank->puzzle_grid = load_one(ld, s.puzzle_grid);
+    bank->gold_purse = load_one(ld, s.gold_purse);
+    bank->days = load_one(ld, s.days);
+    bank->rail_menu = load_one(ld, s.rail_menu);
+    bank->rail_map = load_one(ld, s.rail_map);
+    bank->rail_army = load_one(ld, s.rail_army);
+    bank->rail_goto = load_one(ld, s.rail_goto);
+    bank->rail_cast = load_one(ld, s.rail_cast);
+    bank->panel_shoot = load_one(ld, s.panel_shoot);
+    bank->panel_wait = load_one(ld, s.panel_wait);
+    bank->panel_fly = load_one(ld, s.panel_fly);
+    bank->siege_anim_count = load_list(ld, s.siege_animation, s.siege_animation_count, &bank->siege_anim);
+    bank->magic_anim_count = load_list(ld, s.magic_animation, s.magic_animation_count, &bank->magic_anim);
+    bank->alcove_backdrop = load_one(ld, s.alcove_backdrop);
+    bank->sail_backdrop = load_one(ld, s.sail_backdrop);
 
     int zones = res->zones ? res->zone_count : 0;
     if (alloc_group(zones, &bank->zone_town_backdrop, &bank->zone_treasure_scene)) {
         bank->zone_count = zones;
         for (int i = 0; i < zones; i++) {
-            bank->zone_town_backdrop[i] = load_one(res, res->zones[i].town_backdrop);
-            bank->zone_treasure_scene[i] = load_one(res, res->zones[i].treasure_scene);
+            bank->zone_town_backdrop[i] = load_one(ld, res->zones[i].town_backdrop);
+            bank->zone_treasure_scene[i] = load_one(ld, res->zones[i].treasure_scene);
         }
     }
     int towns = res->towns ? res->town_count : 0;
@@ -204,51 +243,55 @@ void load_singles(SpriteBank *bank, const Resources *res) {
     if (bank->town_backdrops) {
         bank->town_count = towns;
         for (int i = 0; i < towns; i++)
-            bank->town_backdrops[i] = load_one(res, res->towns[i].backdrop);
+            bank->town_backdrops[i] = load_one(ld, res->towns[i].backdrop);
     }
 
-    bank->column_capital = load_one(res, s.scene_column_capital);
-    bank->column_shaft = load_one(res, s.scene_column_shaft);
-    bank->column_base = load_one(res, s.scene_column_base);
-    bank->palace_welcome = load_one(res, s.palace_welcome);
-    bank->palace_barracks = load_one(res, s.palace_barracks);
-    bank->palace_throne = load_one(res, s.palace_throne);
-    bank->alcove_figure = load_one(res, s.alcove_figure);
+    bank->column_capital = load_one(ld, s.scene_column_capital);
+    bank->column_shaft = load_one(ld, s.scene_column_shaft);
+    bank->column_base = load_one(ld, s.scene_column_base);
+    bank->palace_welcome = load_one(ld, s.palace_welcome);
+    bank->palace_barracks = load_one(ld, s.palace_barracks);
+    bank->palace_throne = load_one(ld, s.palace_throne);
+    bank->alcove_figure = load_one(ld, s.alcove_figure);
     bank->alcove_figure_anim_count =
-        load_list(res, s.alcove_figure_animation, s.alcove_figure_animation_count, &bank->alcove_figure_anim);
-    bank->bar_strip = load_one(res, s.bar_strip);
-    bank->chrome_overworld = load_one(res, s.chrome_overworld);
-    bank->splash_logo = load_one(res, s.splash_logo);
-    bank->splash_title = load_one(res, s.splash_title);
-    bank->title_battle = load_one(res, s.title_battle);
-    bank->title_eagle = load_one(res, s.title_eagle);
-    bank->title_words = load_one(res, s.title_words);
-    bank->alcove_portrait = load_one(res, s.alcove_portrait);
-    bank->class_picker = load_one(res, s.class_picker);
-    bank->class_highlight = load_one(res, s.class_highlight);
+        load_list(ld, s.alcove_figure_animation, s.alcove_figure_animation_count, &bank->alcove_figure_anim);
+    bank->bar_strip = load_one(ld, s.bar_strip);
+    bank->chrome_overworld = load_one(ld, s.chrome_overworld);
+    bank->splash_logo = load_one(ld, s.splash_logo);
+    bank->splash_title = load_one(ld, s.splash_title);
+    bank->title_battle = load_one(ld, s.title_battle);
+    bank->title_eagle = load_one(ld, s.title_eagle);
+    bank->title_words = load_one(ld, s.title_words);
+    bank->alcove_portrait = load_one(ld, s.alcove_portrait);
+    bank->class_picker = load_one(ld, s.class_picker);
+    bank->class_highlight = load_one(ld, s.class_highlight);
     bank->class_picker_selected_count =
-        load_list(res, s.class_picker_selected, s.class_picker_selected_count, &bank->class_picker_selected);
-    bank->ending_grass = load_one(res, res->ending.grass_tile);
-    bank->ending_carpet = load_one(res, res->ending.carpet_tile);
-    bank->ending_hero = load_one(res, res->ending.hero_tile);
-    bank->siege_back_wall = load_one(res, s.siege_back_wall);
-    bank->siege_back_wall_left = load_one(res, s.siege_back_wall_left);
-    bank->siege_back_wall_right = load_one(res, s.siege_back_wall_right);
+        load_list(ld, s.class_picker_selected, s.class_picker_selected_count, &bank->class_picker_selected);
+    bank->ending_grass = load_one(ld, res->ending.grass_tile);
+    bank->ending_carpet = load_one(ld, res->ending.carpet_tile);
+    bank->ending_hero = load_one(ld, res->ending.hero_tile);
+    bank->siege_back_wall = load_one(ld, s.siege_back_wall);
+    bank->siege_back_wall_left = load_one(ld, s.siege_back_wall_left);
+    bank->siege_back_wall_right = load_one(ld, s.siege_back_wall_right);
 }
 
-void load_siege_grid(SpriteBank *bank, const Resources *res) {
+void load_siege_grid(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     bank->siege_grid_ready = res->sprites.siege_grid[0] != '\0';
     for (int row = 0; row < SIEGE_GRID_ROWS; row++) {
         for (int col = 0; col < SIEGE_GRID_COLUMNS; col++) {
             char path[160];
             Texture &piece = bank->siege_grid[row * SIEGE_GRID_COLUMNS + col];
-            if (resources_siege_grid_path(res, col, row, path, sizeof path)) piece = load_one(res, path);
+            if (resources_siege_grid_path(res, col, row, path, sizeof path)) piece = load_one(ld, path);
             if (piece.id == 0) bank->siege_grid_ready = false;
         }
     }
 }
 
-void load_field_grids(SpriteBank *bank, const Resources *res) {
+void load_field_grids(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     int zones = res->zones ? res->zone_count : 0;
     int slots = zones > 1 ? zones : 1;
     bank->field_grid_ready = alloc_array<bool>(slots);
@@ -270,7 +313,7 @@ void load_field_grids(SpriteBank *bank, const Resources *res) {
             for (int col = 0; col < FIELD_GRID_COLUMNS; col++) {
                 Texture &piece = grid[row * FIELD_GRID_COLUMNS + col];
                 if (resources_field_grid_path(res, z, col, row, path, sizeof path))
-                    piece = load_one(res, path);
+                    piece = load_one(ld, path);
                 if (piece.id == 0) complete = false;
             }
         }
@@ -278,17 +321,19 @@ void load_field_grids(SpriteBank *bank, const Resources *res) {
     }
 }
 
-void load_combat(SpriteBank *bank, const Resources *res) {
+void load_combat(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     const SpritePaths &s = res->sprites;
     int count = s.combat_count < SPRITE_COMBAT_PICTURES ? s.combat_count : SPRITE_COMBAT_PICTURES;
     if (count < 1) return;
     // A terrain ground is drawn from map tiles, and a siege grid replaces the
     // castle wall pieces.
-    if (!resources_combat_ground_is_terrain(res)) bank->combat[0] = load_one(res, s.combat[0]);
+    if (!resources_combat_ground_is_terrain(res)) bank->combat[0] = load_one(ld, s.combat[0]);
     bool siege_grid = s.siege_grid[0] != '\0';
     for (int i = 1; i < count; i++) {
         if (siege_grid && i >= 5 && i <= 10) continue;
-        bank->combat[i] = load_one(res, s.combat[i]);
+        bank->combat[i] = load_one(ld, s.combat[i]);
     }
 }
 
@@ -305,23 +350,28 @@ void sprites_load(SpriteBank *bank, const Resources *res) {
     if (!bank || !res) return;
     *bank = SpriteBank{};
     bank->res = res;
-    load_anim_set(res, &bank->hero_walk, &res->sprites.hero_walk);
-    load_anim_set(res, &bank->hero_idle, &res->sprites.hero_idle);
-    load_anim_set(res, &bank->hero_boat, &res->sprites.hero_boat);
-    load_classes(bank, res);
-    bank->scene_count = load_list(res, res->scenes, res->scene_count, &bank->scenes);
-    load_villains(bank, res);
-    load_portraits(bank, res);
-    load_icons(bank, res);
-    load_troops(bank, res);
-    load_singles(bank, res);
-    load_siege_grid(bank, res);
-    load_field_grids(bank, res);
-    load_combat(bank, res);
+    Loader loader{bank, res, {}};
+    Loader *ld = &loader;
+    load_anim_set(ld, &bank->hero_walk, &res->sprites.hero_walk);
+    load_anim_set(ld, &bank->hero_idle, &res->sprites.hero_idle);
+    load_anim_set(ld, &bank->hero_boat, &res->sprites.hero_boat);
+    load_classes(ld);
+    bank->scene_count = load_list(ld, res->scenes, res->scene_count, &bank->scenes);
+    load_villains(ld);
+    load_portraits(ld);
+    load_icons(ld);
+    load_troops(ld);
+    load_singles(ld);
+    load_siege_grid(ld);
+    load_field_grids(ld);
+    load_combat(ld);
 }
 
 void sprites_unload(SpriteBank *bank) {
     if (!bank) return;
+    for (int i = 0; i < bank->texture_count; i++)
+        gfx_texture_free(bank->textures[i]);
+    std::free(bank->textures);
     unload_anim_set(&bank->hero_walk);
     unload_anim_set(&bank->hero_idle);
     unload_anim_set(&bank->hero_boat);
@@ -329,9 +379,6 @@ void sprites_unload(SpriteBank *bank) {
         unload_anim_set(&bank->class_walk[i]);
         unload_anim_set(&bank->class_idle[i]);
         unload_anim_set(&bank->class_boat[i]);
-        free_texture(&bank->class_tile[i]);
-        free_texture(&bank->class_portrait[i]);
-        free_texture(&bank->class_disgraced[i]);
     }
     std::free(bank->class_walk);
     std::free(bank->class_idle);
@@ -340,10 +387,8 @@ void sprites_unload(SpriteBank *bank) {
     std::free(bank->class_portrait);
     std::free(bank->class_disgraced);
     free_list(&bank->scenes, &bank->scene_count);
-    for (int i = 0; i < bank->villain_count; i++) {
-        free_texture(&bank->villain_portrait[i]);
+    for (int i = 0; i < bank->villain_count; i++)
         free_list(&bank->villain_frames[i], &bank->villain_frame_counts[i]);
-    }
     std::free(bank->villain_portrait);
     std::free(bank->villain_frame_counts);
     std::free(bank->villain_frames);
@@ -352,90 +397,21 @@ void sprites_unload(SpriteBank *bank) {
     std::free(bank->portrait_frame_counts);
     std::free(bank->portrait_frames);
     free_list(&bank->icons, &bank->icon_count);
-    for (int i = 0; i < bank->troop_count; i++) {
-        free_texture(&bank->troop_sprite[i]);
-        free_texture(&bank->troop_portrait[i]);
+    for (int i = 0; i < bank->troop_count; i++)
         free_list(&bank->troop_frames[i], &bank->troop_frame_counts[i]);
-    }
     std::free(bank->troop_sprite);
     std::free(bank->troop_portrait);
     std::free(bank->troop_frame_counts);
     std::free(bank->troop_frames);
-
-    Texture *singles[] = {
-        &bank->puzzle_cover,
-        &bank->town_backdrop,
-        &bank->castle_backdrop,
-        &bank->plains_backdrop,
-        &bank->forest_backdrop,
-        &bank->hillcave_backdrop,
-        &bank->dungeon_backdrop,
-        &bank->ending_win,
-        &bank->ending_lose,
-        &bank->contract_silhouette,
-        &bank->boat_silhouette,
-        &bank->siege_silhouette,
-        &bank->magic_silhouette,
-        &bank->puzzle_grid,
-        &bank->gold_purse,
-        &bank->days,
-        &bank->rail_menu,
-        &bank->rail_map,
-        &bank->rail_army,
-        &bank->rail_goto,
-        &bank->rail_cast,
-        &bank->panel_shoot,
-        &bank->panel_wait,
-        &bank->panel_fly,
-        &bank->alcove_backdrop,
-        &bank->sail_backdrop,
-        &bank->column_capital,
-        &bank->column_shaft,
-        &bank->column_base,
-        &bank->palace_welcome,
-        &bank->palace_barracks,
-        &bank->palace_throne,
-        &bank->alcove_figure,
-        &bank->bar_strip,
-        &bank->chrome_overworld,
-        &bank->splash_logo,
-        &bank->splash_title,
-        &bank->title_battle,
-        &bank->title_eagle,
-        &bank->title_words,
-        &bank->alcove_portrait,
-        &bank->class_picker,
-        &bank->class_highlight,
-        &bank->ending_grass,
-        &bank->ending_carpet,
-        &bank->ending_hero,
-        &bank->siege_back_wall,
-        &bank->siege_back_wall_left,
-        &bank->siege_back_wall_right,
-    };
-    for (Texture *t : singles)
-        free_texture(t);
     free_list(&bank->siege_anim, &bank->siege_anim_count);
     free_list(&bank->magic_anim, &bank->magic_anim_count);
     free_list(&bank->alcove_figure_anim, &bank->alcove_figure_anim_count);
     free_list(&bank->class_picker_selected, &bank->class_picker_selected_count);
-    for (int i = 0; i < bank->zone_count; i++) {
-        free_texture(&bank->zone_town_backdrop[i]);
-        free_texture(&bank->zone_treasure_scene[i]);
-    }
     std::free(bank->zone_town_backdrop);
     std::free(bank->zone_treasure_scene);
     free_list(&bank->town_backdrops, &bank->town_count);
-    for (Texture &t : bank->siege_grid)
-        free_texture(&t);
-    int grid_zones = bank->field_grid_zone_count > 1 ? bank->field_grid_zone_count : 1;
-    if (bank->field_grid)
-        for (int i = 0; i < grid_zones * FIELD_GRID_PIECES; i++)
-            gfx_texture_free(bank->field_grid[i]);
     std::free(bank->field_grid);
     std::free(bank->field_grid_ready);
-    for (Texture &t : bank->combat)
-        free_texture(&t);
     *bank = SpriteBank{};
 }
 

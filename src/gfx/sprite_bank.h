@@ -1,5 +1,5 @@
 // The sprite bank: every picture the pack names outside the map tiles, loaded
-// once at start-up and kept for the whole run.
+// once at start-up (once per path) and kept for the whole run.
 #pragma once
 
 #include "platform/platform_render.h"
@@ -94,6 +94,12 @@ struct SpriteBank {
     Texture *field_grid;  // FIELD_GRID_PIECES a zone, row by row
 
     Texture combat[SPRITE_COMBAT_PICTURES];
+
+    // Every texture the fields above show, each once: fields that name the
+    // same picture share its texture, and only this list frees them.
+    int texture_count;
+    int texture_capacity;
+    Texture *textures;
 };
 
 void sprites_load(SpriteBank *bank, const Resources *res);

@@ -304,7 +304,13 @@ void read_identity(Pack *pack) {
     if (cJSON_IsString(id)) copy_cut(pack->id, sizeof pack->id, id->valuestring);
     if (cJSON_IsString(name)) copy_cut(pack->name, sizeof pack->name, name->valuestring);
     if (cJSON_IsString(kind)) copy_cut(pack->kind, sizeof pack->kind, kind->valuestring);
-    cJSON_Delete(root);
+    // A text parse stops at a zero byte where this one reads on, so only a
+    // file without one gives the very tree the resources would parse.
+    if (memchr(bytes, 0, size) == nullptr) {
+        pack->game_json = root;
+    } else {
+        cJSON_Delete(root);
+    }
 }
 
 Pack *finish_open(Pack *pack, bool ok, const char *path) {
@@ -413,6 +419,7 @@ Pack *pack_open_mem(const void *bytes, size_t size, const char *name) {
 
 void pack_close(Pack *pack) {
     if (!pack) return;
+    cJSON_Delete(pack->game_json);
     free_entries(pack);
     free(pack);
 }
@@ -427,6 +434,13 @@ const unsigned char *pack_read(const Pack *pack, const char *path, size_t *size)
         }
     }
     return nullptr;
+}
+
+cJSON *pack_take_game_json(Pack *pack, const unsigned char *bytes) {
+    if (!pack || !pack->game_json || !bytes || pack_read(pack, "game.json", nullptr) != bytes) return nullptr;
+    cJSON *root = pack->game_json;
+    pack->game_json = nullptr;
+    return root;
 }
 
 const char *pack_id(const Pack *pack) { return pack ? pack->id : ""; }

@@ -13,6 +13,8 @@ constexpr int PACK_ENTRY_PATH_MAX = 256;
 constexpr uint64_t PACK_ENTRY_MAX_BYTES = 256ull << 20;
 constexpr uint64_t PACK_TOTAL_MAX_BYTES = 1ull << 30;
 
+struct cJSON;
+
 struct PackEntry {
     char path[PACK_ENTRY_PATH_MAX];
     unsigned char *bytes;  // owned; exactly size bytes, never null once inserted
@@ -32,6 +34,10 @@ struct Pack {
     // A zip pack's entries share one block, sized from the archive's directory.
     unsigned char *arena;
     size_t arena_size;
+    // The parse of game.json that gave the identity, kept for the one load
+    // that reads the same bytes (pack_take_game_json) so that it needs no
+    // second parse; freed with the pack when nobody took it.
+    cJSON *game_json;
 };
 
 // 32-bit FNV-1a of a text and the bucket (its low 11 bits) it falls in.
@@ -46,6 +52,12 @@ Pack *pack_open_mem(const void *bytes, size_t size, const char *name);
 void pack_close(Pack *pack);
 
 const unsigned char *pack_read(const Pack *pack, const char *path, size_t *size);
+
+// Hands over the tree of game.json parsed when the pack was opened (the caller
+// frees it with cJSON_Delete) when `bytes` is that entry's own block: the tree
+// is what parsing those bytes as text would give. Null otherwise, or when it
+// was taken already.
+cJSON *pack_take_game_json(Pack *pack, const unsigned char *bytes);
 
 const char *pack_id(const Pack *pack);
 const char *pack_name(const Pack *pack);

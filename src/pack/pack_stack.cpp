@@ -62,6 +62,12 @@ const unsigned char *pack_stack_read(const char *path, size_t *size) {
     return nullptr;
 }
 
+cJSON *pack_stack_take_game_json(const unsigned char *bytes) {
+    for (int i = g_stack_n - 1; i >= 0; --i)
+        if (cJSON *root = pack_take_game_json(g_stack[i], bytes)) return root;
+    return nullptr;
+}
+
 const unsigned char *LoadAssetBytes(const char *path, size_t *size) { return pack_stack_read(path, size); }
 
 void UnloadAssetBytes(const unsigned char *) {}

@@ -15,5 +15,8 @@ int pack_stack_count();
 int pack_stack_capacity();
 
 const unsigned char *pack_stack_read(const char *path, size_t *size);
+// The parse of game.json kept by the stacked pack whose entry `bytes` is (see
+// pack_take_game_json); null when none holds one for those bytes.
+cJSON *pack_stack_take_game_json(const unsigned char *bytes);
 const unsigned char *LoadAssetBytes(const char *path, size_t *size);
 void UnloadAssetBytes(const unsigned char *bytes);

@@ -9,11 +9,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include <SDL.h>
+#include <pthread.h>
+
+#include "platform/platform_thread.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #define STB_VORBIS_NO_STDIO
@@ -24,8 +29,9 @@ namespace {
 
 struct Sound {
     bool used = false;
-    std::vector<float> samples;  // stereo pairs at AUDIO_RATE
-    size_t cursor = 0;           // next pair to play
+    std::vector<float> samples;  // at AUDIO_RATE, one value a frame for mono, pairs for stereo
+    int channels = AUDIO_CHANNELS;
+    size_t cursor = 0;  // next frame to play
     bool playing = false;
     float volume = 1.0f;
 };
@@ -153,22 +159,37 @@ Stream *stream_at(int handle) {
 bool convert_all(SDL_AudioFormat format, int channels, int rate, const void *data, size_t bytes,
                  int out_channels, int out_rate, std::vector<float> *out) {
     out->clear();
+    // The resampler filters each channel alike and stereo made of mono is the
+    // one channel twice, so mono is resampled on its own and doubled after:
+    // the very same samples for half the filtering.
+    const bool doubled = channels == 1 && out_channels == 2;
     SDL_AudioCVT cvt;
     int needed = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
-                                   static_cast<Uint8>(out_channels), out_rate);
+                                   static_cast<Uint8>(doubled ? 1 : out_channels), out_rate);
     if (needed < 0 || cvt.len_mult < 1 || bytes > size_t(INT_MAX) / size_t(cvt.len_mult)) return false;
     if (bytes == 0) return true;  // a file of no samples is silence
-    std::vector<Uint8> buffer(bytes * size_t(cvt.len_mult));
-    std::memcpy(buffer.data(), data, bytes);
-    cvt.buf = buffer.data();
+    // Room for the conversion to grow into; only the first bytes are ever read
+    // before they are written.
+    std::unique_ptr<Uint8[]> buffer(new (std::nothrow) Uint8[bytes * size_t(cvt.len_mult)]);
+    if (!buffer) return false;
+    std::memcpy(buffer.get(), data, bytes);
+    cvt.buf = buffer.get();
     cvt.len = static_cast<int>(bytes);
     int length = static_cast<int>(bytes);
     if (needed > 0) {
         if (SDL_ConvertAudio(&cvt) != 0) return false;
         length = cvt.len_cvt;
     }
-    const float *samples = reinterpret_cast<const float *>(buffer.data());
-    out->assign(samples, samples + size_t(length) / sizeof(float));
+    const float *samples = reinterpret_cast<const float *>(buffer.get());
+    const size_t count = size_t(length) / sizeof(float);
+    if (!doubled) {
+        out->assign(samples, samples + count);
+        return true;
+    }
+    out->resize(count * 2);
+    float *pair = out->data();
+    for (size_t i = 0; i < count; ++i, pair += 2)
+        pair[0] = pair[1] = samples[i];
     return true;
 }
 
@@ -189,21 +210,38 @@ bool wav_chunks_fit(const unsigned char *bytes, size_t size) {
     return false;
 }
 
-// A WAV file held in memory, at most max_seconds long, as floats.
-bool wav_decode(const unsigned char *bytes, size_t size, int out_channels, int out_rate, int max_seconds,
-                std::vector<float> *out) {
+// A WAV file's samples as they stand in the file.
+struct WavData {
+    SDL_AudioSpec spec;
+    Uint8 *data = nullptr;  // SDL's, freed with SDL_FreeWAV
+    Uint32 length = 0;
+};
+
+// Reads a WAV file held in memory, at most max_seconds long; nothing is held
+// when it fails.
+bool wav_read(const unsigned char *bytes, size_t size, int max_seconds, WavData *out) {
+    *out = WavData{};
     if (!bytes || size == 0 || size > size_t(INT_MAX) || !wav_chunks_fit(bytes, size)) return false;
     SDL_RWops *rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) return false;
-    SDL_AudioSpec spec;
-    Uint8 *data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return false;
-    size_t frame_bytes = size_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    bool ok = frame_bytes > 0 && spec.freq > 0 &&
-              length / frame_bytes <= size_t(spec.freq) * size_t(max_seconds) &&
-              convert_all(spec.format, spec.channels, spec.freq, data, length, out_channels, out_rate, out);
-    SDL_FreeWAV(data);
+    if (!SDL_LoadWAV_RW(rw, 1, &out->spec, &out->data, &out->length)) return false;
+    size_t frame_bytes = size_t(SDL_AUDIO_BITSIZE(out->spec.format) / 8) * out->spec.channels;
+    if (frame_bytes > 0 && out->spec.freq > 0 &&
+        out->length / frame_bytes <= size_t(out->spec.freq) * size_t(max_seconds))
+        return true;
+    SDL_FreeWAV(out->data);
+    *out = WavData{};
+    return false;
+}
+
+// A WAV file held in memory, at most max_seconds long, as floats.
+bool wav_decode(const unsigned char *bytes, size_t size, int out_channels, int out_rate, int max_seconds,
+                std::vector<float> *out) {
+    WavData wav;
+    if (!wav_read(bytes, size, max_seconds, &wav)) return false;
+    bool ok = convert_all(wav.spec.format, wav.spec.channels, wav.spec.freq, wav.data, wav.length,
+                          out_channels, out_rate, out);
+    SDL_FreeWAV(wav.data);
     return ok;
 }
 
@@ -249,13 +287,23 @@ void mix_locked(float *out, int frames) {
     std::fill(out, out + total, 0.0f);
     for (Sound &s : s_sounds) {
         if (!s.used || !s.playing) continue;
-        size_t left = s.samples.size() - s.cursor * AUDIO_CHANNELS;
-        size_t n = std::min(left, total);
-        const float *from = s.samples.data() + s.cursor * AUDIO_CHANNELS;
-        for (size_t i = 0; i < n; ++i)
-            out[i] += from[i] * s.volume;
-        s.cursor += n / AUDIO_CHANNELS;
-        if (s.cursor * AUDIO_CHANNELS >= s.samples.size()) s.playing = false;
+        const size_t length = s.samples.size() / size_t(s.channels);
+        const size_t n = std::min(length - s.cursor, size_t(frames));
+        const float *from = s.samples.data() + s.cursor * size_t(s.channels);
+        if (s.channels == 1) {
+            // Mono plays as the same value on both sides.
+            static_assert(AUDIO_CHANNELS == 2);
+            for (size_t i = 0; i < n; ++i) {
+                const float v = from[i] * s.volume;
+                out[2 * i] += v;
+                out[2 * i + 1] += v;
+            }
+        } else {
+            for (size_t i = 0; i < n * AUDIO_CHANNELS; ++i)
+                out[i] += from[i] * s.volume;
+        }
+        s.cursor += n;
+        if (s.cursor >= length) s.playing = false;
     }
     for (Stream &s : s_streams) {
         if (s.used && s.playing && !mix_stream(s, out, frames)) s.playing = false;
@@ -319,19 +367,126 @@ void platform_audio_mix(float *out, int frames) {
 
 // ------------------------------------------------------------------ sounds
 
-int platform_sound_load(const char *file_type, const unsigned char *bytes, size_t size) {
-    if (!type_is(file_type, ".wav")) return -1;
+namespace {
+
+// A sound read on the calling thread (the reading asks SDL's settings, which
+// are no thread's to share) and converted later, perhaps on another.
+struct DecodedSound {
+    bool read = false;
+    WavData wav;
+    bool ok = false;
     std::vector<float> samples;
-    if (!wav_decode(bytes, size, AUDIO_CHANNELS, AUDIO_RATE, AUDIO_MAX_SOUND_SECONDS, &samples)) return -1;
+    int channels = AUDIO_CHANNELS;
+};
+
+void sound_read(DecodedSound *d, const char *file_type, const unsigned char *bytes, size_t size) {
+    d->read = type_is(file_type, ".wav") && wav_read(bytes, size, AUDIO_MAX_SOUND_SECONDS, &d->wav);
+}
+
+// Touches nothing shared but SDL's converter tables, which are set up before
+// a second thread converts.
+void sound_decode(DecodedSound *d) {
+    if (!d->read) return;
+    // Mono sounds are kept mono: half the memory to fill at loading, and the
+    // mixer doubles each value as it plays.
+    const SDL_AudioSpec &spec = d->wav.spec;
+    d->channels = spec.channels == 1 ? 1 : AUDIO_CHANNELS;
+    d->ok = convert_all(spec.format, spec.channels, spec.freq, d->wav.data, d->wav.length, d->channels,
+                        AUDIO_RATE, &d->samples);
+    SDL_FreeWAV(d->wav.data);
+    d->wav = WavData{};
+    d->read = false;
+}
+
+void sound_decode_job(void *jobs, int index) {
+    sound_decode(&static_cast<DecodedSound *>(jobs)[index]);
+}
+
+int sound_add(DecodedSound *d) {
+    if (!d->ok) return -1;
     std::lock_guard<std::mutex> hold(s_lock);
     for (int i = 0; i < AUDIO_MAX_SOUNDS; ++i) {
         if (s_sounds[i].used) continue;
         s_sounds[i] = Sound{};
         s_sounds[i].used = true;
-        s_sounds[i].samples = std::move(samples);
+        s_sounds[i].samples = std::move(d->samples);
+        s_sounds[i].channels = d->channels;
         return i;
     }
     return -1;
+}
+
+}  // namespace
+
+int platform_sound_load(const char *file_type, const unsigned char *bytes, size_t size) {
+    DecodedSound d;
+    sound_read(&d, file_type, bytes, size);
+    sound_decode(&d);
+    return sound_add(&d);
+}
+
+namespace {
+
+// The one batch of sounds being decoded while its caller goes on.
+struct SoundBatch {
+    bool begun = false;
+    bool threaded = false;
+    pthread_t thread;
+    std::vector<DecodedSound> jobs;
+};
+
+SoundBatch s_batch;
+
+void decode_batch() {
+    platform_run_side_by_side(static_cast<int>(s_batch.jobs.size()), static_cast<int>(s_batch.jobs.size()),
+                              sound_decode_job, s_batch.jobs.data());
+}
+
+void *batch_main(void *) {
+    decode_batch();
+    platform_thread_cleanup();
+    return nullptr;
+}
+
+}  // namespace
+
+void platform_sounds_begin(int count, const char *const *file_types, const unsigned char *const *bytes,
+                           const size_t *sizes) {
+    if (s_batch.begun) {
+        std::vector<int> earlier(s_batch.jobs.size());
+        platform_sounds_finish(earlier.data());
+        for (int h : earlier)
+            platform_sound_free(h);
+    }
+    if (count <= 0 || !file_types || !bytes || !sizes) return;
+    s_batch.jobs.assign(static_cast<size_t>(count), DecodedSound{});
+    for (int i = 0; i < count; ++i)
+        sound_read(&s_batch.jobs[size_t(i)], file_types[i], bytes[i], sizes[i]);
+    // SDL picks its converters and builds its resampling filter on the first
+    // conversion it is asked to plan; planning one here, on this thread, does
+    // that before any other thread plans its own.
+    SDL_AudioCVT warm;
+    SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, AUDIO_RATE / 2, AUDIO_F32SYS, 1, AUDIO_RATE);
+    // The resampling is the slow part of loading; the sounds are independent,
+    // so each is decoded on a thread of its own.
+    s_batch.threaded = pthread_create(&s_batch.thread, nullptr, batch_main, nullptr) == 0;
+    if (!s_batch.threaded) decode_batch();
+    s_batch.begun = true;
+}
+
+int platform_sounds_finish(int *handles) {
+    if (!s_batch.begun) return 0;
+    if (s_batch.threaded) pthread_join(s_batch.thread, nullptr);
+    const int count = static_cast<int>(s_batch.jobs.size());
+    for (int i = 0; i < count; ++i) {
+        int h = sound_add(&s_batch.jobs[size_t(i)]);
+        if (handles)
+            handles[i] = h;
+        else
+            platform_sound_free(h);
+    }
+    s_batch = SoundBatch{};
+    return count;
 }
 
 void platform_sound_free(int sound) {

@@ -40,6 +40,17 @@ void platform_audio_mix(float *out, int frames);
 // format; returns its handle or -1 (not decodable, too long, no free handle).
 // The bytes are not kept.
 int platform_sound_load(const char *file_type, const unsigned char *bytes, size_t size);
+
+// Several sounds decoded side by side, each as platform_sound_load would, in
+// two halves: begin starts the decoding on a thread of its own and returns at
+// once (the files are read before it returns); finish waits for it, fills
+// handles (one for each sound begun, -1 for one that did not load; freed at
+// once when handles is null) and answers how many sounds were begun. One batch
+// at a time: beginning another drops the one before.
+void platform_sounds_begin(int count, const char *const *file_types, const unsigned char *const *bytes,
+                           const size_t *sizes);
+int platform_sounds_finish(int *handles);
+
 void platform_sound_free(int sound);
 // One voice per sound: playing a sound that plays restarts it.
 void platform_sound_play(int sound);

@@ -42,7 +42,7 @@ float s_scale = 1.0f;
 bool s_clip_on = false;
 SDL_Rect s_clip = {0, 0, 0, 0};
 
-std::vector<unsigned char> s_upload;
+std::vector<uint32_t> s_upload;  // pixels of a texture being made, in its own order
 std::vector<SDL_Vertex> s_vertices;
 std::vector<int> s_indices;
 std::vector<char> s_label_buffer;
@@ -124,6 +124,22 @@ bool size_ok(int w, int h) {
     return true;
 }
 
+// Reorders pixels from bytes red, green, blue, alpha to the words of the
+// renderer's own format (alpha high, then red, green, blue), so that the upload
+// is a plain copy; true when every pixel is opaque. One pass in plain word
+// arithmetic, which the compiler turns into vector code.
+bool argb_from_rgba(const unsigned char *rgba, size_t pixels, uint32_t *out) {
+    uint32_t alpha = 0xffffffffu;
+    for (size_t i = 0; i < pixels; ++i) {
+        uint32_t p;
+        std::memcpy(&p, rgba + i * 4, 4);
+        p = SDL_SwapLE32(p);
+        alpha &= p;
+        out[i] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+    return (alpha >> 24) == 0xffu;
+}
+
 // Reads a texture target, or the window's own surface when texture is null.
 bool read_pixels(SDL_Texture *texture, int w, int h, Image *out) {
     *out = platform_image_alloc(w, h);
@@ -196,19 +212,30 @@ bool platform_render_headless_screen(int w, int h) {
 Texture platform_texture_create(int w, int h, const unsigned char *rgba) {
     Texture none = {0, 0, 0};
     if (!s_renderer || !rgba || !size_ok(w, h)) return none;
-    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    bool opaque = true;
-    for (size_t i = 3; i < bytes && opaque; i += 4)
-        opaque = rgba[i] == 255;
+    // The software renderer draws straight from a texture's own memory, so
+    // the pixels are written there; another renderer takes them as an upload.
     SDL_Texture *texture =
-        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888,
+                          s_software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return none;
-    s_upload.resize(bytes);
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888,
-                          s_upload.data(), w * 4) != 0 ||
-        SDL_UpdateTexture(texture, nullptr, s_upload.data(), w * 4) != 0) {
-        SDL_DestroyTexture(texture);
-        return none;
+    const size_t row = static_cast<size_t>(w);
+    bool opaque = true;
+    void *memory = nullptr;
+    int pitch = 0;
+    if (s_software && SDL_LockTexture(texture, nullptr, &memory, &pitch) == 0) {
+        for (int y = 0; y < h; ++y) {
+            auto *to = reinterpret_cast<uint32_t *>(static_cast<unsigned char *>(memory) +
+                                                    size_t(y) * size_t(pitch));
+            opaque = argb_from_rgba(rgba + size_t(y) * row * 4, row, to) && opaque;
+        }
+        SDL_UnlockTexture(texture);
+    } else {
+        s_upload.resize(row * static_cast<size_t>(h));
+        opaque = argb_from_rgba(rgba, s_upload.size(), s_upload.data());
+        if (SDL_UpdateTexture(texture, nullptr, s_upload.data(), w * 4) != 0) {
+            SDL_DestroyTexture(texture);
+            return none;
+        }
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     unsigned int id = store(texture, w, h, opaque, false);

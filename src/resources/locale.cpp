@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "pack/pack_stack.h"
 #include "resources/resources.h"
@@ -146,9 +148,15 @@ const LocaleSlotInfo *locale_combat_log_slots(int *count) {
 
 void locale_copy_slots(void *section, const LocaleSlotInfo *slots, int n, const cJSON *group,
                        Resources *res) {
-    const bool is_object = cJSON_IsObject(group);
+    // A group holds hundreds of texts: each slot finds its member by name in
+    // one step, the first member of a name as a walk through the group would.
+    std::unordered_map<std::string_view, const cJSON *> by_key;
+    if (cJSON_IsObject(group))
+        for (const cJSON *c = group->child; c && c->string; c = c->next)
+            by_key.emplace(c->string, c);
     for (int i = 0; i < n; i++) {
-        const cJSON *item = is_object ? cJSON_GetObjectItemCaseSensitive(group, slots[i].key) : nullptr;
+        auto found = by_key.find(slots[i].key);
+        const cJSON *item = found != by_key.end() ? found->second : nullptr;
         if (cJSON_IsString(item)) {
             res_copy_str(static_cast<char *>(section) + slots[i].offset, static_cast<size_t>(slots[i].width),
                          item->valuestring);

@@ -344,16 +344,21 @@ bool resources_load(Resources *res, const char *path) {
     const char *name = enter_pack_folder(path);
     if (!name) return false;
 
-    char *text = res_slurp(name);
-    if (!text) {
-        printf("resources: failed to read %s\n", name);
-        return false;
-    }
-    cJSON *root = cJSON_Parse(text);
-    free(text);
+    // The pack parsed its game.json when it was opened; those very bytes are
+    // not parsed again.
+    cJSON *root = pack_stack_take_game_json(pack_stack_read(name, nullptr));
     if (!root) {
-        printf("resources: failed to parse %s\n", name);
-        return false;
+        char *text = res_slurp(name);
+        if (!text) {
+            printf("resources: failed to read %s\n", name);
+            return false;
+        }
+        root = cJSON_Parse(text);
+        free(text);
+        if (!root) {
+            printf("resources: failed to parse %s\n", name);
+            return false;
+        }
     }
 
     bool ok = read_sections(res, root);

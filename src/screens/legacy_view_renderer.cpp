@@ -362,13 +362,16 @@ void draw_puzzle(const Game *game, const SpriteBank *bank) {
     legacy_window_frame(x, y, PUZZLE_SIDE * tw, PUZZLE_SIDE * th, PAL[4]);
     const Map *map = puzzle_map_for(&s_puzzle, game);
     const double elapsed = puzzle_elapsed(&s_puzzle);
+    // A capture freezes the clock at the opening; it must still show every
+    // uncovered piece, not the first one alone.
+    const bool all = ui_anim_frozen();
     int wx = 0, wy = 0;
     puzzle_window(game, map, &wx, &wy);
     for (int j = 0; j < PUZZLE_SIDE; ++j) {
         for (int k = 0; k < PUZZLE_SIDE; ++k) {
             const int cx = x + k * tw, cy = y + j * th;
             const bool shown = views_puzzle_piece_uncovered(game, j, k) &&
-                               views_puzzle_piece_number(j, k) <= elapsed / PUZZLE_PIECE_SECONDS;
+                               (all || views_puzzle_piece_number(j, k) <= elapsed / PUZZLE_PIECE_SECONDS);
             if (shown) {
                 const MapTile *tile = map ? MapGetTile(map, wx + k, wy + j) : nullptr;
                 const Texture art = tile && tile->art ? tile_cache_get(MapStrGet(map, tile->art)) : Texture{};

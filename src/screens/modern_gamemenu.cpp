@@ -424,7 +424,8 @@ void modern_gamemenu_draw(Game *game) {
     char path[PATH_SIZE];
     modern_gamemenu_path(game, path, sizeof path);
     ModernMenuPage page;
-    if (prompt_is_active() && s_menu.asked != CONFIRM_NONE) {
+    // Any yes/no question over the menu is the menu's own.
+    if (prompt_is_active() && prompt_kind() == PROMPT_YES_NO) {
         const PromptView view = prompt_view();
         yes_no_page(res, view.body, &page);
         page_menu(&page, path, game->name, view.yn_cursor, PROMPT_LIST_ID, yes_no_row, &page);

@@ -283,7 +283,9 @@ TEST_F(ProgramRoad, TwoPacksOpenThePickerAndClosingItEndsWithZero) {
 
 TEST_F(ProgramRoad, CaptureModesRunWithoutAPageAndReportTheirStatus) {
     ExeRun gallery = run({"--gallery", dir_ / "shots", "--pack", kPackDir});
-    EXPECT_EQ(gallery.status, 1) << gallery.out;
+    // The legacy default pack passes every tap check of its shots.
+    EXPECT_EQ(gallery.status, 0) << gallery.out;
+    EXPECT_NE(gallery.out.find(" checks, 0 failed\n"), std::string::npos) << gallery.out;
     EXPECT_NE(gallery.out.find("[main] seed: 1\n"), std::string::npos) << gallery.out;
     EXPECT_EQ(gallery.out.find("[audio]"), std::string::npos) << gallery.out;
     // The default pack has no introduction.

@@ -202,27 +202,71 @@ TEST_F(AudioTest, MusicDucksUnderATuneAndComesBack) {
     }
 }
 
+// Whether the tunes were prepared ahead (for these resources or others) or
+// load at the opening, the same tunes load and the same lines come, at the
+// opening and in the tunes' order.
 TEST_F(AudioTest, MissingTrackOrTuneIsSilentWithOneLine) {
     full_pack();
     std::snprintf(res_->audio.track_openworld, 128, "audio/not_written.ogg");
+    Resources other = *res_;
     std::snprintf(res_->audio.tune_walk, 128, "audio/tune_gone.wav");
     res_->audio.tune_bump[0] = '\0';  // absent by design: no line
+    enum Ahead { NONE, THESE, OTHERS };
+    for (Ahead ahead : {NONE, THESE, OTHERS}) {
+        SCOPED_TRACE(ahead == NONE    ? "loaded at the opening"
+                     : ahead == THESE ? "prepared"
+                                      : "prepared for others");
+        testing::internal::CaptureStdout();
+        if (ahead != NONE) audio_prepare(ahead == THESE ? res_.get() : &other);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing said before the opening";
+        testing::internal::CaptureStdout();
+        audio_init_blocking(res_.get());
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(audio_status(), AUDIO_READY);
+        EXPECT_EQ(out,
+                  "[audio] not in pack: audio/tune_gone.wav\n"
+                  "[audio] not in pack: audio/not_written.ogg\n");
+        EXPECT_FALSE(audio_tune_loaded(TUNE_WALK));
+        EXPECT_FALSE(audio_tune_loaded(TUNE_BUMP));
+        EXPECT_TRUE(audio_tune_loaded(TUNE_CHEST));
+        EXPECT_TRUE(audio_tune_loaded(TUNE_VICTORY));
+        audio_play_tune(TUNE_WALK);
+        EXPECT_FALSE(audio_tune_playing(TUNE_WALK));
+        audio_play_tune(TUNE_CHEST);
+        EXPECT_TRUE(audio_tune_playing(TUNE_CHEST));
+        audio_set_track(TRACK_OPENWORLD);
+        audio_tick();
+        EXPECT_EQ(audio_active_track(), TRACK_OPENWORLD);
+        EXPECT_FALSE(audio_music_playing());
+        audio_shutdown();
+    }
+}
+
+// Tunes prepared ahead are let go when no device opens, or when the service
+// shuts down before it opens; a later opening loads its own.
+TEST_F(AudioTest, TunesPreparedAheadAreLetGoWhenNotOpened) {
+    full_pack();
+    {
+        ScopedEnv none("SDL_AUDIODRIVER", "no_such_driver");
+        audio_prepare(res_.get());
+        testing::internal::CaptureStdout();
+        audio_init_blocking(res_.get());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "[audio] no audio device available; controls disabled\n");
+        EXPECT_EQ(audio_status(), AUDIO_NO_DEVICE);
+        EXPECT_FALSE(audio_tune_loaded(TUNE_CHEST));
+        audio_shutdown();
+    }
+    audio_prepare(res_.get());
+    audio_shutdown();
     testing::internal::CaptureStdout();
     audio_init_blocking(res_.get());
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(audio_status(), AUDIO_READY);
-    EXPECT_EQ(out,
-              "[audio] not in pack: audio/tune_gone.wav\n"
-              "[audio] not in pack: audio/not_written.ogg\n");
-    EXPECT_FALSE(audio_tune_loaded(TUNE_WALK));
-    EXPECT_FALSE(audio_tune_loaded(TUNE_BUMP));
-    EXPECT_TRUE(audio_tune_loaded(TUNE_CHEST));
-    audio_play_tune(TUNE_WALK);
-    EXPECT_FALSE(audio_tune_playing(TUNE_WALK));
-    audio_set_track(TRACK_OPENWORLD);
-    audio_tick();
-    EXPECT_EQ(audio_active_track(), TRACK_OPENWORLD);
-    EXPECT_FALSE(audio_music_playing());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    for (int tune : {TUNE_WALK, TUNE_BUMP, TUNE_CHEST, TUNE_DEFEAT, TUNE_VICTORY})
+        EXPECT_TRUE(audio_tune_loaded(tune)) << tune;
+    audio_prepare(res_.get());  // opened already: nothing to do
+    audio_play_tune(TUNE_DEFEAT);
+    EXPECT_TRUE(audio_tune_playing(TUNE_DEFEAT));
 }
 
 TEST_F(AudioTest, DamagedFilesAreRefusedCleanly) {

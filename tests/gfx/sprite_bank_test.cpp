@@ -199,6 +199,67 @@ TEST_F(SpriteBankTest, FallbacksOfASmallPack) {
         EXPECT_EQ(bank_.combat[i].id != 0, i < 5 || i > 10) << i;
 }
 
+// Fields naming one picture share its texture, which unload frees once; a
+// second load after it makes fresh textures shared the same way. A picture
+// that fails is tried, and reported, for each field naming it.
+TEST_F(SpriteBankTest, FieldsNamingOnePictureShareOneTexture) {
+    TempDir dir;
+    dir.write("game.json", "{}");
+    dir.write("art/troops/elf.png", png(3, 2));
+    dir.write("art/troops/elf_1.png", png(4, 2));
+    dir.write("art/troops/elf_face.png", png(5, 5));
+    push(dir);
+    auto res = std::make_unique<Resources>();
+    TroopDef troops[2] = {};
+    ResPath anim[2] = {"art/troops/elf.png", "art/troops/elf_1.png"};
+    for (TroopDef &t : troops) {
+        set_path(t.sprite, "art/troops/elf.png");
+        set_path(t.portrait, "art/troops/elf_face.png");
+        t.anim = anim;
+        t.anim_count = 2;
+    }
+    res->troops = troops;
+    res->troop_count = 2;
+    set_path(res->sprites.town_backdrop, "art/gone.png");
+    set_path(res->sprites.castle_backdrop, "art/gone.png");
+
+    Image bystander_pixels = platform_image_alloc(1, 1);
+    Texture bystander = platform_texture_create(1, 1, bystander_pixels.data);
+    platform_image_free(&bystander_pixels);
+    int before = platform_texture_count();
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        testing::internal::CaptureStdout();
+        sprites_load(&bank_, res.get());
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(platform_texture_count() - before, 3) << "one texture a picture";
+        ASSERT_EQ(bank_.troop_count, 2);
+        Texture elf = bank_.troop_sprite[0];
+        EXPECT_EQ(elf.width, 3);
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(bank_.troop_sprite[i].id, elf.id);
+            EXPECT_EQ(bank_.troop_frames[i][0].id, elf.id);
+            EXPECT_EQ(bank_.troop_frames[i][1].width, 4);
+            EXPECT_EQ(bank_.troop_portrait[i].width, 5);
+        }
+        EXPECT_NE(bank_.troop_frames[0][1].id, elf.id);
+        EXPECT_EQ(bank_.town_backdrop.id, 0u);
+        EXPECT_EQ(bank_.castle_backdrop.id, 0u);
+        const std::string missing = "LoadAssetTexture: not in pack: art/gone.png\n";
+        EXPECT_EQ(out, missing + missing);
+
+        Texture portrait = bank_.troop_portrait[1];
+        sprites_unload(&bank_);
+        EXPECT_EQ(platform_texture_count(), before);
+        EXPECT_FALSE(platform_texture_valid(elf));
+        EXPECT_FALSE(platform_texture_valid(portrait));
+        EXPECT_TRUE(platform_texture_valid(bystander)) << "only the bank's own textures are freed";
+        EXPECT_EQ(bank_.textures, nullptr);
+        EXPECT_EQ(bank_.texture_count, 0);
+    }
+    platform_texture_free(bystander);
+}
+
 TEST_F(SpriteBankTest, MissingSiegePieceAndTerrainGround) {
     TempDir dir;
     dir.write("game.json", "{}");

@@ -1,8 +1,9 @@
 // Opening packs from folders, zip files and zip images.
 #include "pack/pack_fs.h"
 
-#include <gtest/gtest.h>
+#include <cjson/cJSON.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,44 @@ TEST(PackIdentity, FallbacksAndGameJson) {
         } else {
             EXPECT_STREQ(pack_hash(p.pack), "");
         }
+    }
+}
+
+// The parse that gave the identity is handed to one taker of the very bytes
+// it came from; a file with a zero byte keeps none, since a text parse would
+// stop at that byte where this one read on.
+TEST(PackIdentity, OpeningParseIsHandedOverOnceForItsOwnBytes) {
+    struct Case {
+        const char *name;
+        std::string json;
+        const char *id;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"plain", R"({"pack_id":"k","title":"T"})", "k", true},
+        {"broken", "{not json", "p", false},
+        {"zero byte", std::string(R"({"pack_id":"z","title":"T)") + '\0' + R"("})", "z", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        tmp.write("p/game.json", c.json);
+        tmp.write("p/copy.json", c.json);
+        OpenedPack p;
+        open_capturing(p, tmp / "p");
+        ASSERT_NE(p.pack, nullptr) << p.out;
+        EXPECT_STREQ(pack_id(p.pack), c.id);
+        EXPECT_EQ(pack_take_game_json(p.pack, pack_read(p.pack, "copy.json", nullptr)), nullptr)
+            << "equal bytes of another file";
+        EXPECT_EQ(pack_take_game_json(p.pack, nullptr), nullptr);
+        const unsigned char *bytes = pack_read(p.pack, "game.json", nullptr);
+        cJSON *root = pack_take_game_json(p.pack, bytes);
+        EXPECT_EQ(root != nullptr, c.kept);
+        if (root) {
+            EXPECT_STREQ(cJSON_GetStringValue(cJSON_GetObjectItemCaseSensitive(root, "title")), "T");
+        }
+        cJSON_Delete(root);
+        EXPECT_EQ(pack_take_game_json(p.pack, bytes), nullptr) << "handed over once";
     }
 }
 

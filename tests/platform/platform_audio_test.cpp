@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "support/sound_files.h"
@@ -80,6 +81,123 @@ TEST(PlatformAudio, SoundsAreConvertedToTheMixRate) {
     int frames = frames_until_stopped(platform_sound_playing, s, AUDIO_RATE);
     EXPECT_NEAR(frames, AUDIO_RATE / 10, 128);
     platform_sound_free(s);
+}
+
+// What SDL's own conversion in one step makes of a WAV file: floats, stereo,
+// at the mix rate.
+std::vector<float> sdl_stereo(const std::vector<unsigned char> &wav) {
+    SDL_AudioSpec spec;
+    Uint8 *data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &data,
+                        &length))
+        return {};
+    SDL_AudioCVT cvt;
+    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AUDIO_CHANNELS,
+                                   AUDIO_RATE);
+    std::vector<Uint8> buffer(size_t(length) * size_t(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::copy(data, data + length, buffer.begin());
+    SDL_FreeWAV(data);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(length);
+    int bytes = static_cast<int>(length);
+    if (needed > 0) {
+        if (SDL_ConvertAudio(&cvt) != 0) return {};
+        bytes = cvt.len_cvt;
+    }
+    const float *samples = reinterpret_cast<const float *>(buffer.data());
+    return std::vector<float>(samples, samples + size_t(bytes) / sizeof(float));
+}
+
+// However a sound is converted on loading, alone or with others side by side,
+// it holds exactly the samples of SDL's plain conversion of the whole file,
+// also when it is mixed in blocks that do not divide it.
+TEST(PlatformAudio, SoundsHoldTheSamplesOfOnePlainConversion) {
+    struct Case {
+        const char *name;
+        int rate, channels, frames, period;
+    };
+    const Case cases[] = {
+        {"mono resampled", 22050, 1, 2205, 50},
+        {"mono at 11025", 11025, 1, 1103, 30},
+        {"mono at the mix rate", AUDIO_RATE, 1, 480, 48},
+        {"stereo resampled", 22050, 2, 2205, 50},
+    };
+    constexpr int kCases = sizeof cases / sizeof cases[0];
+    std::vector<std::vector<unsigned char>> wavs;
+    for (const Case &c : cases)
+        wavs.push_back(wav_square(c.rate, c.channels, c.frames, c.period, 8000));
+    const char *types[kCases];
+    const unsigned char *bytes[kCases];
+    size_t sizes[kCases];
+    for (int i = 0; i < kCases; ++i) {
+        types[i] = ".wav";
+        bytes[i] = wavs[size_t(i)].data();
+        sizes[i] = wavs[size_t(i)].size();
+    }
+    for (bool together : {false, true}) {
+        int handles[kCases];
+        if (together) {
+            platform_sounds_begin(kCases, types, bytes, sizes);
+            ASSERT_EQ(platform_sounds_finish(handles), kCases);
+        } else {
+            for (int i = 0; i < kCases; ++i)
+                handles[i] = load_wav(wavs[size_t(i)]);
+        }
+        for (int i = 0; i < kCases; ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + (together ? ", loaded together" : ", loaded alone"));
+            std::vector<float> want = sdl_stereo(wavs[size_t(i)]);
+            ASSERT_FALSE(want.empty());
+            int s = handles[i];
+            ASSERT_GE(s, 0);
+            platform_sound_play(s);
+            std::vector<float> got;
+            const int frames = static_cast<int>(want.size() / AUDIO_CHANNELS);
+            for (int done = 0; done < frames; done += 333) {
+                std::vector<float> block;
+                mix_peak(std::min(333, frames - done), &block);
+                got.insert(got.end(), block.begin(), block.end());
+            }
+            EXPECT_FALSE(platform_sound_playing(s)) << "the sound is as long as the conversion";
+            ASSERT_EQ(got.size(), want.size());
+            size_t first_off = 0;
+            while (first_off < got.size() && got[first_off] == want[first_off])
+                ++first_off;
+            EXPECT_EQ(first_off, got.size()) << "first sample that differs";
+        }
+        for (int s : handles)
+            platform_sound_free(s);
+    }
+}
+
+// Sounds loaded together answer each for itself: one that does not decode
+// leaves -1 in its place and the others load.
+TEST(PlatformAudio, SoundsLoadedTogetherAnswerEachForItself) {
+    std::vector<unsigned char> mono = wav_square(22050, 1, 2205, 50, 8000);
+    std::vector<unsigned char> stereo = wav_square(22050, 2, 2205, 50, 8000);
+    std::vector<unsigned char> cut(mono.begin(), mono.begin() + 20);
+    const char *types[] = {".wav", ".wav", ".ogg", ".WAV"};
+    const unsigned char *bytes[] = {mono.data(), cut.data(), mono.data(), stereo.data()};
+    const size_t sizes[] = {mono.size(), cut.size(), mono.size(), stereo.size()};
+    EXPECT_EQ(platform_sounds_finish(nullptr), 0) << "nothing begun";
+    const int lowest_free = load_wav(mono);
+    platform_sound_free(lowest_free);
+    // A batch begun again drops the one before: its sounds are freed, not kept.
+    platform_sounds_begin(2, types, bytes, sizes);
+    int handles[4] = {7, 7, 7, 7};
+    platform_sounds_begin(4, types, bytes, sizes);
+    ASSERT_EQ(platform_sounds_finish(handles), 4);
+    EXPECT_EQ(platform_sounds_finish(handles), 0) << "finished already";
+    EXPECT_EQ(handles[0], lowest_free) << "the dropped batch's sound was freed";
+    EXPECT_EQ(handles[1], -1) << "a cut file";
+    EXPECT_EQ(handles[2], -1) << "not a WAV type";
+    EXPECT_GE(handles[3], 0);
+    EXPECT_NE(handles[0], handles[3]);
+    for (int s : {handles[0], handles[3]}) {
+        platform_sound_play(s);
+        EXPECT_NEAR(frames_until_stopped(platform_sound_playing, s, AUDIO_RATE), AUDIO_RATE / 10, 128);
+        platform_sound_free(s);
+    }
 }
 
 TEST(PlatformAudio, TheMixIsClampedToFullScale) {

@@ -185,6 +185,56 @@ TEST_F(RenderTest, TintMultipliesAndTranslucencyBlends) {
     EXPECT_TRUE(near(read.at(3, 0), 0, 128, 127)) << std::hex << read.at(3, 0);
 }
 
+// Every pixel keeps its four bytes through the upload, whatever the size,
+// and a texture counts as opaque only when all of its pixels are: one pixel
+// short of full alpha, in any row, makes drawing blend (which only that
+// pixel shows).
+TEST_F(RenderTest, TexturesKeepTheirPixelsAndBlendUnlessWhollyOpaque) {
+    ASSERT_TRUE(surface.ok());
+    struct Case {
+        int w, h;
+        int soft_x, soft_y;  // the one pixel of alpha 254, or -1
+    };
+    const Case cases[] = {{1, 1, -1, -1}, {7, 3, -1, -1}, {7, 3, 6, 2}, {5, 4, 0, 0}, {9, 5, 4, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " soft at " << c.soft_x << "," << c.soft_y);
+        std::vector<unsigned char> px(static_cast<size_t>(c.w) * c.h * 4);
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                unsigned char *p = &px[(static_cast<size_t>(y) * c.w + x) * 4];
+                p[0] = static_cast<unsigned char>(10 + x);
+                p[1] = static_cast<unsigned char>(100 + y);
+                p[2] = static_cast<unsigned char>(200 + x + y);
+                p[3] = x == c.soft_x && y == c.soft_y ? 254 : 255;
+            }
+        }
+        Texture texture = platform_texture_create(c.w, c.h, px.data());
+        ASSERT_NE(texture.id, 0u);
+        RenderTarget target = platform_target_create(c.w, c.h);
+        platform_target_begin(target);
+        platform_clear(0x00000000u);
+        const RectF all = {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)};
+        platform_draw_texture(texture, all, all, WHITE);
+        platform_target_end();
+        Pixels read(target);
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                const unsigned char *p = &px[(static_cast<size_t>(y) * c.w + x) * 4];
+                uint32_t want = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+                // An opaque pixel comes out the same blended or copied; the
+                // soft one keeps its bytes only when copied.
+                if (x != c.soft_x || y != c.soft_y) {
+                    EXPECT_EQ(read.at(x, y), want) << x << "," << y;
+                } else {
+                    EXPECT_NE(read.at(x, y), want) << x << "," << y << " was copied, not blended";
+                }
+            }
+        }
+        platform_target_free(target);
+        platform_texture_free(texture);
+    }
+}
+
 TEST_F(RenderTest, ClipIsInSurfacePixelsWhileTheViewScaleMultipliesDrawing) {
     ASSERT_TRUE(surface.ok());
     RenderTarget target = platform_target_create(16, 16);

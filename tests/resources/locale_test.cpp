@@ -333,6 +333,7 @@ TEST(LocaleParse, ValuesAreTakenOnlyFromStrings) {
         const char *group;
         const char *key;
         const char *json;  // the value, as JSON text
+        const char *then;  // a second value under the same key after it, or none
         bool missing;
         const char *stored;
     };
@@ -343,25 +344,32 @@ TEST(LocaleParse, ValuesAreTakenOnlyFromStrings) {
     const std::string cut63(63, 'a');
     const std::string json40 = "\"" + std::string(40, 'a') + "\"";
     const Case cases[] = {
-        {"banners", "chest_gold", "\"\"", false, ""},
-        {"banners", "chest_gold", "12", true, ""},
-        {"banners", "chest_gold", "null", true, ""},
-        {"banners", "chest_gold", json400.c_str(), false, cut319.c_str()},
-        {"banners", "goto_title", "12", false, ""},
-        {"combat_log", "melee_hit", "\"\"", false, ""},
-        {"combat_log", "melee_hit", "7", true, ""},
-        {"combat_log", "fly", json400.c_str(), false, cut319.c_str()},
-        {"ui", "gate_footer_hint", json400.c_str(), false, cut319.c_str()},
-        {"ui", "cv_army", json40.c_str(), false, cut31.c_str()},
-        {"ui", "title_intro", "false", false, ""},
-        {"menu.items", "gm_save", "[]", true, ""},
-        {"startup", "controls_hint", json400.c_str(), false, cut63.c_str()},
+        {"banners", "chest_gold", "\"\"", nullptr, false, ""},
+        {"banners", "chest_gold", "12", nullptr, true, ""},
+        {"banners", "chest_gold", "null", nullptr, true, ""},
+        {"banners", "chest_gold", json400.c_str(), nullptr, false, cut319.c_str()},
+        {"banners", "goto_title", "12", nullptr, false, ""},
+        {"combat_log", "melee_hit", "\"\"", nullptr, false, ""},
+        {"combat_log", "melee_hit", "7", nullptr, true, ""},
+        {"combat_log", "fly", json400.c_str(), nullptr, false, cut319.c_str()},
+        {"ui", "gate_footer_hint", json400.c_str(), nullptr, false, cut319.c_str()},
+        {"ui", "cv_army", json40.c_str(), nullptr, false, cut31.c_str()},
+        {"ui", "title_intro", "false", nullptr, false, ""},
+        {"menu.items", "gm_save", "[]", nullptr, true, ""},
+        {"startup", "controls_hint", json400.c_str(), nullptr, false, cut63.c_str()},
+        // A key written twice is read where it first stands.
+        {"banners", "chest_gold", "\"one\"", "\"two\"", false, "one"},
+        {"banners", "chest_gold", "12", "\"two\"", true, ""},
+        {"banners", "chest_gold", "\"one\"", "12", false, "one"},
+        {"combat_log", "melee_hit", "\"one\"", "\"two\"", false, "one"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.group) + "." + c.key + " = " + c.json);
+        SCOPED_TRACE(std::string(c.group) + "." + c.key + " = " + c.json +
+                     (c.then ? std::string(", then ") + c.then : ""));
         JsonDoc locale(complete_pack_locale_json());
         cJSON *group = complete_pack_group(locale.doc, c.group);
         cJSON_ReplaceItemInObjectCaseSensitive(group, c.key, cJSON_Parse(c.json));
+        if (c.then) cJSON_AddItemToObject(group, c.key, cJSON_Parse(c.then));
         ScopedResources res;
         std::string out = parse_into(res.get(), locale.doc);
         EXPECT_EQ(out, c.missing ? key_line(c.key) : "");

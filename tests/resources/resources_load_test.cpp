@@ -179,6 +179,35 @@ TEST_F(ResLoadTest, MissingFileAndMissingFolder) {
     EXPECT_EQ(pack_stack_count(), 0);
 }
 
+// The first load takes the parse the pack made for its identity; a later one
+// parses the text and reads the same record with the same lines.
+TEST_F(ResLoadTest, ALoadAfterTheFirstParsesAgainAndAgrees) {
+    ResPtr first = new_resources();
+    load_whole(first.get(), game_json(R"("title":"Kept","pack_id":"kp","troops":[{"index":0,"id":"elf"}])"));
+    const std::string first_out = out_;
+    EXPECT_EQ(pack_stack_take_game_json(pack_stack_read("game.json", nullptr)), nullptr)
+        << "taken by the load";
+    ResPtr again = new_resources();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(resources_load(again.get(), "game.json"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), first_out);
+    EXPECT_STREQ(again->title, "Kept");
+    EXPECT_STREQ(again->pack_id, "kp");
+    EXPECT_EQ(again->troop_count, first->troop_count);
+    EXPECT_STREQ(again->default_name, first->default_name);
+}
+
+// The pack reads its identity past a zero byte, but the resources' parse of
+// the text ends there, so such a file is refused as before.
+TEST_F(ResLoadTest, AZeroByteEndsTheTextOfGameJson) {
+    std::string json = game_json(R"("pack_id":"zp","title":"a)");
+    json.insert(json.size() - 1, std::string(1, '\0') + "b\"");
+    ResPtr res = new_resources();
+    EXPECT_FALSE(load(res.get(), json));
+    EXPECT_EQ(out_, "resources: failed to parse game.json\n");
+    EXPECT_STREQ(pack_id(pack_stack_top()), "zp");
+}
+
 TEST_F(ResLoadTest, FolderPartOpensThePackWhenTheStackIsEmpty) {
     tmp_.write("packs/p/game.json", game_json(R"("title":"From folder")"));
     ResPtr res = new_resources();

@@ -94,22 +94,22 @@ ModernPackOptions IntroPackOptions::intro_pack_layout() {
     return o;
 }
 
-std::string intro_pack_write(const TempDir &dir, const IntroPackOptions &options) {
-    ModernPackOptions pack = options.pack;
-    auto edit = pack.edit;
-    pack.edit = [edit](cJSON *game, cJSON *locale) {
-        cJSON_AddStringToObject(game, "intro", "intro/script.json");
-        cJSON_AddItemToObject(game, "portraits", cJSON_Parse(R"([
-            {"id": "sage", "anim": ["intro/face_0.png", "intro/face_1.png"]}
-        ])"));
-        cJSON *captions = complete_pack_group(locale, "intro");
-        cJSON_AddStringToObject(captions, "river", "The river woke before the king did.");
-        cJSON_AddStringToObject(captions, "title", "The Old Realm\nAwakens");
-        cJSON_AddStringToObject(captions, "night", "Night fell.");
-        if (edit) edit(game, locale);
-    };
-    std::string path = modern_pack_write(dir, pack);
-    dir.write("intro/script.json", options.script);
+void intro_pack_add_json(cJSON *game, cJSON *locale) {
+    cJSON_AddStringToObject(game, "intro", "intro/script.json");
+    cJSON *portraits = cJSON_GetObjectItemCaseSensitive(game, "portraits");
+    if (!cJSON_IsArray(portraits)) {
+        cJSON_DeleteItemFromObjectCaseSensitive(game, "portraits");
+        portraits = cJSON_AddArrayToObject(game, "portraits");
+    }
+    cJSON_AddItemToArray(portraits, cJSON_Parse(R"({"id": "sage", "anim": ["intro/face_0.png", "intro/face_1.png"]})"));
+    cJSON *captions = complete_pack_group(locale, "intro");
+    cJSON_AddStringToObject(captions, "river", "The river woke before the king did.");
+    cJSON_AddStringToObject(captions, "title", "The Old Realm\nAwakens");
+    cJSON_AddStringToObject(captions, "night", "Night fell.");
+}
+
+void intro_pack_add_files(const TempDir &dir, const std::string &script) {
+    dir.write("intro/script.json", script);
     write_picture(dir, "intro/sky.png", 320, 102, intro_sky);
     write_picture(dir, "intro/hall.png", 160, 90, intro_hall);
     write_picture(dir, "intro/small.png", 120, 60, [](int, int) { return INTRO_SMALL; });
@@ -122,5 +122,16 @@ std::string intro_pack_write(const TempDir &dir, const IntroPackOptions &options
                       [f](int, int) { return intro_face(f); });
     dir.write("intro/cue_a.wav", "not a sound");
     dir.write("intro/cue_b.wav", "not a sound either");
+}
+
+std::string intro_pack_write(const TempDir &dir, const IntroPackOptions &options) {
+    ModernPackOptions pack = options.pack;
+    auto edit = pack.edit;
+    pack.edit = [edit](cJSON *game, cJSON *locale) {
+        intro_pack_add_json(game, locale);
+        if (edit) edit(game, locale);
+    };
+    std::string path = modern_pack_write(dir, pack);
+    intro_pack_add_files(dir, options.script);
     return path;
 }

@@ -8,6 +8,7 @@
 #include "support/modern_pack.h"
 
 class TempDir;
+struct cJSON;
 
 // The pictures' colours, so that probes know what each pixel should be.
 // The panned backdrop "intro/sky.png" (320 x 102): a ramp in both directions.
@@ -48,6 +49,12 @@ struct IntroPackOptions {
     // A native 960 x 540 modern layout of 48-pixel cells with Liberation Sans.
     static ModernPackOptions intro_pack_layout();
 };
+
+// The introduction added to a pack being written: the intro member and the
+// portrait in game.json, the captions in the locale; then the script and
+// every file it names written into the folder.
+void intro_pack_add_json(cJSON *game, cJSON *locale);
+void intro_pack_add_files(const TempDir &dir, const std::string &script = kIntroScript);
 
 // Writes the pack with the script, its captions, the portrait and every file
 // it names; returns the folder.

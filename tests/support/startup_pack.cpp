@@ -85,8 +85,43 @@ cJSON *object_of(cJSON *parent, const char *key) {
     return node;
 }
 
+// A member set anew, replacing one of that name.
+void put_item(cJSON *parent, const char *key, cJSON *item) {
+    cJSON_DeleteItemFromObjectCaseSensitive(parent, key);
+    cJSON_AddItemToObject(parent, key, item);
+}
+
+void put(cJSON *parent, const char *key, const char *text) {
+    put_item(parent, key, cJSON_CreateString(text));
+}
+
+void add_start_pictures(cJSON *game, bool title_layers) {
+    cJSON *ui = object_of(object_of(game, "sprites"), "ui");
+    put(ui, "splash_logo", "art/start/logo.png");
+    put(ui, "splash_title", "art/start/title.png");
+    if (title_layers) {
+        put(ui, "title_battle", "art/start/battle.png");
+        put(ui, "title_eagle", "art/start/eagle.png");
+        put(ui, "title_words", "art/start/words.png");
+    }
+    put(ui, "class_picker", "art/start/classes.png");
+    put_item(ui, "class_picker_selected",
+             cJSON_Parse(R"(["art/start/class0.png", "art/start/class1.png"])"));
+    put(ui, "class_highlight", "art/start/highlight.png");
+    put_item(game, "credits", cJSON_Parse(R"({
+        "image": "credits",
+        "groups": [
+            {"label": "Made by", "names": ["The Lantern Guild", "Friends of the Guild"]},
+            {"label": "Thanks", "names": ["Everyone who played"]}
+        ],
+        "copyright": ["Version %VERSION% of the test pack",
+                      "%VERSION% %VERSION% a closing line that runs on far past its width"]
+    })"));
+}
+
 void edit_pack(cJSON *game, cJSON *locale, bool title_layers) {
     cJSON_AddNumberToObject(game, "version", 7);
+    add_start_pictures(game, title_layers);
     cJSON *classes = cJSON_AddArrayToObject(game, "classes");
     for (int i = 0; i < SP_CLASSES; ++i) {
         cJSON *c = cJSON_CreateObject();
@@ -103,28 +138,6 @@ void edit_pack(cJSON *game, cJSON *locale, bool title_layers) {
                                 (std::string("art/start/hero_") + SP_CLASS_IDS[i] + ".png").c_str());
         cJSON_AddItemToArray(classes, c);
     }
-    cJSON *ui = object_of(object_of(game, "sprites"), "ui");
-    cJSON_AddStringToObject(ui, "splash_logo", "art/start/logo.png");
-    cJSON_AddStringToObject(ui, "splash_title", "art/start/title.png");
-    if (title_layers) {
-        cJSON_AddStringToObject(ui, "title_battle", "art/start/battle.png");
-        cJSON_AddStringToObject(ui, "title_eagle", "art/start/eagle.png");
-        cJSON_AddStringToObject(ui, "title_words", "art/start/words.png");
-    }
-    cJSON_AddStringToObject(ui, "class_picker", "art/start/classes.png");
-    cJSON_AddItemToObject(ui, "class_picker_selected",
-                          cJSON_Parse(R"(["art/start/class0.png", "art/start/class1.png"])"));
-    cJSON_AddStringToObject(ui, "class_highlight", "art/start/highlight.png");
-    cJSON_AddItemToObject(game, "credits", cJSON_Parse(R"({
-        "image": "credits",
-        "groups": [
-            {"label": "Made by", "names": ["The Lantern Guild", "Friends of the Guild"]},
-            {"label": "Thanks", "names": ["Everyone who played"]}
-        ],
-        "copyright": ["Version %VERSION% of the test pack",
-                      "%VERSION% %VERSION% a closing line that runs on far past its width"]
-    })"));
-
     // The default pack's real texts read better in the pictures than the
     // complete pack's key names; groups it lacks (the intro's) stay.
     cJSON *texts = cJSON_Parse(read_file_text(default_pack_dir() + "/strings/en.json").c_str());
@@ -163,6 +176,11 @@ std::string write_modern_pack(const TempDir &dir, const StartupPackOptions &o) {
 }
 
 }  // namespace
+
+void startup_pack_add_pictures(const TempDir &dir, cJSON *game) {
+    add_start_pictures(game, true);
+    write_pictures(dir);
+}
 
 PackedRgba sp_column(int i) {
     static const PackedRgba colours[SP_CLASSES] = {0xff3050d0u, 0xff30c050u, 0xffd04040u, 0xff40d0d0u,

@@ -46,6 +46,12 @@ struct StartupPackOptions {
     bool truetype = true;      // modern: Liberation Sans, else the strip
 };
 
+// The start-up pictures (splashes, the title layers, the class pictures) and
+// the credits block added to a pack being written: named in its game.json
+// and written into the folder.
+struct cJSON;
+void startup_pack_add_pictures(const TempDir &dir, cJSON *game);
+
 // A save of a new game of the default pack in world `world` for the hero.
 struct SlotSave {
     int slot;
