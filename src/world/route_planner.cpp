@@ -39,11 +39,13 @@ int day_steps_of(const Resources *res) {
     return res ? std::max(res->day_steps, 1) : 1;
 }
 
-// The layer a move onto a cell of these bits leads to from each layer (-1:
-// the move is refused), and what it costs.
+// What a move onto a cell of these bits does from each layer, in one word:
+// the layer it leads to, MOVE_ALLOWED unless it is refused, and its cost
+// from MOVE_COST_SHIFT up.
+constexpr unsigned MOVE_ALLOWED = 4;
+constexpr unsigned MOVE_COST_SHIFT = 3;
 struct Moves {
-    int8_t layer[LAYERS][CELL_KINDS];
-    int cost[LAYERS][CELL_KINDS];
+    uint64_t code[LAYERS][CELL_KINDS];
 };
 
 int next_layer(int layer, int f) {
@@ -65,8 +67,9 @@ int next_layer(int layer, int f) {
 void fill_moves(Moves &m, int slow) {
     for (int layer = 0; layer < LAYERS; ++layer)
         for (int f = 0; f < CELL_KINDS; ++f) {
-            m.layer[layer][f] = static_cast<int8_t>(next_layer(layer, f));
-            m.cost[layer][f] = layer != LAYER_FLY && (f & CELL_SLOW) ? slow : 1;
+            const int to = next_layer(layer, f);
+            const uint64_t cost = layer != LAYER_FLY && (f & CELL_SLOW) ? static_cast<uint64_t>(slow) : 1;
+            m.code[layer][f] = cost << MOVE_COST_SHIFT | (to < 0 ? 0 : MOVE_ALLOWED | static_cast<unsigned>(to));
         }
 }
 
@@ -74,7 +77,7 @@ void fill_moves(Moves &m, int slow) {
 template <typename Cost>
 struct HeapEntry {
     Cost cost;
-    int state;
+    uint32_t state;
 };
 
 // Keyed on the cost alone; the strict comparisons below fix which of several
@@ -85,26 +88,26 @@ class MinHeap {
     ~MinHeap() { std::free(items_); }
 
     bool push(HeapEntry<Cost> e) {
-        // One place more than the entries for a sentinel of the largest cost
-        // just past the last one, which is never chosen as a smaller child.
-        if (count_ + 1 >= capacity_) {
-            int cap = capacity_ > 0 ? capacity_ * 2 : 256;
-            if (cap <= capacity_) return false;
-            auto *grown =
-                static_cast<HeapEntry<Cost> *>(std::realloc(items_, static_cast<size_t>(cap) * sizeof e));
+        // Every place past the last entry holds the largest cost, never
+        // chosen as a smaller child, and at least four of them stand after
+        // it, so that a row of grandchildren is read whole.
+        if (count_ + PAD >= capacity_) {
+            size_t cap = capacity_ > 0 ? capacity_ * 2 : 256;
+            if (cap > INT32_MAX) return false;
+            auto *grown = static_cast<HeapEntry<Cost> *>(std::realloc(items_, cap * sizeof e));
             if (!grown) return false;
+            std::fill(grown + capacity_, grown + cap, HeapEntry<Cost>{LARGEST, 0});
             items_ = grown;
             capacity_ = cap;
         }
-        int i = count_++;
+        size_t i = count_++;
         while (i > 0) {
-            int parent = (i - 1) / 2;
+            size_t parent = (i - 1) / 2;
             if (!(e.cost < items_[parent].cost)) break;
             items_[i] = items_[parent];
             i = parent;
         }
         items_[i] = e;
-        items_[count_] = {static_cast<Cost>(~Cost{0}), -1};
         return true;
     }
 
@@ -117,18 +120,33 @@ class MinHeap {
     HeapEntry<Cost> pop() {
         HeapEntry<Cost> top = items_[0];
         HeapEntry<Cost> moved = items_[--count_];
-        items_[count_] = {static_cast<Cost>(~Cost{0}), -1};
+        items_[count_] = {LARGEST, 0};
         if (count_ == 0) return top;
-        int i = 0;
-        for (int child = 1; child < count_; child = 2 * i + 1) {
-            // The right child only when strictly cheaper; past the end stands
-            // the sentinel.
+        size_t i = 0;
+        // Two levels a turn: the children and all four grandchildren are read
+        // at once, so the second choice waits on no further read. The right
+        // one of a pair only when strictly cheaper.
+        for (size_t g = 3; g < count_; g = 4 * i + 3) {
+            const HeapEntry<Cost> *row = items_ + g;
+            const Cost c0 = items_[2 * i + 1].cost, c1 = items_[2 * i + 2].cost;
+            const Cost g0 = row[0].cost, g1 = row[1].cost, g2 = row[2].cost, g3 = row[3].cost;
+            const size_t right = c1 < c0 ? 1 : 0;
+            const size_t child = 2 * i + 1 + right;
+            const Cost left_g = right ? g2 : g0, right_g = right ? g3 : g1;
+            items_[i] = items_[child];
+            i = child;
+            const size_t grandchild = g + 2 * right;
+            if (grandchild >= count_) break;
+            i = grandchild + (right_g < left_g ? 1 : 0);
+            items_[child] = items_[i];
+        }
+        for (size_t child = 2 * i + 1; child < count_; child = 2 * i + 1) {
             child += items_[child + 1].cost < items_[child].cost ? 1 : 0;
             items_[i] = items_[child];
             i = child;
         }
         while (i > 0) {
-            int parent = (i - 1) / 2;
+            size_t parent = (i - 1) / 2;
             if (items_[parent].cost < moved.cost) break;
             items_[i] = items_[parent];
             i = parent;
@@ -138,9 +156,11 @@ class MinHeap {
     }
 
    private:
+    static constexpr Cost LARGEST = static_cast<Cost>(~Cost{0});
+    static constexpr size_t PAD = 4;
     HeapEntry<Cost> *items_ = nullptr;
-    int count_ = 0;
-    int capacity_ = 0;
+    size_t count_ = 0;
+    size_t capacity_ = 0;
 };
 
 template <typename T>
@@ -163,43 +183,69 @@ uint8_t cell_bits(const MapTile &t, bool seen, const uint8_t slow[256]) {
     return bits;
 }
 
+// The predecessor of a state, kept in a byte: the direction of the move that
+// reached it and the layer it came from.
+constexpr uint8_t encode_prev(int d, int layer) {
+    return static_cast<uint8_t>(d * LAYERS + layer);
+}
+
+constexpr int SEARCH_NO_ROUTE = -1, SEARCH_NO_MEMORY = -2, SEARCH_COST_TOO_WIDE = -3;
+
 // The search proper over the bordered grid of `stride` columns; the found
-// state of the target, -1 when there is none, -2 when memory ran out.
+// state of the target, or one of the SEARCH_ codes: too wide when a cost
+// could pass what Cost holds, so that a wider one must be tried.
 template <typename Cost>
-int search(const uint8_t *bits, size_t states, int stride, const Moves &moves, int start, int *prev) {
+int search(const uint8_t *bits, size_t states, int stride, const Moves &moves, int slow, uint32_t start,
+           uint8_t *prev) {
     Owned<Cost> best;
-    if (!best.alloc(states)) return -2;
     constexpr Cost UNKNOWN = static_cast<Cost>(~Cost{0});
+    if (static_cast<uint64_t>(slow) >= UNKNOWN / 2) return SEARCH_COST_TOO_WIDE;
+    if (!best.alloc(states)) return SEARCH_NO_MEMORY;
+    // Costs popped never fall, and no move adds more than `slow`.
+    const Cost last_safe = static_cast<Cost>(UNKNOWN - 1 - static_cast<Cost>(slow));
     std::fill(best.p, best.p + states, UNKNOWN);
-    int offset[8];
+    ptrdiff_t offset[8];
     for (int d = 0; d < 8; ++d)
         offset[d] = STEP_Y[d] * stride + STEP_X[d];
 
     best.p[start] = 0;
-    prev[start] = -1;
     MinHeap<Cost> heap;
-    if (!heap.push({0, start})) return -2;
+    if (!heap.push({0, start})) return SEARCH_NO_MEMORY;
     while (!heap.empty()) {
         const HeapEntry<Cost> e = heap.pop();
-        if (e.cost != best.p[e.state]) continue;
-        const int cell = e.state / LAYERS, layer = e.state % LAYERS;
-        if (bits[cell] & CELL_TARGET) return e.state;
-        const int8_t *to_layer = moves.layer[layer];
-        const int *to_cost = moves.cost[layer];
+        const bool live = e.cost == best.p[e.state];
+        const size_t cell = e.state / LAYERS;
+        const int layer = static_cast<int>(e.state % LAYERS);
+        if (live && (bits[cell] & CELL_TARGET)) return static_cast<int>(e.state);
+        if (e.cost > last_safe) return SEARCH_COST_TOO_WIDE;
+        const uint64_t *to_code = moves.code[layer];
+        // Neighbours are distinct cells, so none of them changes another's
+        // test: all eight are tested first without a branch (whether a move
+        // is refused or improves follows no pattern a predictor could learn),
+        // and only those that improve are then recorded and pushed, in order.
+        unsigned improves = 0;
         for (int d = 0; d < 8; ++d) {
-            const int next = cell + offset[d];
-            const uint8_t f = bits[next];
-            const int nl = to_layer[f];
-            if (nl < 0) continue;
-            const int ns = next * LAYERS + nl;
-            const Cost cost = e.cost + static_cast<Cost>(to_cost[f]);
-            if (best.p[ns] <= cost) continue;
+            const size_t next = cell + static_cast<size_t>(offset[d]);
+            const uint64_t code = to_code[bits[next]];
+            // A refused move reads a state of the cell that it never writes.
+            const size_t ns = next * LAYERS + (code & (LAYERS - 1));
+            const Cost cost = static_cast<Cost>(e.cost + static_cast<Cost>(code >> MOVE_COST_SHIFT));
+            if ((code & MOVE_ALLOWED) && cost < best.p[ns]) improves |= 1u << d;
+        }
+        if (!live) improves = 0;
+        while (improves) {
+            const int d = __builtin_ctz(improves);
+            improves &= improves - 1;
+            const size_t next = cell + static_cast<size_t>(offset[d]);
+            const uint64_t code = to_code[bits[next]];
+            const auto ns = static_cast<uint32_t>(next * LAYERS + (code & (LAYERS - 1)));
+            const Cost cost = static_cast<Cost>(e.cost + static_cast<Cost>(code >> MOVE_COST_SHIFT));
             best.p[ns] = cost;
-            prev[ns] = e.state;
-            if (!heap.push({cost, ns})) return -2;
+            prev[ns] = encode_prev(d, layer);
+            if (!heap.push({cost, ns})) return SEARCH_NO_MEMORY;
         }
     }
-    return -1;
+    return SEARCH_NO_ROUTE;
 }
 
 }  // namespace
@@ -223,7 +269,7 @@ bool GamePlanGoto(const Game *game, const Map *map, const Fog *fog, const Resour
     auto at = [stride](int x, int y) { return (y + 1) * stride + x + 1; };
 
     Owned<uint8_t> bits;
-    Owned<int> prev;
+    Owned<uint8_t> prev;
     if (!bits.alloc(cells) || !prev.alloc(states)) return false;
     std::memset(bits.p, 0, cells);
     uint8_t slow_terrain[256];
@@ -250,23 +296,29 @@ bool GamePlanGoto(const Game *game, const Map *map, const Fog *fog, const Resour
     const int start_layer =
         game->mount == MOUNT_FLY ? LAYER_FLY : (game->travel_mode == TRAVEL_BOAT ? LAYER_BOAT : LAYER_FOOT);
     const int start = at(game->x, game->y) * LAYERS + start_layer;
+    const auto start32 = static_cast<uint32_t>(start);
 
-    // No cost can pass the state count times the dearest move; 32 bits do
-    // unless a pack's day is very long.
-    const bool narrow = static_cast<double>(states) * slow < 4.0e9;
-    const int found = narrow ? search<uint32_t>(bits.p, states, stride, moves, start, prev.p)
-                             : search<uint64_t>(bits.p, states, stride, moves, start, prev.p);
+    // Narrow costs keep the tables small; a search whose costs outgrow them
+    // is run again wider, with the same result.
+    int found = search<uint16_t>(bits.p, states, stride, moves, slow, start32, prev.p);
+    if (found == SEARCH_COST_TOO_WIDE) found = search<uint32_t>(bits.p, states, stride, moves, slow, start32, prev.p);
+    if (found == SEARCH_COST_TOO_WIDE) found = search<uint64_t>(bits.p, states, stride, moves, slow, start32, prev.p);
     if (found < 0) return false;
 
+    const uint8_t *came = prev.p;
+    auto before = [stride, came](int s) {
+        const int d = came[s] / LAYERS;
+        return (s / LAYERS - (STEP_Y[d] * stride + STEP_X[d])) * LAYERS + came[s] % LAYERS;
+    };
     int count = 0;
-    for (int s = found; s != start; s = prev.p[s])
+    for (int s = found; s != start; s = before(s))
         if (++count > ROUTE_MAX_STEPS) return false;
     int i = count;
-    for (int s = found; s != start; s = prev.p[s]) {
-        const int from = prev.p[s] / LAYERS, to = s / LAYERS;
+    for (int s = found; s != start; s = before(s)) {
+        const int d = came[s] / LAYERS;
         --i;
-        plan->dx[i] = static_cast<int8_t>(to % stride - from % stride);
-        plan->dy[i] = static_cast<int8_t>(to / stride - from / stride);
+        plan->dx[i] = static_cast<int8_t>(STEP_X[d]);
+        plan->dy[i] = static_cast<int8_t>(STEP_Y[d]);
     }
     plan->step_count = count;
     plan->days = route_days(game, map, res, plan, game->mount == MOUNT_FLY);

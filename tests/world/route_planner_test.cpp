@@ -436,4 +436,24 @@ TEST(RoutePlanner, MatchesThePlainSearchOnRandomZones) {
     EXPECT_GT(routes, 100);
 }
 
+// Very long days make costs that outgrow narrow counting partway through a
+// search, or from its start; the route must still be the plain search's.
+TEST(RoutePlanner, MatchesThePlainSearchWhenDaysAreVeryLong) {
+    const std::vector<std::vector<std::string>> zones = {
+        {"H.D.D..", ".DD~D.D", "D..D.DX"},
+        {"H.DD~~~", "D.B~~D.", "..D~~.X"},
+        {"HDDDDDDDX", "DDDDDDDDD", "DDDDDDDDD"},
+        {"HD.D.D.D.D", "DDDDDDDDDD", ".D.D.D.D.X"},
+    };
+    for (const int day_steps : {20000, 40000, 1 << 30, 2147483647}) {
+        for (size_t z = 0; z < zones.size(); ++z) {
+            SCOPED_TRACE(testing::Message() << "day steps " << day_steps << ", zone " << z);
+            Drawn d(zones[z], day_steps);
+            RoutePlan plan;
+            ASSERT_TRUE(GamePlanGoto(&d.game, &d.map, &d.fog, d.res.get(), d.tx, d.ty, &plan));
+            EXPECT_EQ(moves_of(plan), plain_route(d, d.tx, d.ty));
+        }
+    }
+}
+
 }  // namespace
