@@ -7,6 +7,7 @@
 #include "adventure/pending_flows.h"
 #include "adventure/player_io.h"
 #include "app/fast_quit.h"
+#include "app/menu_actions.h"
 #include "app/prompt_dispatch.h"
 #include "app/shell_context.h"
 #include "input/polled_input.h"
@@ -179,7 +180,9 @@ void quick_save(ShellContext *ctx, Game *game, Resources *res) {
     const char *pack = res && res->pack_id[0] ? res->pack_id : nullptr;
     bool saved = false;
     if (SavePathGetSlot(pack, kSaveSlotQuick, path, sizeof path)) {
-        saved = SaveGameWrite(path, game, ctx->map, ctx->fog) == SAVE_OK;
+        const int result =
+            ctx->menu ? menu_write_save(ctx->menu, path) : SaveGameWrite(path, game, ctx->map, ctx->fog);
+        saved = result == SAVE_OK;
         SavePathFlush();
     }
     if (!saved) {

@@ -68,9 +68,11 @@ bool slot_path(const MenuContext *context, char *path) {
     return slot >= 0 && SavePathGetSlot(pack_id_or_none(context->resources), slot, path, SAVE_PATH_SIZE);
 }
 
+}  // namespace
+
 // The saved file carries the player's own audio settings, not the mute of a
 // machine without sound.
-int write_save(MenuContext *context, const char *path) {
+int menu_write_save(MenuContext *context, const char *path) {
     Game *game = context->game;
     int live[3];
     for (int i = 0; i < 3; ++i) {
@@ -82,6 +84,8 @@ int write_save(MenuContext *context, const char *path) {
         game->options[AUDIO_OPTIONS[i]] = live[i];
     return result;
 }
+
+namespace {
 
 void post_save_done(const MenuContext *context) {
     const Game *game = context->game;
@@ -149,7 +153,7 @@ bool menu_save(MenuContext *context) {
         toast(res->ui.toasts.save_cancelled, nullptr);
         return true;
     }
-    const int result = write_save(context, path);
+    const int result = menu_write_save(context, path);
     SavePathFlush();
     if (result != 0) {
         char reason[REASON_SIZE];

@@ -17,6 +17,10 @@ constexpr int CHEAT_COUNT = 10;
 // which a toast reports). In the modern mode a successful save is told in a
 // note of its own.
 bool menu_save(MenuContext *context);
+// Writes the context's game to path as every save of a game run does: on a
+// machine without sound, with the settings the player had rather than the
+// muted ones. A save result code.
+int menu_write_save(MenuContext *context, const char *path);
 // Loads the context's slot and its continent; the running game is replaced
 // only when both could be read, so false leaves it as it was.
 bool menu_load(MenuContext *context);

@@ -8,6 +8,7 @@ struct Fog;
 struct Resources;
 struct SpriteBank;
 struct RenderTarget;
+struct MenuContext;
 
 struct ShellContext {
     Game *game;
@@ -17,4 +18,7 @@ struct ShellContext {
     SpriteBank *sprites;
     RenderTarget *target;
     bool *quit;
+    // The game menu's context, for the actions that save as its save does;
+    // none outside the play loop.
+    MenuContext *menu = nullptr;
 };

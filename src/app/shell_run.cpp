@@ -275,7 +275,7 @@ void prepare_loop(ShellProcess *shell) {
     PlayLoop &loop = shell->loop;
     loop = PlayLoop{};
     loop.context = {&shell->game, &shell->map,     &shell->fog, shell->resources,
-                    &shell->sprites, &shell->target, &shell->quit};
+                    &shell->sprites, &shell->target, &shell->quit, &shell->menu_context};
     loop.menu = &shell->menu_context;
     loop.actions = &shell->menu_actions;
     loop.new_game_requested = &shell->new_game_requested;

@@ -10,11 +10,13 @@
 #include "adventure/player_io.h"
 #include "app/action_dispatch.h"
 #include "app/fast_quit.h"
+#include "app/menu_actions.h"
 #include "app/shell_context.h"
 #include "gfx/layout.h"
 #include "input/polled_input.h"
 #include "pack/pack_stack.h"
 #include "resources/resources.h"
+#include "save/save_game.h"
 #include "save/save_paths.h"
 #include "screens/spells_gate_controls.h"
 #include "screens/views.h"
@@ -268,6 +270,32 @@ TEST_F(PackGame, QuickSaveThatFailsSaysSo) {
     shell_dispatch_action(&run.ctx, PolledInput{0, 0, ACTION_QUICK_SAVE});
     EXPECT_EQ(note(&run.game), res_->banners.body_save_confirm);
     EXPECT_TRUE(path_exists(saves_.path() + "/save_0.dat"));
+}
+
+// On a machine without sound the quick save, like the menu's, keeps the
+// player's own audio settings rather than the muted ones.
+TEST_F(PackGame, QuickSaveOfAMutedGameKeepsTheAudioSettings) {
+    Run run;
+    start(&run, false);
+    run.game.options[1] = 1;
+    run.game.options[5] = 1;
+    run.game.options[6] = 6;
+    MenuContext menu{&run.game, &run.map, &run.fog, res_.get(), 0, 0, &run.quit, true, 0};
+    menu_mute_audio_options(&menu);
+    run.ctx.menu = &menu;
+    shell_dispatch_action(&run.ctx, PolledInput{0, 0, ACTION_QUICK_SAVE});
+    EXPECT_EQ(note(&run.game), res_->banners.body_save_confirm);
+    EXPECT_EQ(run.game.options[6], 0) << "the running game stays muted";
+
+    Game read{};
+    read.resources = res_.get();
+    Fog fog{run.fog.width, run.fog.height, nullptr};
+    ASSERT_EQ(SaveGameRead((saves_.path() + "/save_0.dat").c_str(), &read, &run.map, &fog), 0);
+    EXPECT_EQ(read.options[1], 1);
+    EXPECT_EQ(read.options[5], 1);
+    EXPECT_EQ(read.options[6], 6);
+    GameFree(&read);
+    FogFree(&fog);
 }
 
 // At most five continents are offered, in the order the zone lists them.
