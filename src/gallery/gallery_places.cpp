@@ -4,6 +4,7 @@
 // offer and deal and a dwelling's purchase.
 #include "gallery/gallery_places.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "screens/town_view.h"
 #include "screens/views.h"
 #include "uikit/prompt.h"
+#include "world/career.h"
 #include "world/game.h"
 
 namespace {
@@ -145,12 +147,74 @@ void enter_home_castle(GalleryContext *ctx, const CastleDef *castle) {
     pump_views(ctx);
 }
 
+// One page of the castle screen set straight: its cursor and, with a max
+// above 0, the count stepper at value.
+void castle_page(GalleryContext *ctx, int page, int cursor, int value, int max, const char *name) {
+    modern_castle_gallery(page, cursor, value, max);
+    shoot(ctx, name);
+}
+
 void home_castle_shots(GalleryContext *ctx) {
+    Game *g = ctx->game;
     const Resources *res = ctx->resources;
     const CastleDef *castle = home_castle(res);
     if (!castle) return;
     enter_home_castle(ctx, castle);
     shoot(ctx, "40_home_castle");
+    if (g_layout.modern) tap_row("40_home_castle", CASTLE_ROWS_LIST, 2);
+
+    enter_home_castle(ctx, castle);
+    castle_page(ctx, CASTLE_PAGE_RECRUIT, 1, 0, 0, "41_castle_recruit");
+    castle_page(ctx, CASTLE_PAGE_RECRUIT, 4, 0, 0, "42_castle_recruit_row_4");
+    castle_page(ctx, CASTLE_PAGE_RECRUIT, 1, 18, 30, "43_castle_how_many");
+    if (g_layout.modern) tap_stepper("43_castle_how_many");
+
+    enter_home_castle(ctx, castle);
+    castle_page(ctx, CASTLE_PAGE_AUDIENCE, 0, 0, 0, "44_castle_audience");
+
+    // The tribute row asks before it pays, as the play loop asks.
+    enter_home_castle(ctx, castle);
+    modern_castle_gallery(CASTLE_PAGE_AUDIENCE, 2, 0, 0);
+    char gold[16];
+    std::snprintf(gold, sizeof gold, "%d", res->tribute_cost);
+    const TemplatePair pair = {"GOLD", gold};
+    char question[TEXT_SIZE];
+    fill(question, sizeof question, res->banners.castle_tribute_confirm, &pair, 1);
+    prompt_yes_no_open(nullptr, question);
+    prompt_set_req_kind(REQ_IN_PLACE);
+    shoot(ctx, "44a_castle_tribute_question");
+    tap_yes_no("44a_castle_tribute_question", CASTLE_ROWS_LIST);
+
+    // The king's answers are asked of a copy, so that no promotion or
+    // tribute paid here changes the later shots. The tribute is paid in
+    // full: the answer shows what it gives, and a pack without tribute
+    // texts still has lines to show.
+    Game copy{};
+    if (!GameCopy(&copy, g)) return;
+    int needed = 0;
+    const int answer = GameAudienceWithKing(&copy, &needed);
+    copy.gold = std::max(copy.gold, res->tribute_cost);
+    int missing = 0, gains[3] = {0, 0, 0};
+    const int paid = GamePayTribute(&copy, &missing, gains) ? 1 : 2;
+    GameFree(&copy);
+
+    enter_home_castle(ctx, castle);
+    modern_castle_gallery(CASTLE_PAGE_AUDIENCE, 0, 0, 0);
+    modern_castle_gallery_audience(answer + 1, needed, g->rank_index);
+    shoot(ctx, "44b_castle_audience_answer");
+    if (g_layout.modern) tap_continue("44b_castle_audience_answer", CASTLE_ROWS_LIST);
+
+    enter_home_castle(ctx, castle);
+    modern_castle_gallery(CASTLE_PAGE_AUDIENCE, 2, 0, 0);
+    modern_castle_gallery_answer(CASTLE_ANSWER_TRIBUTE, paid, gains[0], gains[1], gains[2]);
+    shoot(ctx, "44c_castle_tribute_answer");
+    if (g_layout.modern) tap_continue("44c_castle_tribute_answer", CASTLE_ROWS_LIST);
+
+    enter_home_castle(ctx, castle);
+    modern_castle_gallery(CASTLE_PAGE_RESULT, 0, 0, 0);
+    modern_castle_gallery_audience(2, 0, 1);
+    shoot(ctx, "45_castle_promotion");
+    if (g_layout.modern) tap_row("45_castle_promotion", CASTLE_OUTCOME_LIST, 0);
 }
 
 Castle *castle_of(Game *g, const char *id) {
@@ -185,6 +249,10 @@ void own_castle_shots(GalleryContext *ctx) {
     screen_own_castle_open(g, def->id);
     pump_views(ctx);
     shoot(ctx, "46_own_castle");
+    castle_page(ctx, CASTLE_PAGE_GARRISON, 0, 0, 0, "47_own_castle_garrison");
+    castle_page(ctx, CASTLE_PAGE_WITHDRAW, 0, 0, 0, "48_own_castle_withdraw");
+    castle_page(ctx, CASTLE_PAGE_WITHDRAW, 0, 30, 30, "49_own_castle_how_many");
+    if (g_layout.modern) tap_stepper("49_own_castle_how_many");
 }
 
 // ---------------------------------------------------------------- foes

@@ -163,7 +163,8 @@ TEST(GalleryRun, ModernKeepsThePageListAndRunsTheTapChecks) {
     for (const std::string &line : out_lines(r.err))
         if (line.rfind("[tapcheck] FAIL ", 0) == 0) ++fail_lines;
     EXPECT_EQ(fail_lines, failed) << "one line for every failed check";
-    EXPECT_EQ(r.status, failed == 0 ? 0 : 1) << "the exit code reports any failed check";
+    EXPECT_EQ(failed, 0) << r.err;
+    EXPECT_EQ(r.status, 0) << "the exit code reports any failed check";
 
     const std::vector<std::string> names = gallery_lines(out + "/manifest.txt");
     expect_shots(out, r, names, 960, 540);
@@ -203,6 +204,29 @@ TEST(GalleryRun, ModernKeepsThePageListAndRunsTheTapChecks) {
         EXPECT_TRUE(has(names, shot)) << shot;
         EXPECT_EQ(failures_of(r.err, shot), std::vector<std::string>{}) << shot;
     }
+
+    // Each step of a castle visit is its own picture: a page, a cursor, the
+    // stepper, a question or an answer that did not reach the screen would
+    // leave two shots alike.
+    const std::vector<std::string> castle = {"40_home_castle",
+                                             "41_castle_recruit",
+                                             "42_castle_recruit_row_4",
+                                             "43_castle_how_many",
+                                             "44_castle_audience",
+                                             "44a_castle_tribute_question",
+                                             "44b_castle_audience_answer",
+                                             "44c_castle_tribute_answer",
+                                             "45_castle_promotion",
+                                             "46_own_castle",
+                                             "47_own_castle_garrison",
+                                             "48_own_castle_withdraw",
+                                             "49_own_castle_how_many"};
+    EXPECT_NE(std::search(names.begin(), names.end(), castle.begin(), castle.end()), names.end())
+        << "the castle shots in capture order";
+    std::set<unsigned long long> pictures;
+    for (const std::string &shot : castle)
+        EXPECT_TRUE(pictures.insert(gallery_png_hash(out + "/" + shot + ".png")).second)
+            << shot << " shows the same picture as an earlier castle shot";
 }
 
 TEST(GalleryRun, AFolderThatCannotBeMadeEndsTheRunWithCode1) {
