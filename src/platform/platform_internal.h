@@ -2,6 +2,10 @@
 // src/platform/ includes this.
 #pragma once
 
+#ifndef TALLOWMARK_PLATFORM_LAYER
+#error "platform_internal.h is for the files of src/platform/ alone"
+#endif
+
 #include <SDL.h>
 
 // The renderer of the open window or headless surface (null when none), and
