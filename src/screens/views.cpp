@@ -294,6 +294,16 @@ void views_menu_set_debug(bool debug) {
     s_debug = debug;
 }
 
+void views_reset() {
+    s_depth = 0;
+    s_army_mark = -1;
+    s_contract_has_active = false;
+    s_debug = false;
+    s_menu_depth = 0;
+    s_menus_bound = false;
+    ++s_changes;
+}
+
 int views_menu_take_cheat() {
     return g_layout.modern ? modern_gamemenu_take_cheat() : -1;
 }

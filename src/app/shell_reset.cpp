@@ -1,0 +1,41 @@
+// The modules' state back to its start, for a new game run and the shut-down.
+#include "app/shell_reset.h"
+
+#include "adventure/adventure_spells.h"
+#include "adventure/pending_flows.h"
+#include "app/fast_quit.h"
+#include "app/prompt_dispatch.h"
+#include "gfx/layout.h"
+#include "gfx/present.h"
+#include "input/input.h"
+#include "input/touch.h"
+#include "platform/platform_input.h"
+#include "screens/modern_castle.h"
+#include "screens/startup_flow.h"
+#include "screens/views.h"
+#include "uikit/dialog.h"
+#include "uikit/prompt.h"
+#include "uikit/ui_services.h"
+
+void shell_reset_game_run() {
+    views_set(VIEW_NONE);
+    dialog_dismiss();
+    prompt_dismiss();
+    toast_show("");
+    pending_reset();
+    fast_quit_reset();
+    prompt_dispatch_reset();
+    spells_adventure_reset_ui();
+    loc_deal_clear();
+}
+
+void shell_reset_process() {
+    shell_reset_game_run();
+    views_reset();
+    startup_flow_reset();
+    touch_reset();
+    input_reset();
+    platform_input_reset();
+    present_reset();
+    layout_reset();
+}
