@@ -3,14 +3,20 @@
 
 #include "adventure/adventure_spells.h"
 #include "adventure/pending_flows.h"
+#include "agents/autoplay/diagnostics.h"
+#include "agents/demo/demo.h"
 #include "app/fast_quit.h"
 #include "app/prompt_dispatch.h"
+#include "app/world_walk.h"
 #include "gfx/layout.h"
 #include "gfx/present.h"
 #include "input/input.h"
 #include "input/touch.h"
 #include "platform/platform_input.h"
+#include "resources/resources.h"
+#include "save/save_paths.h"
 #include "screens/modern_castle.h"
+#include "screens/spells_gate_controls.h"
 #include "screens/startup_flow.h"
 #include "screens/views.h"
 #include "uikit/dialog.h"
@@ -27,6 +33,8 @@ void shell_reset_game_run() {
     prompt_dispatch_reset();
     spells_adventure_reset_ui();
     loc_deal_clear();
+    shell_goto_cancel();
+    views_spells_gate_controls_reset();
 }
 
 void shell_reset_process() {
@@ -38,4 +46,9 @@ void shell_reset_process() {
     platform_input_reset();
     present_reset();
     layout_reset();
+    // What the command line set before the pack was opened.
+    SavePathSetDirOverride(nullptr);
+    resources_set_locale(nullptr);
+    demo_set_verbose(false);
+    tmk_diag_set_verbose(false);
 }
