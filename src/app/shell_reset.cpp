@@ -8,6 +8,7 @@
 #include "app/fast_quit.h"
 #include "app/prompt_dispatch.h"
 #include "app/world_walk.h"
+#include "audio/audio.h"
 #include "gfx/layout.h"
 #include "gfx/present.h"
 #include "input/input.h"
@@ -19,6 +20,7 @@
 #include "screens/spells_gate_controls.h"
 #include "screens/startup_flow.h"
 #include "screens/views.h"
+#include "screens/world_map.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
 #include "uikit/ui_services.h"
@@ -35,10 +37,12 @@ void shell_reset_game_run() {
     loc_deal_clear();
     shell_goto_cancel();
     views_spells_gate_controls_reset();
+    modern_worldmap_reset();
 }
 
 void shell_reset_process() {
     shell_reset_game_run();
+    audio_shutdown();
     views_reset();
     startup_flow_reset();
     touch_reset();

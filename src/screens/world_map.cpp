@@ -444,6 +444,11 @@ bool modern_worldmap_flashing() {
     return s_wm.flash_until > 0 && frame_host_time() < s_wm.flash_until;
 }
 
+void modern_worldmap_reset() {
+    s_wm = WorldMapState{};
+    s_route.valid = false;
+}
+
 void modern_worldmap_gallery(int cursor) {
     s_wm.goto_mode = false;
     s_wm.open = true;

@@ -52,6 +52,8 @@ bool modern_worldmap_goto_mode();
 int modern_worldmap_cursor();
 void modern_worldmap_goto_cursor(int *x, int *y);
 bool modern_worldmap_flashing();
+// Closed, cursors at the start, no route kept: what a new game run starts from.
+void modern_worldmap_reset();
 
 // The screen gallery's settings.
 void modern_worldmap_gallery(int cursor);
