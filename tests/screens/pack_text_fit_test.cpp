@@ -176,6 +176,16 @@ struct Values {
     }
 };
 
+// The pack's troops, the longest names first.
+std::vector<const TroopDef *> troops_longest_first(const Resources *r) {
+    std::vector<const TroopDef *> troops;
+    for (int i = 0; i < r->troop_count; ++i)
+        troops.push_back(&r->troops[i]);
+    std::stable_sort(troops.begin(), troops.end(),
+                     [](const TroopDef *a, const TroopDef *b) { return std::strlen(a->name) > std::strlen(b->name); });
+    return troops;
+}
+
 // Every page of the open dialog, laid out in its box.
 Laid dialog_pages(const std::string &header, const std::string &body, bool centred) {
     Laid laid;
@@ -336,11 +346,7 @@ TEST_F(LegacyBoxes, WeekEndBudgetKeepsEveryRowOnOneLine) {
     const Resources *r = s.res();
     Game *g = s.game();
     // Five stacks of the pack's longest names, six-digit accounts.
-    std::vector<const TroopDef *> troops;
-    for (int i = 0; i < r->troop_count; ++i)
-        troops.push_back(&r->troops[i]);
-    std::sort(troops.begin(), troops.end(),
-              [](const TroopDef *a, const TroopDef *b) { return std::strlen(a->name) > std::strlen(b->name); });
+    const std::vector<const TroopDef *> troops = troops_longest_first(r);
     for (int slot = 0; slot < GAME_ARMY_SLOTS; ++slot) {
         std::snprintf(g->army[slot].troop_id, sizeof g->army[slot].troop_id, "%s", troops[size_t(slot)]->id);
         g->army[slot].count = 99;
@@ -431,11 +437,7 @@ TEST_F(LegacyBoxes, QuestionsHoldTheirTextAndHint) {
     Game *g = s.game();
     // The report of a castle whose garrison is five big stacks of the
     // pack's longest names, followed by the siege question, as the rules ask it.
-    std::vector<const TroopDef *> troops;
-    for (int i = 0; i < r->troop_count; ++i)
-        troops.push_back(&r->troops[i]);
-    std::sort(troops.begin(), troops.end(),
-              [](const TroopDef *a, const TroopDef *b2) { return std::strlen(a->name) > std::strlen(b2->name); });
+    const std::vector<const TroopDef *> troops = troops_longest_first(r);
     ASSERT_GT(g->castle_count, 0);
     Castle &c = g->castles[0];
     for (int slot = 0; slot < GAME_ARMY_SLOTS; ++slot) {
