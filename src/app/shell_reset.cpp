@@ -16,6 +16,7 @@
 #include "platform/platform_input.h"
 #include "resources/resources.h"
 #include "save/save_paths.h"
+#include "screens/combat_render.h"
 #include "screens/modern_castle.h"
 #include "screens/spells_gate_controls.h"
 #include "screens/startup_flow.h"
@@ -38,6 +39,7 @@ void shell_reset_game_run() {
     shell_goto_cancel();
     views_spells_gate_controls_reset();
     modern_worldmap_reset();
+    combat_render_reset();
 }
 
 void shell_reset_process() {

@@ -4,8 +4,8 @@
 
 // No view, menu, dialog, prompt or toast left open, no question of the rules
 // pending or half answered (quick quit and sailing too), no world-map walk,
-// the adventure's spells, the world map and the spell, gate and controls
-// views at rest. What the process has learnt stays: the devices seen, the
+// the adventure's spells, the world map, the battle picture and the spell,
+// gate and controls views at rest. What the process has learnt stays: the devices seen, the
 // title played, the pack and the window.
 void shell_reset_game_run();
 
