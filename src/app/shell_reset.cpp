@@ -3,8 +3,10 @@
 
 #include "adventure/adventure_spells.h"
 #include "adventure/pending_flows.h"
+#include "agents/autoplay/autoplay_shell.h"
 #include "agents/autoplay/diagnostics.h"
 #include "agents/demo/demo.h"
+#include "agents/demo/demo_shell.h"
 #include "app/fast_quit.h"
 #include "app/prompt_dispatch.h"
 #include "app/world_walk.h"
@@ -45,6 +47,8 @@ void shell_reset_game_run() {
 void shell_reset_process() {
     shell_reset_game_run();
     audio_shutdown();
+    shell_autoplay_end();
+    shell_demo_end();
     views_reset();
     startup_flow_reset();
     touch_reset();

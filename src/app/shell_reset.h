@@ -10,9 +10,10 @@
 void shell_reset_game_run();
 
 // The game run's state and what the process has learnt, as it began: the
-// audio closed, with its settings; the devices seen, touch mode, the input
-// guard, injected input, taps and key bars; the title played, the menu's
-// labels, the layout and where the picture was presented; and what the
-// command line set (the save folder, the locale, the agents' verbosity). The
-// shut-down ends with it, once the pack and the window are released.
+// audio closed, with its settings; the agents' shells ended; the devices
+// seen, touch mode, the input guard, injected input, taps and key bars; the
+// title played, the menu's labels, the layout and where the picture was
+// presented; and what the command line set (the save folder, the locale, the
+// agents' verbosity). The shut-down ends with it, once the pack and the
+// window are released.
 void shell_reset_process();
