@@ -115,7 +115,8 @@ void open_drawing(ShellProcess *shell) {
     bfont_init(res);
     palette_init(res->sprites.palette);
     ui_set_panel_frame(res->sprites.panel_frame);
-    sprites_load(&shell->sprites, res);
+    sprites_load_decoded(&shell->sprites, res, shell->pictures);
+    shell->pictures = nullptr;
     tile_cache_attach(res);
     tilevar_init(res, 0);
     int w = frame_host_window_width();
@@ -128,6 +129,8 @@ void open_drawing(ShellProcess *shell) {
 // Everything opened since the pack, in the order it must go; each part is
 // released only when it was made. A recording is assembled first when asked.
 void release_all(ShellProcess *shell, bool encode) {
+    sprites_pictures_free(shell->pictures);
+    shell->pictures = nullptr;
     if (encode && recorder_active() && recorder_temp_dir() && recorder_output_path())
         encode_dialog_session(&shell->target, recorder_temp_dir(), recorder_output_path());
     audio_shutdown();
@@ -385,7 +388,8 @@ int shell_open(ShellProcess *shell) {
         pack_stack_clear();
         return 2;
     }
-    // The tunes decode while the window opens and the pictures load.
+    // The bank's pictures and the tunes decode while the window opens.
+    shell->pictures = sprites_decode_begin(res);
     audio_prepare(res);
     bfont_preload_metrics(res);
     layout_init(res);
