@@ -8,28 +8,39 @@
 
 #include <atomic>
 #include <new>
-#include <vector>
 
 #include <SDL.h>
 
+// A batch is held by its caller and by every thread started on it, and freed
+// by the last to let go: a thread that gets a processor only after every job
+// is done must not keep the caller waiting, so nobody waits for it to end.
 struct PlatformJobs {
     int count = 0;
     void (*job)(void *context, int index) = nullptr;
     void *context = nullptr;
     std::atomic<int> next{0};
-    std::vector<pthread_t> started;
+    std::atomic<int> done{0};
+    std::atomic<int> holders{1};
 };
 
 namespace {
 
+void let_go(PlatformJobs *work) {
+    if (work->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete work;
+}
+
 void take_jobs(PlatformJobs *work) {
-    for (int i = work->next.fetch_add(1); i < work->count; i = work->next.fetch_add(1))
+    for (int i = work->next.fetch_add(1); i < work->count; i = work->next.fetch_add(1)) {
         work->job(work->context, i);
+        if (work->done.fetch_add(1, std::memory_order_acq_rel) + 1 == work->count) work->done.notify_all();
+    }
 }
 
 void *helper_main(void *work) {
-    take_jobs(static_cast<PlatformJobs *>(work));
+    PlatformJobs *jobs = static_cast<PlatformJobs *>(work);
+    take_jobs(jobs);
     platform_thread_cleanup();
+    let_go(jobs);
     return nullptr;
 }
 
@@ -37,16 +48,33 @@ void *helper_main(void *work) {
 void start_helpers(PlatformJobs *work, int helpers) {
     if (helpers > work->count) helpers = work->count;
     for (int i = 0; i < helpers; ++i) {
+        work->holders.fetch_add(1, std::memory_order_relaxed);
         pthread_t thread;
-        if (pthread_create(&thread, nullptr, helper_main, work) != 0) break;
-        work->started.push_back(thread);
+        if (pthread_create(&thread, nullptr, helper_main, work) != 0) {
+            work->holders.fetch_sub(1, std::memory_order_relaxed);
+            break;
+        }
+        pthread_detach(thread);
     }
 }
 
+// Runs what is left on the calling thread, then waits for the jobs other
+// threads are still running.
 void finish(PlatformJobs *work) {
     take_jobs(work);
-    for (pthread_t thread : work->started)
-        pthread_join(thread, nullptr);
+    for (int done = work->done.load(std::memory_order_acquire); done < work->count;
+         done = work->done.load(std::memory_order_acquire))
+        work->done.wait(done, std::memory_order_acquire);
+    let_go(work);
+}
+
+PlatformJobs *new_batch(int count, void (*job)(void *context, int index), void *context) {
+    PlatformJobs *work = new (std::nothrow) PlatformJobs;
+    if (!work) return nullptr;
+    work->count = count;
+    work->job = job;
+    work->context = context;
+    return work;
 }
 
 }  // namespace
@@ -57,34 +85,31 @@ void platform_thread_cleanup() {
 
 void platform_run_side_by_side(int count, int threads, void (*job)(void *context, int index), void *context) {
     if (count <= 0 || !job) return;
-    PlatformJobs work;
-    work.count = count;
-    work.job = job;
-    work.context = context;
-    start_helpers(&work, (threads < count ? threads : count) - 1);
-    finish(&work);
+    PlatformJobs *work = new_batch(count, job, context);
+    if (!work) {
+        for (int i = 0; i < count; ++i)
+            job(context, i);
+        return;
+    }
+    start_helpers(work, (threads < count ? threads : count) - 1);
+    finish(work);
 }
 
 PlatformJobs *platform_jobs_begin(int count, int threads, void (*job)(void *context, int index), void *context) {
     if (count <= 0 || !job) return nullptr;
-    PlatformJobs *work = new (std::nothrow) PlatformJobs;
+    PlatformJobs *work = new_batch(count, job, context);
     if (!work) {
         // Without room for the batch the caller runs the jobs now.
         for (int i = 0; i < count; ++i)
             job(context, i);
         return nullptr;
     }
-    work->count = count;
-    work->job = job;
-    work->context = context;
     start_helpers(work, threads);
     return work;
 }
 
 void platform_jobs_finish(PlatformJobs *jobs) {
-    if (!jobs) return;
-    finish(jobs);
-    delete jobs;
+    if (jobs) finish(jobs);
 }
 
 int platform_spare_threads(int cap) {
