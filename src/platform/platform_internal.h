@@ -38,8 +38,8 @@ std::mutex &platform_sdl_start_lock();
 // Whether sounds are being decoded on other threads, from platform_sounds_begin
 // to platform_sounds_finish; asked on the thread that began them.
 bool platform_sounds_decoding();
-// Starts the game controllers once the first frame of the window is on
-// screen, when nothing else of SDL is starting; called by the event poll.
+// Starts the game controllers once the window has shown its first two frames,
+// when nothing else of SDL is starting; called by the event poll.
 void platform_window_start_pads_when_due();
 // Called by the window module once the game controllers have started: opens
 // the first one plugged in.

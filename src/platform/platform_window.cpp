@@ -14,10 +14,12 @@ SDL_Window *s_window = nullptr;
 bool s_headless = false;
 bool s_video_started = false;
 bool s_close_requested = false;
-// The game controllers wait for the window's first frame: starting them takes
-// about as long as the rest of opening the window, and nothing drawn needs them.
+// The game controllers wait until the window has shown its first frame and the
+// one after it (the poll that ends the first frame still belongs to it):
+// starting them takes about as long as the rest of opening the window, and
+// nothing drawn needs them.
 bool s_pads_due = false;
-bool s_presented = false;
+int s_presented = 0;
 
 // The headless surface's own window state.
 int s_headless_w = 0;
@@ -84,7 +86,7 @@ std::mutex &platform_sdl_start_lock() {
 }
 
 void platform_window_start_pads_when_due() {
-    if (!s_pads_due || !s_window || !s_presented || platform_sounds_decoding()) return;
+    if (!s_pads_due || !s_window || s_presented < 2 || platform_sounds_decoding()) return;
     std::unique_lock<std::mutex> starting(platform_sdl_start_lock(), std::try_to_lock);
     if (!starting.owns_lock()) return;
     s_pads_due = false;
@@ -104,7 +106,7 @@ bool platform_window_open(int w, int h, const char *title) {
         return false;
     }
     if (!start_video()) return false;
-    s_presented = false;
+    s_presented = 0;
     SDL_Window *window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           w, h, SDL_WINDOW_RESIZABLE);
     if (!window) {
@@ -298,7 +300,7 @@ void platform_frame_present() {
     if (!renderer) return;
     if (s_window) {
         SDL_RenderPresent(renderer);
-        s_presented = true;
+        if (s_presented < 2) ++s_presented;
     } else {
         SDL_RenderFlush(renderer);
     }

@@ -267,12 +267,16 @@ TEST_F(WindowEventsTest, SystemKeyAndTextEventsArriveTranslated) {
     EXPECT_FALSE(platform_key_down(KEY_Q));
 }
 
-// The game controllers start at the first poll after the window's first frame
-// is on screen, and not while another thread is starting a part of SDL (an
-// audio device opening): then they wait for a later poll.
-TEST_F(WindowEventsTest, GameControllersStartAfterTheFirstFrame) {
+// The game controllers start at the first poll after the window's second frame
+// is on screen (the poll that ends the first frame still belongs to it), and
+// not while another thread is starting a part of SDL (an audio device
+// opening): then they wait for a later poll.
+TEST_F(WindowEventsTest, GameControllersStartAfterTheFirstFrames) {
     platform_poll_events();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "before the first frame";
+    platform_frame_present();
+    platform_poll_events();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "at the end of the first frame";
     platform_frame_present();
     {
         std::mutex &starting = platform_sdl_start_lock();
@@ -300,7 +304,8 @@ TEST_F(WindowEventsTest, GameControllersStartAfterTheFirstFrame) {
 
 TEST_F(WindowEventsTest, FirstGameControllerIsPadZeroAndTheNextTakesItsPlace) {
     platform_frame_present();
-    platform_poll_events();  // the controllers start after the first frame
+    platform_frame_present();
+    platform_poll_events();  // the controllers start after the first frames
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
