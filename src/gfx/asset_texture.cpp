@@ -15,8 +15,10 @@ void asset_picture_read(AssetPicture *picture, const char *path) {
 void asset_picture_decode(AssetPicture *picture, const char *path) {
     if (!picture->bytes || picture->size == 0) return;
     const char *dot = std::strrchr(path, '.');
-    picture->decoded = platform_image_decode(dot ? dot : "", picture->bytes, picture->size, &picture->image,
-                                             picture->why, sizeof picture->why);
+    char why[160] = "";
+    picture->decoded = platform_image_decode(dot ? dot : "", picture->bytes, picture->size, &picture->image, why,
+                                             sizeof why);
+    if (!picture->decoded) picture->why = why;
 }
 
 Texture asset_picture_upload(AssetPicture *picture, const char *path) {
@@ -26,7 +28,7 @@ Texture asset_picture_upload(AssetPicture *picture, const char *path) {
         return none;
     }
     if (!picture->decoded) {
-        std::printf("LoadAssetTexture: cannot read %s: %s\n", path, picture->why);
+        std::printf("LoadAssetTexture: cannot read %s: %s\n", path, picture->why.c_str());
         return none;
     }
     Texture texture = gfx_texture_from_image(picture->image);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "gfx/gfx.h"
 
@@ -19,7 +20,7 @@ struct AssetPicture {
     size_t size = 0;
     Image image = {nullptr, 0, 0};
     bool decoded = false;
-    char why[160] = {};
+    std::string why;  // when not decoded
 };
 void asset_picture_read(AssetPicture *picture, const char *path);
 void asset_picture_decode(AssetPicture *picture, const char *path);

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gfx/asset_texture.h"
@@ -76,7 +77,7 @@ void note_picture(SpritePictures *pictures, const char *resolved) {
     pictures->pixel_bytes += pixels;
     pictures->index.emplace(resolved, pictures->paths.size());
     pictures->paths.emplace_back(resolved);
-    pictures->pictures.push_back(picture);
+    pictures->pictures.push_back(std::move(picture));
 }
 
 void decode_job(void *context, int index) {
