@@ -41,6 +41,7 @@
 #include "pack/pack_fs.h"
 #include "pack/pack_stack.h"
 #include "pack/pack_tools.h"
+#include "platform/platform_process.h"
 #include "recorder/encode_progress.h"
 #include "recorder/intro_movie.h"
 #include "recorder/recorder.h"
@@ -509,6 +510,7 @@ int shell_shutdown(ShellProcess *shell) {
 }
 
 int shell_run_game(int argc, char **argv) {
+    platform_process_begin();
     setvbuf(stdout, nullptr, _IONBF, 0);
     plat_android_boot();
     plat_ios_boot();
