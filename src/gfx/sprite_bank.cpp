@@ -17,6 +17,7 @@
 #include "resources/resources.h"
 
 struct SpritePictures {
+    const Resources *res = nullptr;
     std::vector<std::string> paths;  // resolved, in the order the bank first names them
     std::vector<AssetPicture> pictures;
     std::unordered_map<std::string, size_t> index;
@@ -83,6 +84,22 @@ void note_picture(SpritePictures *pictures, const char *resolved) {
 void decode_job(void *context, int index) {
     SpritePictures *pictures = static_cast<SpritePictures *>(context);
     asset_picture_decode(&pictures->pictures[size_t(index)], pictures->paths[size_t(index)].c_str());
+}
+
+void load_all(Loader *ld);
+
+// The whole decoding ahead, as one job: the walk that notes the pictures (the
+// same walk as a load, on a bank of its own that gets no texture), then the
+// pictures side by side. It only reads the resources and the pack stack.
+void note_and_decode_job(void *context, int) {
+    SpritePictures *pictures = static_cast<SpritePictures *>(context);
+    SpriteBank scratch{};
+    scratch.res = pictures->res;
+    Loader noting{&scratch, pictures->res, {}, pictures, nullptr};
+    load_all(&noting);
+    sprites_unload(&scratch);
+    platform_run_side_by_side(static_cast<int>(pictures->paths.size()), 1 + platform_spare_threads(kDecodeThreads - 1),
+                              decode_job, pictures);
 }
 
 // The picture's texture from the pictures decoded ahead, or decoded now when
@@ -433,14 +450,8 @@ SpritePictures *sprites_decode_begin(const Resources *res) {
     if (!res) return nullptr;
     SpritePictures *pictures = new (std::nothrow) SpritePictures;
     if (!pictures) return nullptr;
-    // The same walk as a load, on a bank of its own that gets no texture.
-    SpriteBank scratch{};
-    scratch.res = res;
-    Loader noting{&scratch, res, {}, pictures, nullptr};
-    load_all(&noting);
-    sprites_unload(&scratch);
-    pictures->jobs = platform_jobs_begin(static_cast<int>(pictures->paths.size()),
-                                         platform_spare_threads(kDecodeThreads), decode_job, pictures);
+    pictures->res = res;
+    pictures->jobs = platform_jobs_begin(1, 1, note_and_decode_job, pictures);
     return pictures;
 }
 
