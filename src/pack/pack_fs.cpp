@@ -202,16 +202,36 @@ struct RawInflater {
     RawInflater &operator=(const RawInflater &) = delete;
 };
 
+// One entry on its way into the table: its stored bytes (`in`, for an entry
+// still to be decoded) and the block they are decoded into.
+struct ZipEntryLoad {
+    const char *name;  // the archive reader's, valid while it is open
+    const unsigned char *in;
+    unsigned char *out;
+    PackEntry *spare;
+    uint64_t size;
+    uint64_t comp_size;
+    uint32_t crc;
+    uint16_t method;
+    bool has_crc;
+    bool ok;
+};
+
+ZipEntryLoad entry_load(const zip_stat_t &st, const unsigned char *in, unsigned char *out, PackEntry *spare) {
+    return ZipEntryLoad{st.name, in, out, spare, st.size, st.comp_size, st.crc, st.comp_method,
+                        (st.valid & ZIP_STAT_CRC) != 0, false};
+}
+
 // Decodes a stored or deflated entry from its stored bytes and checks its CRC.
-bool decode_entry(RawInflater *inflater, const zip_stat_t &st, const unsigned char *in, unsigned char *out) {
+bool decode_entry(RawInflater *inflater, const ZipEntryLoad &e) {
     bool ok = false;
-    if (st.comp_method == ZIP_CM_STORE) {
-        if (st.size > 0) memcpy(out, in, st.size);
+    if (e.method == ZIP_CM_STORE) {
+        if (e.size > 0) memcpy(e.out, e.in, e.size);
         ok = true;
     } else if (inflater->ready) {
-        ok = inflate_exactly(&inflater->zs, in, st.comp_size, out, st.size);
+        ok = inflate_exactly(&inflater->zs, e.in, e.comp_size, e.out, e.size);
     }
-    if (ok && (st.valid & ZIP_STAT_CRC)) ok = crc32(0, out, static_cast<uInt>(st.size)) == st.crc;
+    if (ok && e.has_crc) ok = crc32(0, e.out, static_cast<uInt>(e.size)) == e.crc;
     return ok;
 }
 
@@ -233,7 +253,7 @@ bool read_zip_entry(zip_t *za, zip_uint64_t index, const zip_stat_t &st, unsigne
         scratch.resize(st.comp_size);
         zip_int64_t got = st.comp_size > 0 ? zip_fread(zf, scratch.data(), st.comp_size) : 0;
         if (got >= 0 && static_cast<zip_uint64_t>(got) == st.comp_size)
-            ok = decode_entry(inflater, st, scratch.data(), out);
+            ok = decode_entry(inflater, entry_load(st, scratch.data(), out, nullptr));
     }
     zip_fclose(zf);
     return ok;
@@ -272,16 +292,6 @@ void make_arena(Pack *pack, zip_t *za, zip_int64_t count) {
     pack->arena_size = static_cast<size_t>(total);
 }
 
-// One entry on its way into the table: read already, or (with `in`, its
-// stored bytes in the image) to be decoded side by side with the others.
-struct ZipEntryLoad {
-    zip_stat_t st;
-    const unsigned char *in;
-    unsigned char *out;
-    PackEntry *spare;
-    bool ok;
-};
-
 // The work of loading a zip image beside the archive reader: job 0 hashes the
 // whole image, each further job decodes the waiting entries of one run.
 struct ZipWork {
@@ -302,7 +312,7 @@ void zip_work_job(void *context, int index) {
     const size_t begin = index > 1 ? work->run_ends[size_t(index) - 2] : 0;
     for (size_t i = begin; i < work->run_ends[size_t(index) - 1]; ++i) {
         ZipEntryLoad &e = (*work->entries)[i];
-        if (e.in) e.ok = decode_entry(&inflater, e.st, e.in, e.out);
+        if (e.in) e.ok = decode_entry(&inflater, e);
     }
 }
 
@@ -319,7 +329,7 @@ void plan_runs(ZipWork *work) {
     bool waiting = false;  // the run so far holds an entry to decode
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].in) continue;
-        in_run += entries[i].st.comp_size + entries[i].st.size;
+        in_run += entries[i].comp_size + entries[i].size;
         waiting = true;
         if (in_run >= kRunWork) {
             work->run_ends.push_back(i + 1);
@@ -381,7 +391,7 @@ bool load_zip_entries(Pack *pack, zip_t *za, const unsigned char *image, size_t 
         // A path too long is refused once the entry has been read, its line
         // in its place among the others.
         if (in && decodable && name_len < PACK_ENTRY_PATH_MAX) {
-            entries.push_back(ZipEntryLoad{st, in, buf, spare, false});
+            entries.push_back(entry_load(st, in, buf, spare));
             continue;
         }
         if (!read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch, &inflater)) {
@@ -390,7 +400,8 @@ bool load_zip_entries(Pack *pack, zip_t *za, const unsigned char *image, size_t 
         } else if (name_len >= PACK_ENTRY_PATH_MAX) {
             ok = pack_insert(pack, st.name, buf, st.size, spare) && ok;
         } else {
-            entries.push_back(ZipEntryLoad{st, nullptr, buf, spare, true});
+            entries.push_back(entry_load(st, nullptr, buf, spare));
+            entries.back().ok = true;
         }
     }
 
@@ -405,7 +416,7 @@ bool load_zip_entries(Pack *pack, zip_t *za, const unsigned char *image, size_t 
             ok = false;
             continue;
         }
-        ok = pack_insert(pack, e.st.name, e.out, e.st.size, e.spare) && ok;
+        ok = pack_insert(pack, e.name, e.out, e.size, e.spare) && ok;
     }
     return ok;
 }
