@@ -38,6 +38,19 @@ void set_path(char *field, const char *path) {
     std::snprintf(field, 128, "%s", path);
 }
 
+// Two troops drawn alike: the same sprite, portrait and animation frames.
+void two_alike_troops(Resources *res, TroopDef (&troops)[2], const char *sprite, const char *portrait, ResPath *anim,
+                      int anim_count) {
+    for (TroopDef &t : troops) {
+        set_path(t.sprite, sprite);
+        set_path(t.portrait, portrait);
+        t.anim = anim;
+        t.anim_count = anim_count;
+    }
+    res->troops = troops;
+    res->troop_count = 2;
+}
+
 class SpriteBankTest : public ::testing::Test {
    protected:
     void SetUp() override { ASSERT_TRUE(platform_headless_open(32, 32)); }
@@ -213,14 +226,7 @@ TEST_F(SpriteBankTest, FieldsNamingOnePictureShareOneTexture) {
     auto res = std::make_unique<Resources>();
     TroopDef troops[2] = {};
     ResPath anim[2] = {"art/troops/elf.png", "art/troops/elf_1.png"};
-    for (TroopDef &t : troops) {
-        set_path(t.sprite, "art/troops/elf.png");
-        set_path(t.portrait, "art/troops/elf_face.png");
-        t.anim = anim;
-        t.anim_count = 2;
-    }
-    res->troops = troops;
-    res->troop_count = 2;
+    two_alike_troops(res.get(), troops, "art/troops/elf.png", "art/troops/elf_face.png", anim, 2);
     set_path(res->sprites.town_backdrop, "art/gone.png");
     set_path(res->sprites.castle_backdrop, "art/gone.png");
 
@@ -278,14 +284,7 @@ TEST_F(SpriteBankTest, PicturesDecodedAheadFailWithTheLinesOfAFieldByFieldLoad) 
     auto res = std::make_unique<Resources>();
     TroopDef troops[2] = {};
     ResPath anim[3] = {"art/text.png", "art/cut.png", "art/good.png"};
-    for (TroopDef &t : troops) {
-        set_path(t.sprite, "art/cut.png");
-        set_path(t.portrait, "art/good.png");
-        t.anim = anim;
-        t.anim_count = 3;
-    }
-    res->troops = troops;
-    res->troop_count = 2;
+    two_alike_troops(res.get(), troops, "art/cut.png", "art/good.png", anim, 3);
     set_path(res->sprites.town_backdrop, "art/gone.png");
     set_path(res->sprites.castle_backdrop, "art/huge.png");
     set_path(res->sprites.plains_backdrop, "art/cut.png");
