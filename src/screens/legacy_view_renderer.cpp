@@ -500,6 +500,10 @@ void views_render_worldmap_toggle_hero_only() {
     s_worldmap_whole = !s_worldmap_whole;
 }
 
+void views_render_game_start() {
+    s_worldmap_whole = false;
+}
+
 // ---------------------------------------------------------------- shared by both modes
 
 PackedRgba views_minimap_colour(const Resources *res, int terrain) {

@@ -21,6 +21,9 @@ void draw_view_panel();
 // has been found), and its switch.
 bool views_render_worldmap_whole();
 void views_render_worldmap_toggle_hero_only();
+// A new or loaded game starts with the world map as a fresh process shows
+// it: the hero's own map, not the whole continent of the game before.
+void views_render_game_start();
 
 // ---------------------------------------------------------------- shared by both modes
 
