@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/platform_render.h"
 #include "platform/platform_window.h"
 #include "resources/resources.h"
+#include "screens/legacy_view_renderer.h"
 #include "screens/views.h"
 #include "support/startup_pack.h"
 #include "support/temp_dir.h"
@@ -264,6 +266,60 @@ TEST_F(PlayLoopTest, TheHudFlagComesBackWhenTheLastCoverGoes) {
         ASSERT_TRUE(frames(3));
         EXPECT_EQ(views_active(), VIEW_NONE);
         EXPECT_EQ(g.hud_visible, before);
+    }
+}
+
+// The player showed the whole continent on the world map; whichever way the
+// next game starts, its world map shows the hero's own map, as a fresh
+// process does.
+TEST_F(PlayLoopTest, ANewOrLoadedGameShowsTheHerosOwnMapAgain) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frames(20));
+    dismiss_dialog();
+    ASSERT_FALSE(views_render_worldmap_whole());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(menu_save(&shell_->menu_context)) << "a game for the loads";
+    testing::internal::GetCapturedStdout();
+    const int slot = shell_->menu_context.slot;
+
+    auto new_run = [&](StartKind kind) {
+        shell_->new_game_requested = true;
+        EXPECT_TRUE(shell_game_run_end(shell_));
+        shell_->request = StartRequest{kind, slot, "", "Keeper", DIFFICULTY_NORMAL};
+        EXPECT_EQ(shell_start_game(shell_), -1);
+    };
+    struct Start {
+        const char *how;
+        std::function<void()> run;
+    } const starts[] = {
+        {"the menu's new game", [&] { EXPECT_TRUE(menu_new(&shell_->menu_context)); }},
+        {"the menu's load", [&] { EXPECT_TRUE(menu_load(&shell_->menu_context)); }},
+        {"a new game run", [&] { new_run(START_NEW_GAME); }},
+        {"a loaded game run", [&] { new_run(START_LOAD); }},
+    };
+    for (const Start &start : starts) {
+        SCOPED_TRACE(start.how);
+        Game &g = shell_->game;
+        const int zone = resources_zone_index(shell_->resources, g.zone);
+        ASSERT_GE(zone, 0);
+        g.orbs_found[zone] = true;
+        press(KEY_M);
+        ASSERT_TRUE(frames(2));
+        ASSERT_EQ(views_active(), VIEW_WORLD_MAP);
+        press(KEY_SPACE);
+        ASSERT_TRUE(frames(2));
+        ASSERT_TRUE(views_render_worldmap_whole()) << "Space showed the whole continent";
+        press(KEY_ESCAPE);
+        ASSERT_TRUE(frames(2));
+        ASSERT_EQ(views_active(), VIEW_NONE);
+
+        testing::internal::CaptureStdout();
+        start.run();
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(views_render_worldmap_whole());
+        ASSERT_TRUE(frames(20));
+        dismiss_dialog();
+        player_io_reset(&shell_->game);
     }
 }
 
