@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "gfx/tile_cache.h"
 #include "input/frame_host.h"
 #include "pack/pack_stack.h"
+#include "platform/platform_image.h"
 #include "platform/platform_input.h"
 #include "platform/platform_keys.h"
 #include "platform/platform_render.h"
@@ -27,6 +29,7 @@
 #include "resources/resources.h"
 #include "screens/legacy_view_renderer.h"
 #include "screens/views.h"
+#include "support/headless.h"
 #include "support/startup_pack.h"
 #include "support/temp_dir.h"
 #include "uikit/dialog.h"
@@ -320,6 +323,19 @@ TEST_F(PlayLoopTest, ANewOrLoadedGameShowsTheHerosOwnMapAgain) {
         ASSERT_TRUE(frames(20));
         dismiss_dialog();
         player_io_reset(&shell_->game);
+        if (const char *dir = std::getenv("TALLOWMARK_FRAME_DIR")) {
+            // The world map as the next game first shows it.
+            shell_->game.orbs_found[resources_zone_index(shell_->resources, shell_->game.zone)] = true;
+            press(KEY_M);
+            ASSERT_TRUE(frames(2));
+            Pixels shown(shell_->target);
+            std::string name = std::string(dir) + "/loop_legacy_world_map_after_" + start.how + ".png";
+            std::replace(name.begin(), name.end(), ' ', '_');
+            name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
+            platform_png_write(name.c_str(), shown.image());
+            press(KEY_ESCAPE);
+            ASSERT_TRUE(frames(2));
+        }
     }
 }
 
