@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/shell_context.h"
+#include "combat/combat_engine.h"
 #include "combat/combat_targets.h"
 #include "input/input.h"
 #include "pack/pack_fs.h"
@@ -224,13 +226,18 @@ TEST_F(PromptDispatch, TheGroundOfTheLongestFolderAndNameIsThatPicture) {
     const std::string path = folder + "/" + name;
     const std::string cut = path.substr(0, 47);
     TempDir dir;
-    auto picture = [&](const std::string &rel, int w) {
+    // Two plain pictures of their own colours and widths.
+    auto picture = [&](const std::string &rel, int w, unsigned char red) {
         Image image = platform_image_alloc(w, 2);
+        for (int i = 0; i < w * 2; ++i) {
+            unsigned char *px = image.data + 4 * i;
+            px[0] = red, px[1] = 160, px[2] = 40, px[3] = 255;
+        }
         EXPECT_TRUE(platform_png_write(dir.write("art/tiles/" + rel + ".png", "").c_str(), image));
         platform_image_free(&image);
     };
-    picture(path, 3);
-    picture(cut, 5);
+    picture(path, 3, 40);
+    picture(cut, 5, 220);
     testing::internal::CaptureStdout();
     Pack *pack = pack_open(dir.path().c_str());
     testing::internal::GetCapturedStdout();
@@ -259,6 +266,21 @@ TEST_F(PromptDispatch, TheGroundOfTheLongestFolderAndNameIsThatPicture) {
     shell_set_combat_ground(&ctx_);
     EXPECT_EQ(combat_render_ground().width, 3) << "the picture of the whole path, not of " << cut;
     EXPECT_EQ(combat_render_ground().id, tile_cache_get(path.c_str()).id);
+    if (std::getenv("TALLOWMARK_FRAME_DIR")) {
+        // The field of a battle against the first band, on that ground.
+        Foe *foe = live_foe();
+        ASSERT_NE(foe, nullptr);
+        CombatTarget band{};
+        CombatTargetForFoe(&game(), foe->id, &band);
+        CombatState state;
+        combat_init(&state, &game(), 1, &band);
+        combat_prepare_player(&state, &game());
+        combat_prepare_foe(&state, &band);
+        present_begin(f_.target());
+        combat_render_frame(&state, &game(), &f_.sprites());
+        present_end();
+        AdventureFrame::keep(Pixels(f_.target()), "combat_ground_of_the_longest_path");
+    }
 
     std::snprintf(res->sprites.combat_ground, sizeof res->sprites.combat_ground, "%s", kept_kind.c_str());
     std::snprintf(ground, sizeof ground, "%s", kept_ground.c_str());

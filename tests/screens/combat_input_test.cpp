@@ -260,6 +260,8 @@ TEST(CombatInput, AFlightIsToldInThePacksWordsOrTheProgramsOwn) {
         EXPECT_EQ(t.last_log(), c.want(sprites->name));
         EXPECT_EQ(t.state.picker.pick_mode, PICK_NONE);
         EXPECT_FALSE(t.state.picker.active);
+        t.s.draw_frame(&t.state);
+        t.s.dump(std::string("combat_flight_told_") + (c.text[0] ? "in_the_packs_words" : "without_a_text"));
         std::snprintf(text, sizeof text, "%s", kept.c_str());
     }
 }
