@@ -155,15 +155,17 @@ void hud_draw_puzzle_tile(const Game *game, const SpriteBank *bank, int x, int y
 
 void gold_tile(const Game *game, const SpriteBank *bank, int x, int y, bool framed) {
     if (!bank) return;
+    if (g_layout.modern) {
+        numbered_picture(bank->gold_purse, game, game ? game->gold : 0, x, y);
+        frame_tile(x, y, framed);
+        if (game) tile_number(game->gold, x, y, PAL[14]);
+        return;
+    }
     if (bank->gold_purse.id != 0) {
         blit_tile(bank->gold_purse, x, y);
         frame_tile(x, y, framed);
     }
     if (!game) return;
-    if (g_layout.modern) {
-        tile_number(game->gold, x, y, PAL[14]);
-        return;
-    }
     char text[16];
     std::snprintf(text, sizeof text, "%d", game->gold);
     const int u = g_layout.unit;
@@ -206,7 +208,6 @@ void hud_key_hint(int x, int y, const char *text) {
     gfx_rect(x + 2 * u, y + 2 * u, bfont_text_width(text) + 4 * u, bfont_glyph_h() + 4 * u, uk_hint_bg());
     bfont_draw(text, x + 4 * u, y + 4 * u, PAL[14]);
 }
-
 
 void hud_column_finish(int x, int y, int w, int h, int count) {
     const int th = tile_h();
