@@ -208,6 +208,8 @@ void expect_gold_in_its_tile(Game &g, SpriteBank &bank, const std::function<std:
         EXPECT_LT(purse_bottom, text_top) << "the purse stands above the amount";
     }
     g.gold = kept;
+    // The keyboard is the last device again, as a fresh process has it.
+    keyboard_last();
 }
 
 TEST(HudGold, AModernAmountStaysInItsTileAndOffThePurse) {
