@@ -449,6 +449,11 @@ bool modern_worldmap_flashing() {
     return s_wm.flash_until > 0 && frame_host_time() < s_wm.flash_until;
 }
 
+void modern_worldmap_game_start() {
+    s_wm = WorldMapState{};
+    s_route.valid = false;
+}
+
 void modern_worldmap_gallery(int cursor) {
     s_wm.goto_mode = false;
     s_wm.open = true;

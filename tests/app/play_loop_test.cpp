@@ -29,6 +29,7 @@
 #include "resources/resources.h"
 #include "screens/legacy_view_renderer.h"
 #include "screens/views.h"
+#include "screens/world_map.h"
 #include "support/headless.h"
 #include "support/startup_pack.h"
 #include "support/temp_dir.h"
@@ -272,9 +273,9 @@ TEST_F(PlayLoopTest, TheHudFlagComesBackWhenTheLastCoverGoes) {
     }
 }
 
-// The player showed the whole continent on the world map; whichever way the
-// next game starts, its world map shows the hero's own map, as a fresh
-// process does.
+// The player showed the whole continent on the world map (and left the
+// modern map on a place, in its goto mode); whichever way the next game
+// starts, its world map shows as a fresh process shows it.
 TEST_F(PlayLoopTest, ANewOrLoadedGameShowsTheHerosOwnMapAgain) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(frames(20));
@@ -316,10 +317,16 @@ TEST_F(PlayLoopTest, ANewOrLoadedGameShowsTheHerosOwnMapAgain) {
         ASSERT_TRUE(frames(2));
         ASSERT_EQ(views_active(), VIEW_NONE);
 
+        // The modern map's place and goto cursors of the game before.
+        modern_worldmap_gallery(2);
+        modern_worldmap_goto_gallery(3, 4, false);
+
         testing::internal::CaptureStdout();
         start.run();
         testing::internal::GetCapturedStdout();
         EXPECT_FALSE(views_render_worldmap_whole());
+        EXPECT_EQ(modern_worldmap_cursor(), 0);
+        EXPECT_FALSE(modern_worldmap_goto_mode());
         ASSERT_TRUE(frames(20));
         dismiss_dialog();
         player_io_reset(&shell_->game);
