@@ -48,6 +48,7 @@
 #include "resources/resources.h"
 #include "save/save_game.h"
 #include "save/save_paths.h"
+#include "screens/legacy_view_renderer.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
 #include "uikit/save_slots.h"
@@ -465,6 +466,7 @@ int shell_start_game(ShellProcess *shell) {
         start_new_game(shell);
     else
         load_game(shell);
+    views_render_game_start();
 
     Game *g = &shell->game;
     const char *zone = g->zone[0] ? g->zone : res->starting_zone;
