@@ -1,6 +1,7 @@
 // Pictures of the pack turned into textures.
 #include "gfx/asset_texture.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -16,9 +17,19 @@ Texture LoadAssetTexture(const char *path) {
         return none;
     }
     const char *dot = std::strrchr(path, '.');
+    const char *type = dot ? dot : "";
+    // Checked on the size the file claims, before any pixel is decoded.
+    uint32_t w = 0;
+    uint32_t h = 0;
+    if (platform_image_claimed_size(type, bytes, size, &w, &h) && uint64_t(w) * h * 4 <= IMAGE_MAX_BYTES &&
+        platform_texture_bytes() + uint64_t(w) * h * 4 > PICTURE_BUDGET_BYTES) {
+        std::printf("LoadAssetTexture: left out %s: its %u x %u pixels would take the pictures past %zu MiB\n",
+                    path, w, h, PICTURE_BUDGET_BYTES >> 20);
+        return none;
+    }
     Image image;
     char why[160];
-    if (!platform_image_decode(dot ? dot : "", bytes, size, &image, why, sizeof why)) {
+    if (!platform_image_decode(type, bytes, size, &image, why, sizeof why)) {
         std::printf("LoadAssetTexture: cannot read %s: %s\n", path, why);
         return none;
     }

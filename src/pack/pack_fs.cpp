@@ -10,6 +10,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,8 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "pack/pack_json.h"
 
 uint32_t pack_fnv1a32(const char *text) {
     uint32_t h = 0x811C9DC5u;
@@ -49,18 +53,42 @@ namespace {
 
 void copy_cut(char *dst, size_t cap, const char *src) { snprintf(dst, cap, "%s", src ? src : ""); }
 
-// Claims a share of the pack's memory budget; false (with a message) when an
-// entry or the pack as a whole would grow past what any real pack needs.
+void print_entry_too_large(const char *what, uint64_t size) {
+    printf("pack: entry too large: %s (%" PRIu64 " bytes, at most %" PRIu64 ")\n", what, size, PACK_ENTRY_MAX_BYTES);
+}
+
+void print_too_many_entries(const char *path, uint64_t count) {
+    printf("pack: %s lists %" PRIu64 " entries, more than the %d a pack may hold\n", path, count, PACK_MAX_ENTRIES);
+}
+
+// Claims a share of the pack's memory budget; false when an entry or the pack
+// as a whole would grow past what any real pack needs. The first refusal
+// says why in one line and ends the reading of the pack.
 bool claim_bytes(Pack *pack, const char *what, uint64_t size) {
+    if (pack->over_limit) return false;
     if (size > PACK_ENTRY_MAX_BYTES) {
-        printf("pack: entry too large: %s (%" PRIu64 " bytes)\n", what, size);
+        print_entry_too_large(what, size);
+        pack->over_limit = true;
         return false;
     }
     if (pack->total_bytes + size > PACK_TOTAL_MAX_BYTES) {
-        printf("pack: pack too large at %s (over %" PRIu64 " bytes)\n", what, PACK_TOTAL_MAX_BYTES);
+        printf("pack: %s holds more than the %" PRIu64 " bytes a pack may hold (passed at %s)\n", pack->path,
+               PACK_TOTAL_MAX_BYTES, what);
+        pack->over_limit = true;
         return false;
     }
     pack->total_bytes += size;
+    return true;
+}
+
+// The same for one more entry of the pack's table.
+bool claim_entry(Pack *pack) {
+    if (pack->over_limit) return false;
+    if (pack->entry_count >= PACK_MAX_ENTRIES) {
+        printf("pack: %s holds more than the %d files a pack may hold\n", pack->path, PACK_MAX_ENTRIES);
+        pack->over_limit = true;
+        return false;
+    }
     return true;
 }
 
@@ -79,8 +107,9 @@ bool pack_insert(Pack *pack, const char *path, unsigned char *bytes, uint64_t si
         release_bytes(pack, bytes);
         return false;
     }
-    PackEntry *e = static_cast<PackEntry *>(calloc(1, sizeof(PackEntry)));
+    PackEntry *e = claim_entry(pack) ? static_cast<PackEntry *>(calloc(1, sizeof(PackEntry))) : nullptr;
     if (!e) {
+        if (!pack->over_limit) printf("pack: out of memory for entry %s\n", path);
         release_bytes(pack, bytes);
         return false;
     }
@@ -96,18 +125,28 @@ bool pack_insert(Pack *pack, const char *path, unsigned char *bytes, uint64_t si
     return true;
 }
 
-// Reads a regular file whole. An empty file still gets a (one-byte) block so
-// that its entry has a non-null pointer.
+// Reads a regular file whole, or says in one line why it cannot. An empty file
+// still gets a (one-byte) block so that its entry has a non-null pointer.
 bool read_whole(Pack *pack, const char *full, const char *rel, unsigned char **out, uint64_t *out_size) {
     FILE *f = fopen(full, "rb");
-    if (!f) return false;
+    if (!f) {
+        printf("pack: cannot read %s (%s)\n", full, strerror(errno));
+        return false;
+    }
     bool ok = false;
     unsigned char *buf = nullptr;
     long size = -1;
     if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-    if (size >= 0 && fseek(f, 0, SEEK_SET) == 0 && claim_bytes(pack, rel, static_cast<uint64_t>(size))) {
+    if (size < 0 || fseek(f, 0, SEEK_SET) != 0) {
+        printf("pack: cannot read %s (%s)\n", full, strerror(errno));
+    } else if (claim_bytes(pack, rel, static_cast<uint64_t>(size))) {
         buf = static_cast<unsigned char *>(malloc(size > 0 ? static_cast<size_t>(size) : 1));
-        if (buf && fread(buf, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size)) ok = true;
+        if (!buf)
+            printf("pack: out of memory for %s (%ld bytes)\n", full, size);
+        else if (fread(buf, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size))
+            ok = true;
+        else
+            printf("pack: cannot read %s (it ended early)\n", full);
     }
     fclose(f);
     if (!ok) {
@@ -128,6 +167,7 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel, FolderSet *seen) {
     if (!d) return true;
     bool ok = true;
     while (struct dirent *de = readdir(d)) {
+        if (pack->over_limit) break;
         const char *name = de->d_name;
         if (!strcmp(name, ".") || !strcmp(name, "..")) continue;
         if (strlen(dir) + strlen(name) + 2 > PACK_PATH_MAX) {
@@ -149,7 +189,14 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel, FolderSet *seen) {
         if (stat(full, &st) != 0) {
             // Not a folder, so a file: one the skip rule covers is no error,
             // even when it is a link that leads nowhere.
-            if (!pack_skipped_name(name)) ok = false;
+            if (pack_skipped_name(name)) continue;
+            const int why = errno;
+            struct stat link;
+            if (lstat(full, &link) == 0 && S_ISLNK(link.st_mode))
+                printf("pack: link leads nowhere: %s\n", full);
+            else
+                printf("pack: cannot read %s (%s)\n", full, strerror(why));
+            ok = false;
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
@@ -165,91 +212,141 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel, FolderSet *seen) {
         if (!S_ISREG(st.st_mode)) continue;
         unsigned char *bytes = nullptr;
         uint64_t size = 0;
-        if (!read_whole(pack, full, child_rel, &bytes, &size)) {
+        if (!claim_entry(pack) || !read_whole(pack, full, child_rel, &bytes, &size)) {
             ok = false;
             continue;
         }
         ok = pack_insert(pack, child_rel, bytes, size) && ok;
     }
     closedir(d);
-    return ok;
+    return ok && !pack->over_limit;
 }
 
+// A block for an entry's compressed bytes, kept for the next entry.
+struct Scratch {
+    unsigned char *bytes = nullptr;
+    size_t capacity = 0;
+    ~Scratch() { free(bytes); }
+    bool fit(size_t size) {
+        if (size <= capacity) return true;
+        void *grown = realloc(bytes, size);
+        if (!grown) return false;
+        bytes = static_cast<unsigned char *>(grown);
+        capacity = size;
+        return true;
+    }
+};
+
+enum class EntryRead { ok, damaged, out_of_memory };
+
 // Reads one entry's stored bytes and, for deflate, inflates them with zlib
-// straight into the entry's block; the CRC is checked either way.
-bool read_zip_entry(zip_t *za, zip_uint64_t index, const zip_stat_t &st, unsigned char *out,
-                    std::vector<unsigned char> &scratch) {
+// straight into the entry's block; the CRC is checked either way. A damaged
+// entry gets the reason in why.
+EntryRead read_zip_entry(zip_t *za, zip_uint64_t index, const zip_stat_t &st, unsigned char *out,
+                         Scratch &scratch, char *why, size_t why_size) {
     const bool raw = st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE;
-    if (raw && !(st.valid & ZIP_STAT_COMP_SIZE)) return false;
+    const bool inflated = raw && st.comp_method == ZIP_CM_DEFLATE;
+    auto damaged = [&](const char *reason) {
+        snprintf(why, why_size, "%s", reason);
+        return EntryRead::damaged;
+    };
+    if (raw && !(st.valid & ZIP_STAT_COMP_SIZE)) return damaged("the directory gives no compressed size");
+    if (inflated && st.comp_size > PACK_FILE_MAX_BYTES) return damaged("it claims more compressed bytes than a pack file holds");
+    if (inflated && !scratch.fit(st.comp_size)) return EntryRead::out_of_memory;
     zip_file_t *zf = zip_fopen_index(za, index, raw ? ZIP_FL_COMPRESSED : 0);
-    if (!zf) return false;
-    bool ok = false;
-    if (!raw) {
+    if (!zf) return damaged(zip_strerror(za));
+    EntryRead result = EntryRead::ok;
+    if (!inflated) {
         zip_int64_t got = st.size > 0 ? zip_fread(zf, out, st.size) : 0;
-        ok = got >= 0 && static_cast<zip_uint64_t>(got) == st.size;
-    } else if (st.comp_method == ZIP_CM_STORE) {
-        zip_int64_t got = st.size > 0 ? zip_fread(zf, out, st.size) : 0;
-        ok = got >= 0 && static_cast<zip_uint64_t>(got) == st.size;
-    } else if (st.comp_size <= PACK_ENTRY_MAX_BYTES) {
-        scratch.resize(st.comp_size);
-        zip_int64_t got = st.comp_size > 0 ? zip_fread(zf, scratch.data(), st.comp_size) : 0;
-        if (got >= 0 && static_cast<zip_uint64_t>(got) == st.comp_size) {
-            z_stream zs{};
-            if (inflateInit2(&zs, -MAX_WBITS) == Z_OK) {
-                zs.next_in = scratch.data();
-                zs.avail_in = static_cast<uInt>(st.comp_size);
-                zs.next_out = out;
-                zs.avail_out = static_cast<uInt>(st.size);
-                int rc = inflate(&zs, Z_FINISH);
-                ok = rc == Z_STREAM_END && zs.total_out == st.size;
-                inflateEnd(&zs);
-            }
+        if (got < 0)
+            result = damaged(zip_file_strerror(zf));
+        else if (static_cast<zip_uint64_t>(got) != st.size)
+            result = damaged("its data ends early");
+    } else {
+        zip_int64_t got = st.comp_size > 0 ? zip_fread(zf, scratch.bytes, st.comp_size) : 0;
+        z_stream zs{};
+        if (got < 0 || static_cast<zip_uint64_t>(got) != st.comp_size) {
+            result = damaged("its data ends early");
+        } else if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
+            result = EntryRead::out_of_memory;
+        } else {
+            zs.next_in = scratch.bytes;
+            zs.avail_in = static_cast<uInt>(st.comp_size);
+            zs.next_out = out;
+            zs.avail_out = static_cast<uInt>(st.size);
+            int rc = inflate(&zs, Z_FINISH);
+            if (rc == Z_MEM_ERROR)
+                result = EntryRead::out_of_memory;
+            else if (rc != Z_STREAM_END || zs.total_out != st.size)
+                result = damaged("its compressed data is damaged or not of the size the directory gives");
+            inflateEnd(&zs);
         }
     }
     zip_fclose(zf);
-    if (ok && raw && (st.valid & ZIP_STAT_CRC))
-        ok = crc32(0, out, static_cast<uInt>(st.size)) == st.crc;
-    return ok;
+    if (result == EntryRead::ok && raw && (st.valid & ZIP_STAT_CRC) &&
+        crc32(0, out, static_cast<uInt>(st.size)) != st.crc)
+        result = damaged("its CRC does not match its data");
+    return result;
 }
 
 constexpr size_t kArenaAlign = 16;
 
 size_t arena_slot(uint64_t size) { return (static_cast<size_t>(size) + kArenaAlign) & ~(kArenaAlign - 1); }
 
-// One block for every entry the directory lists (within the pack's limits),
-// so that opening a pack is one allocation instead of thousands.
-void make_arena(Pack *pack, zip_t *za, zip_int64_t count) {
+// What the archive's directory claims, checked before anything is read: an
+// entry or the whole past its limit refuses the pack with one line. Within
+// them, every entry gets its share of one block, so that opening a pack is
+// one allocation instead of thousands.
+bool plan_entries(Pack *pack, zip_t *za, zip_int64_t count) {
+    if (count > PACK_MAX_ENTRIES) {
+        print_too_many_entries(pack->path, static_cast<uint64_t>(count));
+        return false;
+    }
+    uint64_t claimed = 0;
     uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             continue;
-        if (st.size > PACK_ENTRY_MAX_BYTES) return;
+        if (st.size > PACK_ENTRY_MAX_BYTES) {
+            print_entry_too_large((st.valid & ZIP_STAT_NAME) ? st.name : "?", st.size);
+            return false;
+        }
+        claimed += st.size;
         total += arena_slot(st.size);
-        if (total > PACK_TOTAL_MAX_BYTES + static_cast<uint64_t>(count) * kArenaAlign) return;
     }
-    if (total == 0) return;
+    if (claimed > PACK_TOTAL_MAX_BYTES) {
+        printf("pack: the entries of %s claim %" PRIu64 " bytes in all, more than the %" PRIu64
+               " a pack may hold\n",
+               pack->path, claimed, PACK_TOTAL_MAX_BYTES);
+        return false;
+    }
+    if (total == 0) return true;
     void *block = mmap(nullptr, static_cast<size_t>(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return;
+    // Without the block each entry gets its own.
+    if (block == MAP_FAILED) return true;
 #ifdef MADV_HUGEPAGE
     madvise(block, static_cast<size_t>(total), MADV_HUGEPAGE);
 #endif
     pack->arena = static_cast<unsigned char *>(block);
     pack->arena_size = static_cast<size_t>(total);
+    return true;
 }
 
 bool load_zip_entries(Pack *pack, zip_t *za) {
     bool ok = true;
-    std::vector<unsigned char> scratch;
+    Scratch scratch;
     zip_int64_t count = zip_get_num_entries(za, 0);
-    make_arena(pack, za, count);
+    if (!plan_entries(pack, za, count)) return false;
     size_t arena_used = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+            printf("pack: cannot read entry %" PRId64 " of %s: %s\n", static_cast<int64_t>(i), pack->path,
+                   zip_strerror(za));
             ok = false;
             continue;
         }
@@ -266,7 +363,14 @@ bool load_zip_entries(Pack *pack, zip_t *za) {
         } else {
             buf = static_cast<unsigned char *>(malloc(st.size > 0 ? st.size : 1));
         }
-        if (!buf || !read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch)) {
+        char why[160] = "";
+        const EntryRead read = buf ? read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch, why, sizeof why)
+                                   : EntryRead::out_of_memory;
+        if (read != EntryRead::ok) {
+            if (read == EntryRead::out_of_memory)
+                printf("pack: out of memory for entry %s (%" PRIu64 " bytes)\n", st.name, st.size);
+            else
+                printf("pack: cannot read entry %s: %s\n", st.name, why);
             release_bytes(pack, buf);
             ok = false;
             continue;
@@ -296,7 +400,9 @@ void read_identity(Pack *pack) {
         printf("pack: missing game.json in %s\n", pack->path);
         return;
     }
-    cJSON *root = cJSON_ParseWithLength(reinterpret_cast<const char *>(bytes), size);
+    // One that does not parse (or is too large to) leaves the fallback
+    // identity; the resources then say what is wrong with it.
+    cJSON *root = pack_json_parse(reinterpret_cast<const char *>(bytes), size, nullptr);
     if (!root) return;
     const cJSON *id = cJSON_GetObjectItemCaseSensitive(root, "pack_id");
     const cJSON *name = cJSON_GetObjectItemCaseSensitive(root, "pack_name");
@@ -339,11 +445,46 @@ Pack *new_pack(const char *path) {
     return pack;
 }
 
+uint64_t read_le(const unsigned char *p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The most entries that any end-of-directory record near the end of a zip
+// image claims, with the 64-bit record it points to. The zip reader takes its
+// directory from one of them, so this bounds what it would build.
+uint64_t claimed_entry_count(const unsigned char *bytes, size_t size) {
+    constexpr size_t kEnd = 22;          // end-of-directory record without its comment
+    constexpr size_t kLocator = 20;      // the 64-bit record's locator, just before it
+    constexpr size_t kEnd64 = 56;        // the 64-bit end-of-directory record
+    constexpr size_t kComment = 65535;
+    if (!bytes || size < kEnd) return 0;
+    uint64_t most = 0;
+    const size_t first = size > kEnd + kComment + kLocator ? size - (kEnd + kComment + kLocator) : 0;
+    for (size_t at = first; at + kEnd <= size; ++at) {
+        if (memcmp(bytes + at, "PK\5\6", 4) != 0) continue;
+        most = std::max({most, read_le(bytes + at + 8, 2), read_le(bytes + at + 10, 2)});
+        if (at < kLocator || memcmp(bytes + at - kLocator, "PK\6\7", 4) != 0) continue;
+        const uint64_t record = read_le(bytes + at - kLocator + 8, 8);
+        if (size < kEnd64 || record > size - kEnd64 || memcmp(bytes + record, "PK\6\6", 4) != 0) continue;
+        most = std::max({most, read_le(bytes + record + 24, 8), read_le(bytes + record + 32, 8)});
+    }
+    return most;
+}
+
 // Opens a zip image held in memory (the caller keeps the bytes alive until
 // this returns) and loads every entry.
 // *opened tells a bad archive apart from an entry that failed to read.
 bool load_zip_image(Pack *pack, const void *bytes, size_t size, bool *opened) {
     *opened = false;
+    // The zip reader builds its table of the whole directory on opening.
+    const uint64_t listed = claimed_entry_count(static_cast<const unsigned char *>(bytes), size);
+    if (listed > static_cast<uint64_t>(PACK_MAX_ENTRIES)) {
+        *opened = true;
+        print_too_many_entries(pack->path, listed);
+        return false;
+    }
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t *src = zip_source_buffer_create(bytes, size, 0, &err);
@@ -365,14 +506,18 @@ void set_hash(Pack *pack, uint64_t h) { snprintf(pack->hash, sizeof pack->hash, 
 struct MappedFile {
     void *bytes = MAP_FAILED;
     size_t size = 0;
+    uint64_t too_large = 0;  // the size of a file past the limit
     explicit MappedFile(const char *path) {
         int fd = open(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
         struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-            static_cast<uint64_t>(st.st_size) <= PACK_TOTAL_MAX_BYTES) {
-            size = static_cast<size_t>(st.st_size);
-            bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            if (static_cast<uint64_t>(st.st_size) > PACK_FILE_MAX_BYTES) {
+                too_large = static_cast<uint64_t>(st.st_size);
+            } else {
+                size = static_cast<size_t>(st.st_size);
+                bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            }
         }
         close(fd);
     }
@@ -397,7 +542,11 @@ Pack *pack_open(const char *path) {
         MappedFile file(path);
         bool opened = false;
         ok = file.ok() && load_zip_image(pack, file.bytes, file.size, &opened);
-        if (!opened) printf("pack: not a valid zip: %s\n", path);
+        if (file.too_large)
+            printf("pack: %s is %" PRIu64 " bytes, more than the %" PRIu64 " a pack file may be\n", path,
+                   file.too_large, PACK_FILE_MAX_BYTES);
+        else if (!opened)
+            printf("pack: not a valid zip: %s\n", path);
         // The hash is of the very bytes the entries came from, whatever happens
         // to the file afterwards.
         if (ok) set_hash(pack, pack_fnv1a64(PACK_FNV64_BASIS, file.bytes, file.size));

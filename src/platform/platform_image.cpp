@@ -117,11 +117,20 @@ bool platform_image_decode(const char *file_type, const unsigned char *bytes, si
     unsigned char *pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {
         const char *reason = stbi_failure_reason();
-        platform_reason(why, why_size, "the PNG data is damaged (%s)", reason ? reason : "unknown");
+        if (reason && std::strcmp(reason, "outofmem") == 0)
+            platform_reason(why, why_size, "out of memory for its %u x %u pixels", cw, ch);
+        else
+            platform_reason(why, why_size, "the PNG data is damaged (%s)", reason ? reason : "unknown");
         return false;
     }
     *out = Image{pixels, w, h};
     return true;
+}
+
+bool platform_image_claimed_size(const char *file_type, const unsigned char *bytes, size_t size, uint32_t *w,
+                                 uint32_t *h) {
+    if (!file_type || strcasecmp(file_type, ".png") != 0 || !bytes || !w || !h) return false;
+    return png_claimed_size(bytes, size, w, h);
 }
 
 Image platform_image_alloc(int w, int h) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Pixels of 4 bytes (red, green, blue, alpha), rows top-down without padding.
@@ -25,6 +26,11 @@ constexpr size_t IMAGE_MAX_BYTES = size_t(64) << 20;
 // in why (when given) and *out empty.
 bool platform_image_decode(const char *file_type, const unsigned char *bytes, size_t size, Image *out,
                            char *why, size_t why_size);
+
+// The size a picture file's header claims, read without decoding it; false
+// when it is no picture of a type that is read.
+bool platform_image_claimed_size(const char *file_type, const unsigned char *bytes, size_t size, uint32_t *w,
+                                 uint32_t *h);
 
 // A new image of w x h pixels, every byte 0 (transparent black). Empty when a
 // size is 0 or less or above the limits, or memory runs out.
