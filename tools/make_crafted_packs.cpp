@@ -23,6 +23,11 @@ int main(int argc, char **argv) {
         {"zeros", crafted_zeros_pack(src, out + "/zeros.tallowmark", 4, 250ull << 20)},
         {"entries", crafted_entries_pack(out + "/entries.tallowmark", 1000000)},
         {"towns", crafted_catalog_pack(src, out + "/towns.tallowmark", "towns", 1000000)},
+        {"bare-towns", crafted_catalog_pack(src, out + "/bare-towns.tallowmark", "towns", 1000000, true)},
+        {"bare-zones", crafted_catalog_pack(src, out + "/bare-zones.tallowmark", "zones", 1000000, true)},
+        // As much as a pack may hold: pictures past their budget and entries
+        // of zeros up to the pack's limit.
+        {"fullest", crafted_zeros_pack(src, out + "/fullest.tallowmark", 3, 63ull << 20, 4096)},
     };
     int failed = 0;
     for (const Made &m : made) {

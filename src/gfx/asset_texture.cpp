@@ -23,8 +23,9 @@ Texture LoadAssetTexture(const char *path) {
     uint32_t h = 0;
     if (platform_image_claimed_size(type, bytes, size, &w, &h) && uint64_t(w) * h * 4 <= IMAGE_MAX_BYTES &&
         platform_texture_bytes() + uint64_t(w) * h * 4 > PICTURE_BUDGET_BYTES) {
-        std::printf("LoadAssetTexture: left out %s: its %u x %u pixels would take the pictures past %zu MiB\n",
-                    path, w, h, PICTURE_BUDGET_BYTES >> 20);
+        std::printf(
+            "LoadAssetTexture: left out %s: its %u x %u pixels would take the pictures past %zu MiB\n", path,
+            w, h, PICTURE_BUDGET_BYTES >> 20);
         return none;
     }
     Image image;

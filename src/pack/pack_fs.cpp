@@ -54,11 +54,13 @@ namespace {
 void copy_cut(char *dst, size_t cap, const char *src) { snprintf(dst, cap, "%s", src ? src : ""); }
 
 void print_entry_too_large(const char *what, uint64_t size) {
-    printf("pack: entry too large: %s (%" PRIu64 " bytes, at most %" PRIu64 ")\n", what, size, PACK_ENTRY_MAX_BYTES);
+    printf("pack: entry too large: %s (%" PRIu64 " bytes, at most %" PRIu64 ")\n", what, size,
+           PACK_ENTRY_MAX_BYTES);
 }
 
 void print_too_many_entries(const char *path, uint64_t count) {
-    printf("pack: %s lists %" PRIu64 " entries, more than the %d a pack may hold\n", path, count, PACK_MAX_ENTRIES);
+    printf("pack: %s lists %" PRIu64 " entries, more than the %d a pack may hold\n", path, count,
+           PACK_MAX_ENTRIES);
 }
 
 // Claims a share of the pack's memory budget; false when an entry or the pack
@@ -251,7 +253,8 @@ EntryRead read_zip_entry(zip_t *za, zip_uint64_t index, const zip_stat_t &st, un
         return EntryRead::damaged;
     };
     if (raw && !(st.valid & ZIP_STAT_COMP_SIZE)) return damaged("the directory gives no compressed size");
-    if (inflated && st.comp_size > PACK_FILE_MAX_BYTES) return damaged("it claims more compressed bytes than a pack file holds");
+    if (inflated && st.comp_size > PACK_FILE_MAX_BYTES)
+        return damaged("it claims more compressed bytes than a pack file holds");
     if (inflated && !scratch.fit(st.comp_size)) return EntryRead::out_of_memory;
     zip_file_t *zf = zip_fopen_index(za, index, raw ? ZIP_FL_COMPRESSED : 0);
     if (!zf) return damaged(zip_strerror(za));
@@ -364,8 +367,9 @@ bool load_zip_entries(Pack *pack, zip_t *za) {
             buf = static_cast<unsigned char *>(malloc(st.size > 0 ? st.size : 1));
         }
         char why[160] = "";
-        const EntryRead read = buf ? read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch, why, sizeof why)
-                                   : EntryRead::out_of_memory;
+        const EntryRead read =
+            buf ? read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch, why, sizeof why)
+                : EntryRead::out_of_memory;
         if (read != EntryRead::ok) {
             if (read == EntryRead::out_of_memory)
                 printf("pack: out of memory for entry %s (%" PRIu64 " bytes)\n", st.name, st.size);
@@ -447,7 +451,8 @@ Pack *new_pack(const char *path) {
 
 uint64_t read_le(const unsigned char *p, int bytes) {
     uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
     return v;
 }
 
@@ -455,9 +460,9 @@ uint64_t read_le(const unsigned char *p, int bytes) {
 // image claims, with the 64-bit record it points to. The zip reader takes its
 // directory from one of them, so this bounds what it would build.
 uint64_t claimed_entry_count(const unsigned char *bytes, size_t size) {
-    constexpr size_t kEnd = 22;          // end-of-directory record without its comment
-    constexpr size_t kLocator = 20;      // the 64-bit record's locator, just before it
-    constexpr size_t kEnd64 = 56;        // the 64-bit end-of-directory record
+    constexpr size_t kEnd = 22;      // end-of-directory record without its comment
+    constexpr size_t kLocator = 20;  // the 64-bit record's locator, just before it
+    constexpr size_t kEnd64 = 56;    // the 64-bit end-of-directory record
     constexpr size_t kComment = 65535;
     if (!bytes || size < kEnd) return 0;
     uint64_t most = 0;

@@ -38,7 +38,7 @@ int s_screen_h = 0;
 
 std::vector<Slot> s_slots;
 std::vector<uint32_t> s_free;
-size_t s_texture_bytes = 0;  // pixels of the live textures that are not targets
+size_t s_texture_bytes = 0;        // pixels of the live textures that are not targets
 SDL_Texture *s_current = nullptr;  // the target being drawn into; null: the screen
 float s_scale = 1.0f;
 bool s_clip_on = false;

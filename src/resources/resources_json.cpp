@@ -202,7 +202,8 @@ bool scan_string(const char *text, size_t length, size_t *at, std::string *out) 
             continue;
         } else if (e == 'u' && i + 4 <= length) {
             unsigned code = 0;
-            for (int k = 0; k < 4; ++k) code = code * 16 + static_cast<unsigned>(std::max(hex_digit(text[i + k]), 0));
+            for (int k = 0; k < 4; ++k)
+                code = code * 16 + static_cast<unsigned>(std::max(hex_digit(text[i + k]), 0));
             i += 4;
             // A high surrogate followed by a low one is one character.
             if (code >= 0xD800 && code < 0xDC00 && i + 6 <= length && text[i] == '\\' && text[i + 1] == 'u') {
@@ -233,7 +234,8 @@ std::vector<ResJsonMemberSize> res_json_member_sizes(const char *text, size_t le
     std::vector<ResJsonMemberSize> sizes;
     if (!text) return sizes;
     size_t i = 0;
-    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
     if (i >= length || text[i] != '{') return sizes;
     int depth = 0;
     bool expect_name = false;  // at depth 1: the next string names a member

@@ -248,8 +248,8 @@ static bool read_render(Resources *res, const cJSON *render) {
     int64_t need_h = static_cast<int64_t>(r->tile_h) * rows + 24LL * r->ui_scale;
     if (need_w > RENDER_NATIVE_MAX || need_h > RENDER_NATIVE_MAX) {
         printf("resources: render viewport of %dx%d tiles of %dx%d needs a %dx%d screen, more than %dx%d\n",
-               r->tiles_w, r->tiles_h, r->tile_w, r->tile_h, static_cast<int>(need_w), static_cast<int>(need_h),
-               RENDER_NATIVE_MAX, RENDER_NATIVE_MAX);
+               r->tiles_w, r->tiles_h, r->tile_w, r->tile_h, static_cast<int>(need_w),
+               static_cast<int>(need_h), RENDER_NATIVE_MAX, RENDER_NATIVE_MAX);
         return false;
     }
     if (r->native_w != 0 || r->native_h != 0) {
@@ -321,9 +321,9 @@ static const struct {
     const char *name;
     int max;
 } kCatalogLimits[] = {
-    {"towns", 1024},  {"castles", 1024},   {"zones", 64},    {"tile_codes", 1024},
-    {"troops", 1024}, {"troop_aliases", 1024}, {"spells", 256}, {"classes", 64},
-    {"villains", 1024}, {"portraits", 1024}, {"artifacts", 1024},
+    {"towns", 1024},    {"castles", 1024},       {"zones", 64},       {"tile_codes", 1024},
+    {"troops", 1024},   {"troop_aliases", 1024}, {"spells", 256},     {"classes", 64},
+    {"villains", 1024}, {"portraits", 1024},     {"artifacts", 1024},
 };
 
 int resources_catalog_limit(const char *catalog) {

@@ -124,7 +124,8 @@ TEST(PictureBudget, PicturesPastTheBudgetAreLeftOutUndecoded) {
     TempDir dir;
     dir.write("pack/game.json", "{}");
     const std::string zeros = crafted_png_zeros(kSide, kSide);
-    for (int i = 0; i <= fit + 1; ++i) dir.write("pack/art/p" + std::to_string(i) + ".png", zeros);
+    for (int i = 0; i <= fit + 1; ++i)
+        dir.write("pack/art/p" + std::to_string(i) + ".png", zeros);
     testing::internal::CaptureStdout();
     Pack *pack = pack_open((dir / "pack").c_str());
     testing::internal::GetCapturedStdout();
@@ -157,7 +158,8 @@ TEST(PictureBudget, PicturesPastTheBudgetAreLeftOutUndecoded) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_NE(again.id, 0u);
     gfx_texture_free(again);
-    for (Texture t : held) gfx_texture_free(t);
+    for (Texture t : held)
+        gfx_texture_free(t);
     pack_stack_clear();
 }
 

@@ -14,7 +14,8 @@ namespace {
 std::string zeros_array(size_t n) {
     std::string text = "[0";
     text.reserve(2 * n + 2);
-    for (size_t i = 1; i < n; ++i) text += ",0";
+    for (size_t i = 1; i < n; ++i)
+        text += ",0";
     return text + "]";
 }
 
@@ -56,7 +57,8 @@ TEST(PackJson, TheBudgetIsPerParse) {
         EXPECT_EQ(error, PackJsonError::none);
     }
     cJSON *built = cJSON_CreateArray();
-    for (int i = 0; i < 400000; ++i) cJSON_AddItemToArray(built, cJSON_CreateNumber(i));
+    for (int i = 0; i < 400000; ++i)
+        cJSON_AddItemToArray(built, cJSON_CreateNumber(i));
     char *printed = cJSON_PrintUnformatted(built);
     ASSERT_NE(printed, nullptr);
     EXPECT_EQ(std::string(printed, 8), "[0,1,2,3");

@@ -28,7 +28,8 @@ void open_capturing(Opened &o, const std::string &path) {
 }
 
 std::string with_path(std::string text, const std::string &path) {
-    for (size_t at; (at = text.find("%P")) != std::string::npos;) text.replace(at, 2, path);
+    for (size_t at; (at = text.find("%P")) != std::string::npos;)
+        text.replace(at, 2, path);
     return text;
 }
 
@@ -51,7 +52,8 @@ TEST(PackLimits, ArchivesThatClaimTooMuchAreRefusedInOneLine) {
     } cases[] = {
         {"entries of zeros past the whole",
          [](CraftedZip &z) {
-             for (int i = 0; i < 5; ++i) z.add("zeros/" + std::to_string(i), "", 60 * MiB);
+             for (int i = 0; i < 5; ++i)
+                 z.add("zeros/" + std::to_string(i), "", 60 * MiB);
          },
          "pack: the entries of %P claim 314572815 bytes in all, more than the 268435456 a pack may hold\n"},
         {"one entry of zeros past its limit",
@@ -65,22 +67,26 @@ TEST(PackLimits, ArchivesThatClaimTooMuchAreRefusedInOneLine) {
         // every entry past the limit once had its own.
         {"many entries that claim a lot",
          [](CraftedZip &z) {
-             for (int i = 0; i < 400; ++i) z.add("claims/" + std::to_string(i), "x", 0, MiB);
+             for (int i = 0; i < 400; ++i)
+                 z.add("claims/" + std::to_string(i), "x", 0, MiB);
          },
          "pack: the entries of %P claim 419430415 bytes in all, more than the 268435456 a pack may hold\n"},
         {"entries up to the whole open",
          [](CraftedZip &z) {
-             for (int i = 0; i < 4; ++i) z.add("zeros/" + std::to_string(i), "", 64 * MiB - 8);
+             for (int i = 0; i < 4; ++i)
+                 z.add("zeros/" + std::to_string(i), "", 64 * MiB - 8);
          },
          ""},
         {"more entries than a pack holds",
          [](CraftedZip &z) {
-             for (int i = 1; i <= PACK_MAX_ENTRIES; ++i) z.add("e" + std::to_string(i), "");
+             for (int i = 1; i <= PACK_MAX_ENTRIES; ++i)
+                 z.add("e" + std::to_string(i), "");
          },
          "pack: %P lists 65537 entries, more than the 65536 a pack may hold\n"},
         {"as many entries as a pack holds open",
          [](CraftedZip &z) {
-             for (int i = 1; i < PACK_MAX_ENTRIES; ++i) z.add("e" + std::to_string(i), "");
+             for (int i = 1; i < PACK_MAX_ENTRIES; ++i)
+                 z.add("e" + std::to_string(i), "");
          },
          ""},
     };
@@ -124,10 +130,12 @@ TEST(PackLimits, EntriesThatDoNotReadAreNamed) {
         {"CRC", [](CraftedZip &z) { z.add("art/x.png", "picture bytes", 0, UINT64_MAX, true); },
          "pack: cannot read entry art/x.png: its CRC does not match its data\n"},
         {"claims more than it inflates to", [](CraftedZip &z) { z.add("maps/a.bin", "four", 0, 40); },
-         "pack: cannot read entry maps/a.bin: its compressed data is damaged or not of the size the directory "
+         "pack: cannot read entry maps/a.bin: its compressed data is damaged or not of the size the "
+         "directory "
          "gives\n"},
         {"claims less than it inflates to", [](CraftedZip &z) { z.add("maps/b.bin", "a longer text", 0, 4); },
-         "pack: cannot read entry maps/b.bin: its compressed data is damaged or not of the size the directory "
+         "pack: cannot read entry maps/b.bin: its compressed data is damaged or not of the size the "
+         "directory "
          "gives\n"},
     };
     for (const Case &c : cases) {

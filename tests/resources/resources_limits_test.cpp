@@ -12,14 +12,16 @@ namespace {
 
 std::string array_rows(int n) {
     std::string rows = "[";
-    for (int i = 0; i < n; ++i) rows += (i ? ",{\"id\":\"r" : "{\"id\":\"r") + std::to_string(i) + "\",\"index\":" +
-                                       std::to_string(i) + "}";
+    for (int i = 0; i < n; ++i)
+        rows += (i ? ",{\"id\":\"r" : "{\"id\":\"r") + std::to_string(i) +
+                "\",\"index\":" + std::to_string(i) + "}";
     return rows + "]";
 }
 
 std::string object_rows(int n, const char *value) {
     std::string rows = "{";
-    for (int i = 0; i < n; ++i) rows += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + value;
+    for (int i = 0; i < n; ++i)
+        rows += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + value;
     return rows + "}";
 }
 
@@ -59,10 +61,17 @@ TEST_F(ResLoadTest, CatalogsPastTheirLimitAreRefusedUnbuilt) {
         bool keyed;  // an object of rows by key
         const char *value;
     } catalogs[] = {
-        {"towns", false, ""},       {"castles", false, ""},  {"zones", false, ""},
-        {"troops", false, ""},      {"spells", false, ""},   {"classes", false, ""},
-        {"villains", false, ""},    {"portraits", false, ""}, {"artifacts", false, ""},
-        {"tile_codes", true, "{}"}, {"troop_aliases", true, "\"r0\""},
+        {"towns", false, ""},
+        {"castles", false, ""},
+        {"zones", false, ""},
+        {"troops", false, ""},
+        {"spells", false, ""},
+        {"classes", false, ""},
+        {"villains", false, ""},
+        {"portraits", false, ""},
+        {"artifacts", false, ""},
+        {"tile_codes", true, "{}"},
+        {"troop_aliases", true, "\"r0\""},
     };
     for (const auto &c : catalogs) {
         SCOPED_TRACE(c.catalog);
@@ -70,8 +79,8 @@ TEST_F(ResLoadTest, CatalogsPastTheirLimitAreRefusedUnbuilt) {
         ASSERT_GT(limit, 0);
         for (int rows : {limit, limit + 1}) {
             auto res = new_resources();
-            const std::string member =
-                std::string("\"") + c.catalog + "\":" + (c.keyed ? object_rows(rows, c.value) : array_rows(rows));
+            const std::string member = std::string("\"") + c.catalog +
+                                       "\":" + (c.keyed ? object_rows(rows, c.value) : array_rows(rows));
             EXPECT_FALSE(load(res.get(), game_json(member)));
             const bool refused = out_.find(catalog_line(c.catalog, rows)) != std::string::npos;
             EXPECT_EQ(refused, rows > limit) << out_.substr(0, 300);
@@ -97,7 +106,8 @@ TEST_F(ResLoadTest, AMillionTownsAreRefusedByTheirCount) {
 
 TEST_F(ResLoadTest, AFileTooLargeToHoldIsNotCalledBroken) {
     std::string credits = "[0";
-    for (int i = 1; i < 2000000; ++i) credits += ",0";
+    for (int i = 1; i < 2000000; ++i)
+        credits += ",0";
     auto res = new_resources();
     EXPECT_FALSE(load(res.get(), game_json("\"credits\":" + credits + "]")));
     EXPECT_EQ(out_, "resources: game.json is too large to read (it would take more than 64 MiB once read)\n");

@@ -30,7 +30,8 @@ void put64(std::string &out, uint64_t v) {
 }
 
 void put_be32(std::string &out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
 // Feeds `data` and then `zeros` zero bytes through an initialised deflate
@@ -87,7 +88,8 @@ std::vector<std::string> pack_files(const std::string &src) {
     return rels;
 }
 
-bool zip_folder(const std::string &src, CraftedZip &zip, const std::string &png, const std::string *game_json) {
+bool zip_folder(const std::string &src, CraftedZip &zip, const std::string &png,
+                const std::string *game_json) {
     bool ok = true;
     for (const std::string &rel : pack_files(src)) {
         const bool is_png = rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".png") == 0;
@@ -260,10 +262,13 @@ bool crafted_pictures_pack(const std::string &src, const std::string &out, int s
     return zip.finish() && ok;
 }
 
-bool crafted_zeros_pack(const std::string &src, const std::string &out, int count, uint64_t each) {
+bool crafted_zeros_pack(const std::string &src, const std::string &out, int count, uint64_t each,
+                        int picture_side) {
     CraftedZip zip(out);
-    bool ok = zip_folder(src, zip, std::string(), nullptr);
-    for (int i = 0; i < count; ++i) ok = zip.add("zeros/" + std::to_string(i) + ".bin", std::string(), each) && ok;
+    const std::string png = picture_side > 0 ? crafted_png_zeros(picture_side, picture_side) : std::string();
+    bool ok = zip_folder(src, zip, png, nullptr);
+    for (int i = 0; i < count; ++i)
+        ok = zip.add("zeros/" + std::to_string(i) + ".bin", std::string(), each) && ok;
     return zip.finish() && ok;
 }
 
@@ -278,14 +283,15 @@ bool crafted_entries_pack(const std::string &out, int count) {
     return zip.finish() && ok;
 }
 
-std::string crafted_catalog_json(const std::string &game_json, const char *catalog, int rows) {
+std::string crafted_catalog_json(const std::string &game_json, const char *catalog, int rows, bool bare) {
     cJSON *root = cJSON_Parse(game_json.c_str());
     if (!cJSON_IsObject(root)) {
         cJSON_Delete(root);
         root = cJSON_CreateObject();
     }
     cJSON *list = cJSON_DetachItemFromObjectCaseSensitive(root, catalog);
-    cJSON *row = cJSON_IsArray(list) && list->child ? cJSON_Duplicate(list->child, true) : cJSON_CreateObject();
+    cJSON *row = !bare && cJSON_IsArray(list) && list->child ? cJSON_Duplicate(list->child, true)
+                                                             : cJSON_CreateObject();
     cJSON_Delete(list);
     const bool indexed = cJSON_GetObjectItemCaseSensitive(row, "index") != nullptr;
     cJSON_DeleteItemFromObjectCaseSensitive(row, "id");
@@ -316,8 +322,10 @@ std::string crafted_catalog_json(const std::string &game_json, const char *catal
     return text + body;
 }
 
-bool crafted_catalog_pack(const std::string &src, const std::string &out, const char *catalog, int rows) {
-    const std::string json = crafted_catalog_json(read_whole(fs::path(src) / "game.json"), catalog, rows);
+bool crafted_catalog_pack(const std::string &src, const std::string &out, const char *catalog, int rows,
+                          bool bare) {
+    const std::string json =
+        crafted_catalog_json(read_whole(fs::path(src) / "game.json"), catalog, rows, bare);
     CraftedZip zip(out);
     bool ok = zip_folder(src, zip, std::string(), &json);
     return zip.finish() && ok;

@@ -46,17 +46,22 @@ std::string crafted_png_zeros(int w, int h);
 bool crafted_pictures_pack(const std::string &src, const std::string &out, int side);
 
 // Every file of `src` zipped into `out`, followed by `count` entries of
-// `each` zero bytes.
-bool crafted_zeros_pack(const std::string &src, const std::string &out, int count, uint64_t each);
+// `each` zero bytes; with a `picture_side`, each PNG is replaced by a
+// picture of zeros of that side.
+bool crafted_zeros_pack(const std::string &src, const std::string &out, int count, uint64_t each,
+                        int picture_side = 0);
 
 // A game.json and `count` empty entries.
 bool crafted_entries_pack(const std::string &out, int count);
 
 // The pack folder `src` zipped into `out` with its game.json's `catalog`
 // (an array such as "towns") holding `rows` copies of its first row, each
-// with its own id.
-bool crafted_catalog_pack(const std::string &src, const std::string &out, const char *catalog, int rows);
+// with its own id; rows of nothing but the id when `bare`.
+bool crafted_catalog_pack(const std::string &src, const std::string &out, const char *catalog, int rows,
+                          bool bare = false);
 
 // The text of `game_json` with the array `catalog` holding `rows` copies of
-// its first row (or of {} when it has none), each with its own id.
-std::string crafted_catalog_json(const std::string &game_json, const char *catalog, int rows);
+// its first row (or of {} when it has none or when `bare`), each with its own
+// id (and its position as the index when the row has one).
+std::string crafted_catalog_json(const std::string &game_json, const char *catalog, int rows,
+                                 bool bare = false);
