@@ -111,7 +111,10 @@ bool pack_insert(Pack *pack, const char *path, unsigned char *bytes, uint64_t si
     }
     PackEntry *e = claim_entry(pack) ? static_cast<PackEntry *>(calloc(1, sizeof(PackEntry))) : nullptr;
     if (!e) {
-        if (!pack->over_limit) printf("pack: out of memory for entry %s\n", path);
+        if (!pack->over_limit) {
+            printf("pack: out of memory for entry %s\n", path);
+            pack->over_limit = true;
+        }
         release_bytes(pack, bytes);
         return false;
     }
@@ -143,12 +146,14 @@ bool read_whole(Pack *pack, const char *full, const char *rel, unsigned char **o
         printf("pack: cannot read %s (%s)\n", full, strerror(errno));
     } else if (claim_bytes(pack, rel, static_cast<uint64_t>(size))) {
         buf = static_cast<unsigned char *>(malloc(size > 0 ? static_cast<size_t>(size) : 1));
-        if (!buf)
+        if (!buf) {
             printf("pack: out of memory for %s (%ld bytes)\n", full, size);
-        else if (fread(buf, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size))
+            pack->over_limit = true;
+        } else if (fread(buf, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size)) {
             ok = true;
-        else
+        } else {
             printf("pack: cannot read %s (it ended early)\n", full);
+        }
     }
     fclose(f);
     if (!ok) {
@@ -343,7 +348,7 @@ bool load_zip_entries(Pack *pack, zip_t *za) {
     zip_int64_t count = zip_get_num_entries(za, 0);
     if (!plan_entries(pack, za, count)) return false;
     size_t arena_used = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
+    for (zip_int64_t i = 0; i < count && !pack->over_limit; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 ||
@@ -371,10 +376,12 @@ bool load_zip_entries(Pack *pack, zip_t *za) {
             buf ? read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch, why, sizeof why)
                 : EntryRead::out_of_memory;
         if (read != EntryRead::ok) {
-            if (read == EntryRead::out_of_memory)
+            if (read == EntryRead::out_of_memory) {
                 printf("pack: out of memory for entry %s (%" PRIu64 " bytes)\n", st.name, st.size);
-            else
+                pack->over_limit = true;
+            } else {
                 printf("pack: cannot read entry %s: %s\n", st.name, why);
+            }
             release_bytes(pack, buf);
             ok = false;
             continue;

@@ -37,7 +37,8 @@ struct Pack {
     PackEntry *buckets[PACK_BUCKETS];
     int entry_count;
     uint64_t total_bytes;
-    // Set when the pack passed one of its limits: the rest of it is not read.
+    // Set when the pack passed one of its limits, or memory ran out: the rest
+    // of it is not read.
     bool over_limit;
     // A zip pack's entries share one block, sized from the archive's directory.
     unsigned char *arena;
