@@ -279,7 +279,8 @@ TEST(PackZip, BadInputIsRefusedWithItsLine) {
         {"long.tallowmark", zip_fixture_bytes({{"game.json", "{}"}, {long_name, "x"}}),
          "pack: entry path too long: " + long_name + "\npack: failed to load %P (entries=1)\n"},
         {"huge.tallowmark", zip_fixture_bytes({{"big", "tiny", 300u << 20}}),
-         "pack: entry too large: big (314572800 bytes)\npack: failed to load %P (entries=0)\n"},
+         "pack: entry too large: big (314572800 bytes, at most 67108864)\npack: failed to load %P "
+         "(entries=0)\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +383,11 @@ TEST(PackDirectory, DanglingLinksFollowTheSkipRule) {
         OpenedPack p;
         open_capturing(p, tmp / "p");
         EXPECT_EQ(p.pack != nullptr, c.opens) << p.out;
+        // The refusal names the link.
+        EXPECT_EQ(
+            p.out.find("pack: link leads nowhere: " + (tmp / "p/" + c.link) + "\n") != std::string::npos,
+            !c.opens)
+            << p.out;
     }
 }
 
