@@ -19,11 +19,11 @@
 #include "resources/resources.h"
 #include "save/save_paths.h"
 #include "screens/combat_render.h"
+#include "screens/legacy_view_renderer.h"
 #include "screens/modern_castle.h"
 #include "screens/spells_gate_controls.h"
 #include "screens/startup_flow.h"
 #include "screens/views.h"
-#include "screens/world_map.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
 #include "uikit/ui_services.h"
@@ -40,7 +40,7 @@ void shell_reset_game_run() {
     loc_deal_clear();
     shell_goto_cancel();
     views_spells_gate_controls_reset();
-    modern_worldmap_reset();
+    views_render_game_start();
     combat_render_reset();
 }
 
