@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/platform_internal.h"
+#include "platform/platform_thread.h"
 #include "platform/platform_window.h"
 #include "support/temp_dir.h"
 
