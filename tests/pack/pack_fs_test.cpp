@@ -515,7 +515,12 @@ TEST(PackZip, EntriesAreTheSameWhicheverWayTheyAreTaken) {
         open_capturing(p, path);
         if (!c.opens) {
             EXPECT_EQ(p.pack, nullptr);
-            EXPECT_EQ(p.out.rfind("pack: failed to load " + path + " (entries=", 0), 0u) << p.out;
+            // Both ways name the entry, then the pack.
+            EXPECT_EQ(p.out.rfind("pack: cannot read entry art/f0.bin: its CRC does not match its data\n"
+                                  "pack: failed to load " + path + " (entries=",
+                                  0),
+                      0u)
+                << p.out;
             continue;
         }
         ASSERT_NE(p.pack, nullptr) << p.out;
