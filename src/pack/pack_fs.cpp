@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "pack/json_text.h"
+
 uint32_t pack_fnv1a32(const char *text) {
     uint32_t h = 0x811C9DC5u;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); p && *p; ++p) {
@@ -296,7 +298,7 @@ void read_identity(Pack *pack) {
         printf("pack: missing game.json in %s\n", pack->path);
         return;
     }
-    cJSON *root = cJSON_ParseWithLength(reinterpret_cast<const char *>(bytes), size);
+    cJSON *root = json_parse_strict(reinterpret_cast<const char *>(bytes), size);
     if (!root) return;
     const cJSON *id = cJSON_GetObjectItemCaseSensitive(root, "pack_id");
     const cJSON *name = cJSON_GetObjectItemCaseSensitive(root, "pack_name");
@@ -304,13 +306,9 @@ void read_identity(Pack *pack) {
     if (cJSON_IsString(id)) copy_cut(pack->id, sizeof pack->id, id->valuestring);
     if (cJSON_IsString(name)) copy_cut(pack->name, sizeof pack->name, name->valuestring);
     if (cJSON_IsString(kind)) copy_cut(pack->kind, sizeof pack->kind, kind->valuestring);
-    // A text parse stops at a zero byte where this one reads on, so only a
-    // file without one gives the very tree the resources would parse.
-    if (memchr(bytes, 0, size) == nullptr) {
-        pack->game_json = root;
-    } else {
-        cJSON_Delete(root);
-    }
+    // The resources parse these very bytes by the same strict rule, so the
+    // tree is theirs to take.
+    pack->game_json = root;
 }
 
 Pack *finish_open(Pack *pack, bool ok, const char *path) {

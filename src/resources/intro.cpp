@@ -477,9 +477,7 @@ char *intro_text(Resources *res, const cJSON *intro_group, const char *key, cons
 void res_parse_intro(Resources *res, const cJSON *intro_member, const cJSON *locale_doc) {
     if (!res || !cJSON_IsString(intro_member) || intro_member->valuestring[0] == '\0') return;
     const char *name = intro_member->valuestring;
-    char *text = res_slurp(name);
-    cJSON *doc = text ? cJSON_Parse(text) : nullptr;
-    free(text);
+    cJSON *doc = res_parse_asset(name, nullptr);
     if (!doc) {
         printf("resources: intro '%s': cannot read or parse\n", name);
         res->intro_error_count++;

@@ -8,6 +8,10 @@
 
 #include "resources/resources.h"
 
+// The pack file at `path` parsed as one well-formed JSON document; null when
+// it is missing (then *read is false) or is no such document.
+cJSON *res_parse_asset(const char *path, bool *read);
+
 // Member `key` of `obj` (exact case), or null.
 const cJSON *res_json_get(const cJSON *obj, const char *key);
 

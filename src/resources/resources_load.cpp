@@ -348,13 +348,12 @@ bool resources_load(Resources *res, const char *path) {
     // not parsed again.
     cJSON *root = pack_stack_take_game_json(pack_stack_read(name, nullptr));
     if (!root) {
-        char *text = res_slurp(name);
-        if (!text) {
+        bool read = false;
+        root = res_parse_asset(name, &read);
+        if (!read) {
             printf("resources: failed to read %s\n", name);
             return false;
         }
-        root = cJSON_Parse(text);
-        free(text);
         if (!root) {
             printf("resources: failed to parse %s\n", name);
             return false;

@@ -289,6 +289,8 @@ void add_towns_and_castles(Builder &b, cJSON *doc, const Game *g) {
             cJSON *slot = b.element(garrison);
             b.str(slot, "troop", c.garrison[s].troop_id);
             b.num(slot, "count", c.garrison[s].count);
+            // Empty slots are left out, so the place of each stack is told.
+            b.num(slot, "slot", s);
         }
     }
 }

@@ -259,6 +259,22 @@ TEST(LocaleLoad, BrokenLocaleFileIsNotReplacedByTheBase) {
     }
 }
 
+TEST(LocaleLoad, AZeroOrControlByteMakesTheStringsNoJson) {
+    for (const char bad : {'\0', '\x07'}) {
+        SCOPED_TRACE(static_cast<int>(bad));
+        TempDir dir;
+        complete_pack_write(dir);
+        std::string text = read_file_text(dir / "strings/en.json");
+        // Inside the first text of the file.
+        text.insert(text.find('"', text.find(':')) + 1, 1, bad);
+        dir.write("strings/en.json", text);
+        ScopedResources res;
+        PackLoad load = complete_pack_load(dir.path(), res.get());
+        EXPECT_FALSE(load.ok);
+        EXPECT_EQ(load.out.rfind("resources: could not parse strings/en.json\n", 0), 0u) << load.out.substr(0, 200);
+    }
+}
+
 TEST(LocaleParse, MissingGroupsAreReportedInOrder) {
     struct Case {
         const char *name;
