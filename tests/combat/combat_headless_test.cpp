@@ -246,6 +246,18 @@ TEST(HeadlessWin, SpoilsAndSurvivorsWrittenBack) {
     EXPECT_EQ(a.rec.entries[1].target_count, 0);
 }
 
+TEST(HeadlessWin, SpoilsBelowZeroGainNothing) {
+    Arena a;
+    a.w.troops({{.id = "fodder"}, {.id = "champion", .hit_points = 3}, {.id = "imp", .spoils = -10}});
+    a.start();
+    a.hero(0, "fodder", 1);
+    a.hero(2, "champion", 10);
+    a.foe(0, "imp", 4);
+    a.w.game.gold = 30;
+    EXPECT_EQ(a.run(0, sacrifice_policy), 0);
+    EXPECT_EQ(a.w.game.gold, 30);
+}
+
 int mutual_policy(CombatState *st, void *) {
     spell_damage(st, 1, 0, 1000);
     spell_damage(st, 0, 0, 1000);
