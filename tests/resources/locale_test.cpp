@@ -106,7 +106,7 @@ TEST(LocaleKeys, TablesAreUniqueAndMarkTheOptionalKeys) {
     const Case cases[] = {
         {locale_banner_slots, 271, 24},
         {locale_combat_log_slots, 22, 1},
-        {locale_ui_slots, 184, 1},
+        {locale_ui_slots, 185, 2},
     };
     for (const Case &c : cases) {
         int count = 0;

@@ -387,6 +387,9 @@ TEST_F(MenuPlay, SaveAndLoadThroughThePages) {
     choose(2);
     choose(0);
     choose(3);
+    // What stands there is no save this pack can read; it is replaced only after a yes.
+    ASSERT_TRUE(prompt_is_active()) << "an unreadable slot is no free slot";
+    player_->press(KEY_Y);
     EXPECT_EQ(views_active(), VIEW_NONE) << "the menu closes after a failed save too";
     EXPECT_FALSE(dialog_is_active()) << "no note of a save that did not happen";
     const std::string toast = toast_text_current() ? toast_text_current() : "";
