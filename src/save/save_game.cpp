@@ -770,7 +770,8 @@ bool Loader::fogs(const cJSON *state, const Map *map, Fog *live) {
         if (!cJSON_IsObject(m) || !m->string) continue;
         const int z = resources_zone_index(res_, m->string);
         const cJSON *rows = member(m, "fog");
-        if (z < 0 || z >= g.zone_count || !g.zone_fog || !cJSON_IsArray(rows)) continue;
+        // No rows: a zone never entered, whose fog is not made yet.
+        if (z < 0 || z >= g.zone_count || !g.zone_fog || !cJSON_IsArray(rows) || !rows->child) continue;
         const ZoneDef &zone = res_->zones[z];
         Fog &fog = g.zone_fog[z];
         if (!FogSize(&fog, zone.width, zone.height))

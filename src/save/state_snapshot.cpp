@@ -369,6 +369,8 @@ void add_map_state(Builder &b, cJSON *doc, const Game *g, const Map *map, const 
             fog = live;
         }
         cJSON *rows = b.array(b.object(state, zone.id), "fog");
+        // A zone found on a map but never entered has no fog yet: no rows.
+        if (!fog || !fog->cells || fog->width <= 0 || fog->height <= 0) continue;
         row.assign(static_cast<size_t>(width > 0 ? (width + 3) / 4 : 0) + 1, '\0');
         for (int y = 0; y < height; ++y) {
             snapshot_fog_row(fog, width, y, row.data());

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -228,6 +229,41 @@ TEST(SaveWrite, AWriteCutShortKeepsTheOldSaveWhole) {
     EXPECT_EQ(files_in(w.tmp.path()), (std::vector<std::string>{"slot.dat"}));
     ASSERT_EQ(load(w, path).code, SAVE_OK);
     EXPECT_EQ(w.game.gold, 1234);
+}
+
+// Saves cut short by a process that was stopped leave their temporary file;
+// the next save of that slot removes those of processes that no longer run.
+TEST(SaveWrite, TemporariesOfStoppedProcessesGoWithTheNextSave) {
+    SaveWorld w;
+    furnish(w);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(getppid());
+    const std::string self = std::to_string(getpid());
+    const std::vector<std::string> gone = {"slot.dat.tmp-" + dead + "-1", "slot.dat.tmp-" + dead + "-17"};
+    const std::vector<std::string> kept = {
+        "slot.dat.tmp-" + alive + "-3",    // a process that still runs may still be saving
+        "slot.dat.tmp-" + self + "-900",   // this one's own
+        "other.dat.tmp-" + dead + "-1",    // another slot's
+        "slot.dat.tmp-" + dead,            // not a name the writer gives
+        "slot.dat.tmp-" + dead + "-2x",
+        "slot.dat.tmp--1-2",
+    };
+    for (const std::string &name : gone)
+        w.tmp.write(name, "cut short");
+    for (const std::string &name : kept)
+        w.tmp.write(name, "kept");
+    const std::string folder = "slot.dat.tmp-" + dead + "-5";  // no file the writer made
+    w.tmp.mkdir(folder);
+    ASSERT_EQ(SaveGameWrite(w.path("slot.dat").c_str(), &w.game, &w.map, &w.fog), 0);
+    std::vector<std::string> want = kept;
+    want.push_back("slot.dat");
+    want.push_back(folder);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(files_in(w.tmp.path()), want);
 }
 
 // ---------------------------------------------------------------- reading damaged files
