@@ -31,6 +31,19 @@ bool unreadable(const SaveSlotList *slots, int slot) {
     return saveslots_state(slots, slot) == SAVE_SLOT_UNREADABLE;
 }
 
+// The legacy page behind its box: the picture, the band, and the box of the
+// picker's width and the given height, centred; its top-left corner.
+void legacy_box_page(const SpriteBank *sprites, int bh, int *bx, int *by) {
+    const Layout &l = g_layout;
+    const int bw = 280 * l.unit;
+    if (sprites) page_art(nullptr, sprites->class_picker);
+    startup_legacy_band();
+    *bx = (l.design_w - bw) / 2;
+    *by = (l.design_h - bh) / 2;
+    gfx_rect(*bx, *by, bw, bh, PAL[1]);
+    legacy_window_frame(*bx, *by, bw, bh, PAL[14]);
+}
+
 // A slot the player chose that cannot be loaded: says why, then the picker
 // goes on. False when the window closed.
 bool refuse_slot(RenderTarget *target, const SpriteBank *sprites, const SaveSlotList &slots, int slot) {
@@ -150,14 +163,10 @@ void draw_save_picker_legacy(const SpriteBank *sprites, const SaveSlotList *slot
     const Layout &l = g_layout;
     const int u = l.unit;
     const int line_h = bfont_glyph_h();
-    if (sprites) page_art(nullptr, sprites->class_picker);
-    startup_legacy_band();
-
     const int bw = 280 * u;
     const int bh = 13 * line_h + 42 * u;
-    const int bx = (l.design_w - bw) / 2, by = (l.design_h - bh) / 2;
-    gfx_rect(bx, by, bw, bh, PAL[1]);
-    legacy_window_frame(bx, by, bw, bh, PAL[14]);
+    int bx = 0, by = 0;
+    legacy_box_page(sprites, bh, &bx, &by);
 
     const int tx = bx + 6 * u;
     bfont_draw(res ? res->ui.startup.save_picker_title : " Select game:", tx, by + 6 * u, PAL[14]);
@@ -195,18 +204,13 @@ void draw_save_refusal(const SpriteBank *sprites, const char *text) {
     const Layout &l = g_layout;
     const int u = l.unit;
     const int line_h = bfont_glyph_h();
-    if (sprites) page_art(nullptr, sprites->class_picker);
-    startup_legacy_band();
-    const int bw = 280 * u;
-    const int inner = bw - 12 * u;
+    const int inner = 280 * u - 12 * u;
     int lines = 0;
     char line[SAVE_REFUSAL_SIZE];
     for (const char *p = text ? text : ""; bfont_take_line(&p, inner, line, sizeof line) != 0;)
         ++lines;
-    const int bh = lines * line_h + 12 * u;
-    const int bx = (l.design_w - bw) / 2, by = (l.design_h - bh) / 2;
-    gfx_rect(bx, by, bw, bh, PAL[1]);
-    legacy_window_frame(bx, by, bw, bh, PAL[14]);
+    int bx = 0, by = 0;
+    legacy_box_page(sprites, lines * line_h + 12 * u, &bx, &by);
     int y = by + 6 * u;
     for (const char *p = text ? text : ""; bfont_take_line(&p, inner, line, sizeof line) != 0; y += line_h)
         bfont_draw(line, bx + 6 * u, y, PAL[15]);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -401,37 +402,41 @@ TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneStartsNothing) {
     }
 }
 
+// A new game of world 5 for the hero, changed as asked and saved in the slot
+// with the pack loaded on its own, before the program opens it; its path.
+std::string write_pack_save(int slot, const char *hero, const std::function<void(Game *)> &change) {
+    ScopedResources pack;
+    PackLoad load = complete_pack_load(kPack, pack.get(), true);
+    EXPECT_TRUE(load.ok) << load.out;
+    char path[512] = "";
+    EXPECT_TRUE(SavePathGetSlot(pack->pack_id, slot, path, sizeof path));
+    Game saved{};
+    saved.resources = pack.get();
+    Map map{};
+    Fog fog{};
+    GameInitSeeded(&saved, hero, 0, DIFFICULTY_NORMAL, 0, 5);
+    EXPECT_TRUE(GameReloadZoneMap(&saved, &map, saved.zone));
+    change(&saved);
+    EXPECT_EQ(SaveGameWrite(path, &saved, &map, &fog), 0);
+    GameFree(&saved);
+    MapFree(&map);
+    FogFree(&fog);
+    pack_stack_clear();
+    return path;
+}
+
 // At start-up a save the picker lists but the reader refuses says why in the
 // window and brings the picker back: no game starts that was not asked for,
 // and the file stays as it was. Here the player then starts a new game, in a
 // slot of its own.
 TEST_F(PlayLoopTest, ARefusedLoadAtStartSaysWhyAndReturnsToThePicker) {
-    std::string path_1, refused;
-    {
-        ScopedResources pack;
-        PackLoad load = complete_pack_load(kPack, pack.get(), true);
-        ASSERT_TRUE(load.ok) << load.out;
-        char path[512];
-        ASSERT_TRUE(SavePathGetSlot(pack->pack_id, 1, path, sizeof path));
-        path_1 = path;
-        Game saved{};
-        saved.resources = pack.get();
-        Map map{};
-        Fog fog{};
-        GameInitSeeded(&saved, "Broken", 0, DIFFICULTY_NORMAL, 0, 5);
-        ASSERT_TRUE(GameReloadZoneMap(&saved, &map, saved.zone));
-        ASSERT_EQ(SaveGameWrite(path, &saved, &map, &fog), 0);
-        refused = read_file_text(path);
-        refused.replace(refused.find("\"gold\":\t"), std::string("\"gold\":\t").size(), "\"gold\":\t-");
-        FILE *f = fopen(path, "w");
-        ASSERT_NE(f, nullptr);
-        fputs(refused.c_str(), f);
-        fclose(f);
-        GameFree(&saved);
-        MapFree(&map);
-        FogFree(&fog);
-        pack_stack_clear();
-    }
+    const std::string path_1 = write_pack_save(1, "Broken", [](Game *) {});
+    std::string refused = read_file_text(path_1);
+    refused.replace(refused.find("\"gold\":\t"), std::string("\"gold\":\t").size(), "\"gold\":\t-");
+    FILE *f = fopen(path_1.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(refused.c_str(), f);
+    fclose(f);
     // The openers, the load key, Enter on slot 1; a key on the page that says
     // why, Escape on the picker, then a new game of the first class.
     ASSERT_TRUE(start({}, {KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_L, KEY_ENTER, KEY_SPACE, KEY_ESCAPE, KEY_A,
@@ -449,26 +454,7 @@ TEST_F(PlayLoopTest, ARefusedLoadAtStartSaysWhyAndReturnsToThePicker) {
 // A save of a game whose days had run out shows the lose screen, as the game
 // did when they ran out, and ends only when the player leaves it.
 TEST_F(PlayLoopTest, ALoadedGameWithoutDaysShowsTheLoseScreen) {
-    // The save is written with the pack loaded on its own, before the program opens it.
-    {
-        ScopedResources pack;
-        PackLoad load = complete_pack_load(kPack, pack.get(), true);
-        ASSERT_TRUE(load.ok) << load.out;
-        char path[512];
-        ASSERT_TRUE(SavePathGetSlot(pack->pack_id, 2, path, sizeof path));
-        Game saved{};
-        saved.resources = pack.get();
-        Map map{};
-        Fog fog{};
-        GameInitSeeded(&saved, "Late", 0, DIFFICULTY_NORMAL, 0, 5);
-        ASSERT_TRUE(GameReloadZoneMap(&saved, &map, saved.zone));
-        saved.days_left = 0;
-        ASSERT_EQ(SaveGameWrite(path, &saved, &map, &fog), 0);
-        GameFree(&saved);
-        MapFree(&map);
-        FogFree(&fog);
-        pack_stack_clear();
-    }
+    write_pack_save(2, "Late", [](Game *g) { g->days_left = 0; });
     // The splashes and the credits, then the load key and the slot the
     // picker opens on.
     ASSERT_TRUE(start({}, {KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_L, KEY_ENTER}));
