@@ -26,6 +26,8 @@ namespace {
 constexpr int CACHE_SLOTS = 16384;
 constexpr int KIT_SPELLS_MAX = 14;
 constexpr int CASTLE_SOURCES_MAX = 26;
+// The most raise-control casts a budget allows; a caller's floor may ask more.
+constexpr int RAISE_CASTS_MAX = 64;
 
 RecruitSource s_sources[RECRUIT_SOURCES_MAX];
 int s_source_n;
@@ -195,6 +197,124 @@ void compact_candidates(bool (*keep)(int)) {
     s_cand_n = out;
 }
 
+// Orders the candidates by days, then gold, keeping the build order of equal
+// ones: the order of a stable sort, reached by sorting small keys.
+void sort_candidates() {
+    struct SortKey {
+        int days;
+        int index;
+        int64_t gold;
+    };
+    static SortKey keys[RECRUIT_CANDS_MAX];
+    static RecruitCandidate sorted[RECRUIT_CANDS_MAX];
+    for (int i = 0; i < s_cand_n; ++i) keys[i] = {s_cands[i].days, i, s_cands[i].gold};
+    std::sort(keys, keys + s_cand_n, [](const SortKey &a, const SortKey &b) {
+        if (a.days != b.days) return a.days < b.days;
+        if (a.gold != b.gold) return a.gold < b.gold;
+        return a.index < b.index;
+    });
+    for (int i = 0; i < s_cand_n; ++i) sorted[i] = s_cands[keys[i].index];
+    std::memcpy(s_cands, sorted, sizeof(RecruitCandidate) * static_cast<size_t>(s_cand_n));
+}
+
+// Whether o, kept before c, is as good as c in every respect.
+bool dominates(const RecruitCandidate &o, const RecruitCandidate &c) {
+    return o.days <= c.days && o.gold <= c.gold && o.kit_charges >= c.kit_charges && o.hp >= c.hp;
+}
+
+// Keeps, in order, the sorted candidates that no earlier kept one of the same
+// kit dominates; the kept count. Only candidates of the same kit can dominate
+// each other.
+int pareto_filter_plain(const int *kits, int nk) {
+    static int kept_by_kit[KIT_SPELLS_MAX + 2][RECRUIT_CANDS_MAX];
+    int kept_n[KIT_SPELLS_MAX + 2] = {};
+    int out = 0;
+    for (int i = 0; i < s_cand_n; ++i) {
+        const RecruitCandidate c = s_cands[i];
+        int slot = 0;
+        while (slot < nk && kits[slot] != c.kit) ++slot;
+        bool dominated = false;
+        for (int j = 0; j < kept_n[slot] && !dominated; ++j) dominated = dominates(s_cands[kept_by_kit[slot][j]], c);
+        if (dominated) continue;
+        kept_by_kit[slot][kept_n[slot]++] = out;
+        s_cands[out++] = c;
+    }
+    return out;
+}
+
+// The same filter with the kept candidates grouped by kit, days and kit
+// charges. Candidates arrive ordered by days, then gold, so within a group
+// gold never falls, and hit points rise strictly (a later one with no more
+// hit points would be dominated); the best dominator a group offers is its
+// last member with no more gold than the candidate.
+int pareto_filter(const int *kits, int nk) {
+    constexpr int KC_MAX = 8;
+    constexpr int GROUPS_MAX = 4096;
+    static int days_rank[RECRUIT_CANDS_MAX];
+    int kc_values[KC_MAX];
+    int kc_n = 0;
+    int days_n = 0;
+    for (int i = 0; i < s_cand_n; ++i) {
+        if (i == 0 || s_cands[i].days != s_cands[i - 1].days) ++days_n;
+        days_rank[i] = days_n - 1;
+        int r = 0;
+        while (r < kc_n && kc_values[r] != s_cands[i].kit_charges) ++r;
+        if (r == kc_n) {
+            if (kc_n == KC_MAX) return pareto_filter_plain(kits, nk);
+            kc_values[kc_n++] = s_cands[i].kit_charges;
+        }
+    }
+    const int groups = nk * days_n * kc_n;
+    if (groups > GROUPS_MAX || nk <= 0) return pareto_filter_plain(kits, nk);
+    // A group's members sit in one run of the pool, sized by a first count.
+    static int group_start[GROUPS_MAX];
+    static int group_n[GROUPS_MAX];
+    static int64_t pool_gold[RECRUIT_CANDS_MAX];
+    static int64_t pool_hp[RECRUIT_CANDS_MAX];
+    static int cand_group[RECRUIT_CANDS_MAX];
+    static int cand_slot[RECRUIT_CANDS_MAX];
+    std::memset(group_n, 0, sizeof(int) * static_cast<size_t>(groups));
+    for (int i = 0; i < s_cand_n; ++i) {
+        int slot = 0;
+        while (slot < nk && kits[slot] != s_cands[i].kit) ++slot;
+        if (slot == nk) return pareto_filter_plain(kits, nk);
+        int r = 0;
+        while (kc_values[r] != s_cands[i].kit_charges) ++r;
+        cand_slot[i] = slot;
+        cand_group[i] = (slot * days_n + days_rank[i]) * kc_n + r;
+        ++group_n[cand_group[i]];
+    }
+    int at = 0;
+    for (int g = 0; g < groups; ++g) {
+        group_start[g] = at;
+        at += group_n[g];
+        group_n[g] = 0;
+    }
+    int out = 0;
+    for (int i = 0; i < s_cand_n; ++i) {
+        const RecruitCandidate c = s_cands[i];
+        bool dominated = false;
+        for (int d = 0; d <= days_rank[i] && !dominated; ++d) {
+            for (int r = 0; r < kc_n && !dominated; ++r) {
+                if (kc_values[r] < c.kit_charges) continue;
+                const int g = (cand_slot[i] * days_n + d) * kc_n + r;
+                const int n = group_n[g];
+                if (n == 0) continue;
+                const int64_t *gold = pool_gold + group_start[g];
+                const int last = static_cast<int>(std::upper_bound(gold, gold + n, c.gold) - gold) - 1;
+                dominated = last >= 0 && pool_hp[group_start[g] + last] >= c.hp;
+            }
+        }
+        if (dominated) continue;
+        const int g = cand_group[i];
+        pool_gold[group_start[g] + group_n[g]] = c.gold;
+        pool_hp[group_start[g] + group_n[g]] = c.hp;
+        ++group_n[g];
+        s_cands[out++] = c;
+    }
+    return out;
+}
+
 }  // namespace
 
 RecruitSource *recruit_sources() {
@@ -334,22 +454,22 @@ int recruit_raise_ceiling(const AutoplayContext *ctx, int64_t budget) {
     const SpellDef *raise = spell_def(raise_spell());
     if (!game->knows_magic || !raise) return 0;
     const int64_t extra = raise->cost < 1 ? 0 : budget / raise->cost;
-    return static_cast<int>(std::min<int64_t>(64, spell_charges(game, raise->index) + extra));
+    return static_cast<int>(std::min<int64_t>(RAISE_CASTS_MAX, spell_charges(game, raise->index) + extra));
 }
 
-void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int kit_charges, int k) {
-    if (s_cand_n >= RECRUIT_CANDS_MAX) {
-        watchdog_hit("cand-arena");
-        return;
-    }
+namespace {
+
+// The part of a candidate that its kit does not change: the troops taken for
+// a group in one order at k raise-control casts, their gold and the casts'
+// gold. False when no troop could be taken.
+bool candidate_troops(SearchRequest *req, int group, bool reversed, int k, RecruitCandidate *out) {
     AutoplayContext *ctx = req->ctx;
     const Game *game = ctx->game;
     const TroopGroup &g = s_groups[group];
     RecruitCandidate c = {};
     c.group = group;
     c.reversed = reversed ? 1 : 0;
-    c.kit = kit;
-    c.kit_charges = kit_charges;
+    c.kit = -1;
     c.k = k;
     if (s_hero_zone == -2) s_hero_zone = hero_zone_index(ctx);
     const int hero_zone = s_hero_zone;
@@ -377,7 +497,7 @@ void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int 
         c.hp += taken * h;
         ++c.entries;
     }
-    if (c.entries == 0) return;
+    if (c.entries == 0) return false;
     const SpellDef *raise = spell_def(raise_spell());
     if (raise) {
         const int held = spell_charges(game, raise->index);
@@ -391,13 +511,35 @@ void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int 
             if (!s_gate_ready) c.gold += static_cast<int64_t>(k) * raise->cost;
         }
     }
-    const SpellDef *kit_def = spell_def(kit);
-    if (kit_def && spell_charges(game, kit) < kit_charges)
-        c.gold += static_cast<int64_t>(kit_charges - spell_charges(game, kit)) * kit_def->cost;
     const Resources *res = ctx->resources;
     c.days = popcount(c.zone_mask) * (res ? res->week_days : 0);
+    *out = c;
+    return true;
+}
+
+// Appends the candidate of troops with a kit of kit_charges charges of kit.
+void add_candidate(SearchRequest *req, const RecruitCandidate &troops, int kit, int kit_charges) {
+    RecruitCandidate &c = s_cands[s_cand_n++];
+    c = troops;
+    c.kit = kit;
+    c.kit_charges = kit_charges;
+    const SpellDef *kit_def = spell_def(kit);
+    if (kit_def) {
+        const int held = spell_charges(req->ctx->game, kit);
+        if (held < kit_charges) c.gold += static_cast<int64_t>(kit_charges - held) * kit_def->cost;
+    }
     c.affordable = req->budget >= c.gold;
-    s_cands[s_cand_n++] = c;
+}
+
+}  // namespace
+
+void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int kit_charges, int k) {
+    if (s_cand_n >= RECRUIT_CANDS_MAX) {
+        watchdog_hit("cand-arena");
+        return;
+    }
+    RecruitCandidate troops;
+    if (candidate_troops(req, group, reversed, k, &troops)) add_candidate(req, troops, kit, kit_charges);
 }
 
 bool cand_sim(SearchRequest *req, const RecruitCandidate *cand) {
@@ -459,20 +601,34 @@ int search_all_inner(SearchRequest *req) {
     const int nk = kit_list(game, kits);
     const int ceiling = std::max(recruit_raise_ceiling(ctx, req->budget), req->raise_floor);
     static const int kLevels[] = {1, 2, 4, 8};
+    static RecruitCandidate troops[RAISE_CASTS_MAX + 1];
+    bool have_troops[RAISE_CASTS_MAX + 1];
     for (int g = 0; g < s_group_n && s_cand_n < RECRUIT_CANDS_MAX; ++g) {
         bool skip = false;
         for (int j = 0; j < s_groups[g].count; ++j) skip = skip || excluded(req->query, s_groups[g].troops[j]);
         if (skip) continue;
         for (int order = 0; order < 2; ++order) {
+            // The troops of each cast count are the same for every kit.
+            const int cached = std::min(ceiling, RAISE_CASTS_MAX);
+            for (int k = 0; k <= cached; ++k) have_troops[k] = candidate_troops(req, g, order == 1, k, &troops[k]);
             for (int ki = 0; ki < nk; ++ki) {
                 const int levels = kits[ki] < 0 ? 1 : 4;
                 for (int li = 0; li < levels; ++li) {
                     const int level = kits[ki] < 0 ? 0 : kLevels[li];
                     int last_kept = -1;
                     for (int k = 0; k <= ceiling; ++k) {
-                        const int before = s_cand_n;
-                        build_candidate(req, g, order == 1, kits[ki], level, k);
-                        if (s_cand_n == before) continue;
+                        if (s_cand_n >= RECRUIT_CANDS_MAX) {
+                            watchdog_hit("cand-arena");
+                            continue;
+                        }
+                        if (k <= cached) {
+                            if (!have_troops[k]) continue;
+                            add_candidate(req, troops[k], kits[ki], level);
+                        } else {
+                            RecruitCandidate more;
+                            if (!candidate_troops(req, g, order == 1, k, &more)) continue;
+                            add_candidate(req, more, kits[ki], level);
+                        }
                         if (last_kept >= 0) {
                             const int64_t last_hp = s_cands[last_kept].hp;
                             if (s_cands[s_cand_n - 1].hp - last_hp < (last_hp >> 5)) {
@@ -498,29 +654,9 @@ int search_all_inner(SearchRequest *req) {
                     dropped, s_cands[cheapest].gold, s_cands[cheapest].days, s_cands[cheapest].hp);
     const int universe = s_cand_n;
     compact_candidates([](int i) { return s_cands[i].affordable; });
-    std::stable_sort(s_cands, s_cands + s_cand_n,
-                     [](const RecruitCandidate &a, const RecruitCandidate &b) { return cand_cmp(&a, &b) < 0; });
+    sort_candidates();
     const int kept_before = s_cand_n;
-    // Only candidates of the same kit can dominate each other, so the kept
-    // ones are listed per kit.
-    static int kept_by_kit[KIT_SPELLS_MAX + 2][RECRUIT_CANDS_MAX];
-    int kept_n[KIT_SPELLS_MAX + 2] = {};
-    int kit_slot[64];
-    for (int i = 0; i < nk; ++i) kit_slot[i] = kits[i];
-    int out = 0;
-    for (int i = 0; i < s_cand_n; ++i) {
-        const RecruitCandidate c = s_cands[i];
-        int slot = 0;
-        while (slot < nk && kit_slot[slot] != c.kit) ++slot;
-        bool dominated = false;
-        for (int j = 0; j < kept_n[slot] && !dominated; ++j) {
-            const RecruitCandidate &o = s_cands[kept_by_kit[slot][j]];
-            dominated = o.days <= c.days && o.gold <= c.gold && o.kit_charges >= c.kit_charges && o.hp >= c.hp;
-        }
-        if (dominated) continue;
-        kept_by_kit[slot][kept_n[slot]++] = out;
-        s_cands[out++] = c;
-    }
+    const int out = pareto_filter(kits, nk);
     s_cand_n = out;
     int rungs[RECRUIT_RUNGS_MAX];
     const int nr = build_rungs(rungs);
