@@ -62,81 +62,122 @@ uint64_t fnv64_u32(uint64_t h, uint32_t v) {
     return fnv64(h, b, 4);
 }
 
+// The heap moves a hole instead of swapping; it compares exactly as a
+// swapping one does, so equal costs leave in the same order.
 void heap_push(int cost, int node) {
     if (s_heap_n >= NAV_HEAP_MAX) {
         watchdog_hit("nav-heap");
         return;
     }
     int i = s_heap_n++;
-    s_heap[i] = {cost, node};
     while (i > 0) {
-        int parent = (i - 1) / 2;
-        if (s_heap[parent].cost <= s_heap[i].cost) break;
-        HeapEntry tmp = s_heap[parent];
-        s_heap[parent] = s_heap[i];
-        s_heap[i] = tmp;
+        const int parent = (i - 1) / 2;
+        if (s_heap[parent].cost <= cost) break;
+        s_heap[i] = s_heap[parent];
         i = parent;
     }
+    s_heap[i] = {cost, node};
 }
 
 HeapEntry heap_pop() {
-    HeapEntry top = s_heap[0];
-    s_heap[0] = s_heap[--s_heap_n];
+    const HeapEntry top = s_heap[0];
+    const HeapEntry last = s_heap[--s_heap_n];
+    const int n = s_heap_n;
     int i = 0;
     for (;;) {
-        int l = 2 * i + 1;
-        int r = l + 1;
-        int best = i;
-        if (l < s_heap_n && s_heap[l].cost < s_heap[best].cost) best = l;
-        if (r < s_heap_n && s_heap[r].cost < s_heap[best].cost) best = r;
-        if (best == i) break;
-        HeapEntry tmp = s_heap[best];
-        s_heap[best] = s_heap[i];
-        s_heap[i] = tmp;
-        i = best;
+        const int l = 2 * i + 1;
+        if (l >= n) break;
+        const int r = l + 1;
+        const int child = r < n && s_heap[r].cost < s_heap[l].cost ? r : l;
+        if (s_heap[child].cost >= last.cost) break;
+        s_heap[i] = s_heap[child];
+        i = child;
     }
+    if (n > 0) s_heap[i] = last;
     return top;
 }
 
+// What a cell offers a search, worked out from its tile once per search.
+enum CellBits : uint16_t {
+    CELL_TILE = 1,         // inside the grid and the map
+    CELL_WALK = 2,         // walkable on foot
+    CELL_QUIET = 4,        // no interaction, or a sign
+    CELL_FOE = 8,          // a band
+    CELL_TELECAVE = 16,    // a telecave
+    CELL_FULL_DAY = 32,    // a step onto it costs a day
+    CELL_SEA = 64,         // water or a bridge that a boat sails
+    CELL_OPEN_WATER = 128, // water without a bridge
+    CELL_LANDING = 256,    // a flight may land on it
+};
+
+// The same with the search's goals, avoided cells and rental spots.
+enum RunBits : uint8_t {
+    RUN_FOOT = 1,  // enterable on foot
+    RUN_TOLL = 2,  // a band that is no goal: a day more
+    RUN_BOAT = 4,  // sailable
+    RUN_RENT = 8,  // a rental spot
+};
+
+uint16_t s_cell[NAV_CELLS];
+uint8_t s_run[NAV_CELLS];
+
 // What one search works with besides the tables.
 struct SearchInput {
-    const Map *map;
-    int map_w;
-    int map_h;
     int day_steps;
     int max_bridges;
     bool allow_flight;
     bool boat_usable;
     int boat_x;
     int boat_y;
-    std::vector<int> cave_x;
-    std::vector<int> cave_y;
+    int cave_n;
+    const int *cave_x;
+    const int *cave_y;
 };
 
-// The tile of a cell inside both the grid and the map, else null; read
-// directly, since the search asks for hundreds of thousands of tiles.
-inline const MapTile *tile_at(const SearchInput &in, int x, int y) {
-    if (!nav_in_grid(x, y) || x >= in.map_w || y >= in.map_h || !in.map->tiles) return nullptr;
-    return &in.map->tiles[y * in.map_w + x];
-}
+std::vector<int> s_cave_x;
+std::vector<int> s_cave_y;
 
-bool foot_enterable(const SearchInput &in, int x, int y) {
-    const MapTile *tile = tile_at(in, x, y);
-    if (!tile) return false;
-    const int cell = y * NAV_W + x;
-    if (s_t.avoid[cell]) return false;
-    if (s_t.goal[cell]) return true;
+uint16_t cell_bits(const Game *game, const Map *map, int x, int y) {
+    const MapTile *tile = &map->tiles[y * map->width + x];
+    uint16_t bits = CELL_TILE;
     const int i = tile->interaction;
-    if (i != INTERACT_NONE && i != INTERACT_SIGN && i != INTERACT_FOE) return false;
-    return adventure_walkable_on_foot(tile);
+    if (adventure_walkable_on_foot(tile)) bits |= CELL_WALK;
+    if (i == INTERACT_NONE || i == INTERACT_SIGN) bits |= CELL_QUIET;
+    if (i == INTERACT_FOE) bits |= CELL_FOE;
+    if (i == INTERACT_TELECAVE) bits |= CELL_TELECAVE;
+    if (GameTerrainCostsFullDay(tile->terrain)) bits |= CELL_FULL_DAY;
+    if ((tile->terrain == TERRAIN_WATER || tile->bridge) && adventure_walkable_in_boat(tile)) bits |= CELL_SEA;
+    if (tile->terrain == TERRAIN_WATER && !tile->bridge) bits |= CELL_OPEN_WATER;
+    if (GameCanLandAt(game, map, x, y)) bits |= CELL_LANDING;
+    return bits;
 }
 
-int step_cost(const SearchInput &in, const MapTile *tile) {
-    return GameTerrainCostsFullDay(tile->terrain) ? in.day_steps : 1;
+// The cells of the grid as the map's tiles make them.
+void build_cells(const Game *game, const Map *map) {
+    const int w = map && map->tiles ? map->width : 0;
+    const int h = map && map->tiles ? map->height : 0;
+    for (int y = 0; y < NAV_H; ++y)
+        for (int x = 0; x < NAV_W; ++x) s_cell[y * NAV_W + x] = x < w && y < h ? cell_bits(game, map, x, y) : 0;
 }
 
-bool open_water(const MapTile *tile) {
-    return tile && tile->terrain == TERRAIN_WATER && !tile->bridge;
+// The cells as this search sees them: its goals, avoided cells and rentals.
+void build_run() {
+    for (int c = 0; c < NAV_CELLS; ++c) {
+        const uint16_t bits = s_cell[c];
+        uint8_t run = 0;
+        if ((bits & CELL_TILE) && !s_t.avoid[c]) {
+            if (s_t.goal[c] || ((bits & (CELL_QUIET | CELL_FOE)) && (bits & CELL_WALK))) run |= RUN_FOOT;
+        }
+        if ((bits & CELL_FOE) && !s_t.goal[c]) run |= RUN_TOLL;
+        if ((bits & CELL_SEA) && ((bits & CELL_QUIET) || s_t.goal[c])) run |= RUN_BOAT;
+        s_run[c] = run;
+    }
+    for (int k = 0; k < s_t.rent_n; ++k)
+        if (nav_in_grid(s_t.rent_x[k], s_t.rent_y[k])) s_run[s_t.rent_y[k] * NAV_W + s_t.rent_x[k]] |= RUN_RENT;
+}
+
+int step_cost(const SearchInput &in, int cell) {
+    return (s_cell[cell] & CELL_FULL_DAY) ? in.day_steps : 1;
 }
 
 void relax(int node, int cost, int from, int bridges) {
@@ -148,21 +189,15 @@ void relax(int node, int cost, int from, int bridges) {
     heap_push(cost, node);
 }
 
-int rental_spot_at(int x, int y) {
-    for (int k = 0; k < s_t.rent_n; ++k)
-        if (s_t.rent_x[k] == x && s_t.rent_y[k] == y) return k;
-    return -1;
-}
-
 // The partner of the telecave at (x, y): the row whose ordinal differs in its
 // lowest bit from the last row at that cell.
 bool telecave_partner(const SearchInput &in, int x, int y, int *px, int *py) {
     int ordinal = -1;
-    for (size_t i = 0; i < in.cave_x.size(); ++i)
-        if (in.cave_x[i] == x && in.cave_y[i] == y) ordinal = static_cast<int>(i);
+    for (int i = 0; i < in.cave_n; ++i)
+        if (in.cave_x[i] == x && in.cave_y[i] == y) ordinal = i;
     if (ordinal < 0) return false;
-    const size_t partner = static_cast<size_t>(ordinal ^ 1);
-    if (partner >= in.cave_x.size()) return false;
+    const int partner = ordinal ^ 1;
+    if (partner >= in.cave_n) return false;
     *px = in.cave_x[partner];
     *py = in.cave_y[partner];
     return nav_in_grid(*px, *py);
@@ -175,36 +210,39 @@ void expand_foot(const SearchInput &in, int node, int t, int x, int y) {
             if (!dx && !dy) continue;
             const int nx = x + dx;
             const int ny = y + dy;
-            const MapTile *tile = tile_at(in, nx, ny);
-            if (!tile) continue;
+            if (!nav_in_grid(nx, ny)) continue;
+            const int cell = ny * NAV_W + nx;
+            const uint16_t bits = s_cell[cell];
+            if (!(bits & CELL_TILE)) continue;
             if (in.boat_usable && nx == in.boat_x && ny == in.boat_y) {
-                relax(nav_node(NAV_BOAT, nx, ny), t + 1, node, bridges);
+                relax(NAV_CELLS * NAV_BOAT + cell, t + 1, node, bridges);
                 continue;
             }
-            if (rental_spot_at(nx, ny) >= 0) {
-                relax(nav_node(NAV_BOAT, nx, ny), t + 6, node, bridges);
+            const uint8_t run = s_run[cell];
+            if (run & RUN_RENT) {
+                relax(NAV_CELLS * NAV_BOAT + cell, t + 6, node, bridges);
                 continue;
             }
-            if (foot_enterable(in, nx, ny)) {
-                int cost = t + step_cost(in, tile);
-                const int cell = ny * NAV_W + nx;
-                if (tile->interaction == INTERACT_FOE && !s_t.goal[cell]) cost += in.day_steps;
-                relax(nav_node(NAV_FOOT, nx, ny), cost, node, bridges);
+            if (run & RUN_FOOT) {
+                int cost = t + step_cost(in, cell);
+                if (run & RUN_TOLL) cost += in.day_steps;
+                relax(cell, cost, node, bridges);
                 int px = 0, py = 0;
-                if (tile->interaction == INTERACT_TELECAVE && telecave_partner(in, nx, ny, &px, &py))
+                if ((bits & CELL_TELECAVE) && telecave_partner(in, nx, ny, &px, &py))
                     relax(nav_node(NAV_FOOT, px, py), cost, node, bridges);
                 continue;
             }
-            if (!open_water(tile) || bridges >= in.max_bridges) continue;
+            if (!(bits & CELL_OPEN_WATER) || bridges >= in.max_bridges) continue;
             for (int s = 1; s <= 2; ++s) {
-                const MapTile *span = tile_at(in, x + s * dx, y + s * dy);
-                if (!open_water(span)) break;
+                const int sx = x + s * dx;
+                const int sy = y + s * dy;
+                if (!nav_in_grid(sx, sy) || !(s_cell[sy * NAV_W + sx] & CELL_OPEN_WATER)) break;
                 const int lx = x + (s + 1) * dx;
                 const int ly = y + (s + 1) * dy;
-                const MapTile *land = tile_at(in, lx, ly);
-                if (!land) break;
-                if (foot_enterable(in, lx, ly))
-                    relax(nav_node(NAV_FOOT, lx, ly), t + s + step_cost(in, land), node, bridges + 1);
+                if (!nav_in_grid(lx, ly)) break;
+                const int land = ly * NAV_W + lx;
+                if (!(s_cell[land] & CELL_TILE)) break;
+                if (s_run[land] & RUN_FOOT) relax(land, t + s + step_cost(in, land), node, bridges + 1);
             }
         }
     }
@@ -218,19 +256,19 @@ void expand_boat(const SearchInput &in, int node, int t, int x, int y) {
             if (!dx && !dy) continue;
             const int nx = x + dx;
             const int ny = y + dy;
-            const MapTile *tile = tile_at(in, nx, ny);
-            if (!tile) continue;
-            const bool quiet = tile->interaction == INTERACT_NONE || tile->interaction == INTERACT_SIGN ||
-                               s_t.goal[ny * NAV_W + nx];
-            if ((tile->terrain == TERRAIN_WATER || tile->bridge) && adventure_walkable_in_boat(tile) && quiet)
-                relax(nav_node(NAV_BOAT, nx, ny), t + 1, node, bridges);
-            else if (foot_enterable(in, nx, ny))
-                relax(nav_node(NAV_FOOT, nx, ny), t + step_cost(in, tile), node, bridges);
+            if (!nav_in_grid(nx, ny)) continue;
+            const int cell = ny * NAV_W + nx;
+            if (!(s_cell[cell] & CELL_TILE)) continue;
+            const uint8_t run = s_run[cell];
+            if (run & RUN_BOAT)
+                relax(NAV_CELLS * NAV_BOAT + cell, t + 1, node, bridges);
+            else if (run & RUN_FOOT)
+                relax(cell, t + step_cost(in, cell), node, bridges);
         }
     }
 }
 
-void expand_flight(const SearchInput &in, AutoplayContext *ctx, int node, int t, int x, int y) {
+void expand_flight(const SearchInput &in, int node, int t, int x, int y) {
     if (!in.allow_flight) return;
     const int bridges = s_t.bridges[node];
     for (int dy = -1; dy <= 1; ++dy) {
@@ -238,10 +276,12 @@ void expand_flight(const SearchInput &in, AutoplayContext *ctx, int node, int t,
             if (!dx && !dy) continue;
             const int nx = x + dx;
             const int ny = y + dy;
-            if (!tile_at(in, nx, ny)) continue;
-            relax(nav_node(NAV_FLIGHT, nx, ny), t + 1, node, bridges);
-            if (GameCanLandAt(ctx->game, ctx->map, nx, ny))
-                relax(nav_node(NAV_FOOT, nx, ny), t + 2, node, bridges);
+            if (!nav_in_grid(nx, ny)) continue;
+            const int cell = ny * NAV_W + nx;
+            const uint16_t bits = s_cell[cell];
+            if (!(bits & CELL_TILE)) continue;
+            relax(NAV_CELLS * NAV_FLIGHT + cell, t + 1, node, bridges);
+            if (bits & CELL_LANDING) relax(cell, t + 2, node, bridges);
         }
     }
 }
@@ -351,21 +391,26 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
     }
 
     SearchInput in;
-    in.map = ctx->map;
-    in.map_w = ctx->map ? ctx->map->width : 0;
-    in.map_h = ctx->map ? ctx->map->height : 0;
     in.day_steps = res && res->day_steps > 0 ? res->day_steps : 1;
     in.max_bridges = max_bridges;
     in.allow_flight = allow_flight;
+    in.boat_x = in.boat_y = 0;
     in.boat_usable = nav_parked_boat(ctx, &in.boat_x, &in.boat_y);
+    s_cave_x.clear();
+    s_cave_y.clear();
     for (int i = 0; i < game->placements.count; ++i) {
         const Placement &p = game->placements.items[i];
         if (p.kind != INTERACT_TELECAVE || std::strcmp(p.zone, game->zone) != 0) continue;
-        in.cave_x.push_back(p.x);
-        in.cave_y.push_back(p.y);
+        s_cave_x.push_back(p.x);
+        s_cave_y.push_back(p.y);
     }
+    in.cave_n = static_cast<int>(s_cave_x.size());
+    in.cave_x = s_cave_x.data();
+    in.cave_y = s_cave_y.data();
 
     if (!nav_in_grid(game->x, game->y)) return;
+    build_cells(game, ctx->map);
+    build_run();
     const int layer = game->mount == MOUNT_FLY ? NAV_FLIGHT : game->travel_mode == TRAVEL_BOAT ? NAV_BOAT : NAV_FOOT;
     const int start = nav_node(layer, game->x, game->y);
     s_t.dist[start] = 0;
@@ -384,7 +429,7 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
         else if (l == NAV_BOAT)
             expand_boat(in, top.node, top.cost, x, y);
         else
-            expand_flight(in, ctx, top.node, top.cost, x, y);
+            expand_flight(in, top.node, top.cost, x, y);
     }
 }
 
