@@ -74,12 +74,13 @@ bool is_scratch(const Fork &f, const Game *g) {
 // A copy of `src` in `dst` whose hero pointers (those that name a real game)
 // lead to `scratch`, freshly copied from that game, so that nothing simulated
 // reaches the real one. A state that already points at scratch copies keeps
-// them. Copying a state onto itself leaves it as it is.
+// them. Copying a state onto itself leaves it as it is. A battle reads and
+// changes only what a battle copy of the game holds.
 void copy_state(const Fork &f, CombatState *dst, const CombatState *src, Game *scratch) {
     if (dst != src) *dst = *src;
     for (Game *&g : dst->games) {
         if (!g || is_scratch(f, g)) continue;
-        GameCopy(scratch, g);
+        GameCopyForBattle(scratch, g);
         Game *real = g;
         for (Game *&other : dst->games)
             if (other == real) other = scratch;
@@ -347,7 +348,7 @@ int policy(Fork &f, CombatState *state) {
             !combat_unit_surrounded(state, side, i))
             pressure = true;
     const int64_t e0 = hp_of(state, enemy), o0 = hp_of(state, side);
-    if (Game *hero = state->games[side]) GameCopy(&f.cand_hero, hero);
+    if (Game *hero = state->games[side]) GameCopyForBattle(&f.cand_hero, hero);
 
     // Each candidate starts from the real state, seen through the candidate
     // hero; the first one is taken, a later one only when strictly better.

@@ -124,8 +124,9 @@ bool predict_combat_cached(AutoplayContext *ctx, int is_foe, const char *target_
         return slot.win != 0;
     }
 
+    // The simulated battle reads and changes only what a battle copy holds.
     const uint64_t rng = GameRngSnapshot();
-    if (!GameCopy(&s_sim_game, game)) {
+    if (!GameCopyForBattle(&s_sim_game, game)) {
         GameRngRestore(rng);
         return false;
     }

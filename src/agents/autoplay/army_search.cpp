@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "adventure/adventure_spells.h"
 #include "agents/autoplay/autoplay_context.h"
@@ -190,99 +191,92 @@ int build_rungs(int *rungs) {
     return n;
 }
 
-void compact_candidates(bool (*keep)(int)) {
-    int out = 0;
-    for (int i = 0; i < s_cand_n; ++i)
-        if (keep(i)) s_cands[out++] = s_cands[i];
-    s_cand_n = out;
-}
+// One affordable candidate of a search's universe as its order and the
+// dominance filter see it, and where its troops and kit come from.
+struct CandKey {
+    int days;
+    int index;  // the build order
+    int64_t gold;
+    int64_t hp;
+    int kit_charges;
+    int slot;   // the kit's place in the kit list
+    int troops; // the candidate's troops in the search's troop table
+};
 
-// Orders the candidates by days, then gold, keeping the build order of equal
-// ones: the order of a stable sort, reached by sorting small keys.
-void sort_candidates() {
-    struct SortKey {
-        int days;
-        int index;
-        int64_t gold;
-    };
-    static SortKey keys[RECRUIT_CANDS_MAX];
-    static RecruitCandidate sorted[RECRUIT_CANDS_MAX];
-    for (int i = 0; i < s_cand_n; ++i) keys[i] = {s_cands[i].days, i, s_cands[i].gold};
-    std::sort(keys, keys + s_cand_n, [](const SortKey &a, const SortKey &b) {
+CandKey s_keys[RECRUIT_CANDS_MAX];
+int s_key_n;
+
+// Orders the keys by days, then gold, keeping the build order of equal ones:
+// the order a stable sort of the candidates gives.
+void sort_keys() {
+    std::sort(s_keys, s_keys + s_key_n, [](const CandKey &a, const CandKey &b) {
         if (a.days != b.days) return a.days < b.days;
         if (a.gold != b.gold) return a.gold < b.gold;
         return a.index < b.index;
     });
-    for (int i = 0; i < s_cand_n; ++i) sorted[i] = s_cands[keys[i].index];
-    std::memcpy(s_cands, sorted, sizeof(RecruitCandidate) * static_cast<size_t>(s_cand_n));
 }
 
 // Whether o, kept before c, is as good as c in every respect.
-bool dominates(const RecruitCandidate &o, const RecruitCandidate &c) {
+bool dominates(const CandKey &o, const CandKey &c) {
     return o.days <= c.days && o.gold <= c.gold && o.kit_charges >= c.kit_charges && o.hp >= c.hp;
 }
 
-// Keeps, in order, the sorted candidates that no earlier kept one of the same
-// kit dominates; the kept count. Only candidates of the same kit can dominate
+// Keeps, in order, the sorted keys that no earlier kept one of the same kit
+// dominates; the kept count. Only candidates of the same kit can dominate
 // each other.
-int pareto_filter_plain(const int *kits, int nk) {
+int pareto_filter_plain(int nk) {
     static int kept_by_kit[KIT_SPELLS_MAX + 2][RECRUIT_CANDS_MAX];
     int kept_n[KIT_SPELLS_MAX + 2] = {};
     int out = 0;
-    for (int i = 0; i < s_cand_n; ++i) {
-        const RecruitCandidate c = s_cands[i];
-        int slot = 0;
-        while (slot < nk && kits[slot] != c.kit) ++slot;
+    for (int i = 0; i < s_key_n; ++i) {
+        const CandKey c = s_keys[i];
+        const int slot = c.slot >= 0 && c.slot < nk ? c.slot : nk;
         bool dominated = false;
-        for (int j = 0; j < kept_n[slot] && !dominated; ++j) dominated = dominates(s_cands[kept_by_kit[slot][j]], c);
+        for (int j = 0; j < kept_n[slot] && !dominated; ++j) dominated = dominates(s_keys[kept_by_kit[slot][j]], c);
         if (dominated) continue;
         kept_by_kit[slot][kept_n[slot]++] = out;
-        s_cands[out++] = c;
+        s_keys[out++] = c;
     }
     return out;
 }
 
-// The same filter with the kept candidates grouped by kit, days and kit
-// charges. Candidates arrive ordered by days, then gold, so within a group
-// gold never falls, and hit points rise strictly (a later one with no more
-// hit points would be dominated); the best dominator a group offers is its
-// last member with no more gold than the candidate.
-int pareto_filter(const int *kits, int nk) {
+// The same filter with the kept keys grouped by kit, days and kit charges.
+// Keys arrive ordered by days, then gold, so within a group gold never falls,
+// and hit points rise strictly (a later one with no more hit points would be
+// dominated); the best dominator a group offers is its last member with no
+// more gold than the candidate.
+int pareto_filter(int nk) {
     constexpr int KC_MAX = 8;
     constexpr int GROUPS_MAX = 4096;
     static int days_rank[RECRUIT_CANDS_MAX];
     int kc_values[KC_MAX];
     int kc_n = 0;
     int days_n = 0;
-    for (int i = 0; i < s_cand_n; ++i) {
-        if (i == 0 || s_cands[i].days != s_cands[i - 1].days) ++days_n;
+    for (int i = 0; i < s_key_n; ++i) {
+        if (s_keys[i].slot < 0 || s_keys[i].slot >= nk) return pareto_filter_plain(nk);
+        if (i == 0 || s_keys[i].days != s_keys[i - 1].days) ++days_n;
         days_rank[i] = days_n - 1;
         int r = 0;
-        while (r < kc_n && kc_values[r] != s_cands[i].kit_charges) ++r;
+        while (r < kc_n && kc_values[r] != s_keys[i].kit_charges) ++r;
         if (r == kc_n) {
-            if (kc_n == KC_MAX) return pareto_filter_plain(kits, nk);
-            kc_values[kc_n++] = s_cands[i].kit_charges;
+            if (kc_n == KC_MAX) return pareto_filter_plain(nk);
+            kc_values[kc_n++] = s_keys[i].kit_charges;
         }
     }
     const int groups = nk * days_n * kc_n;
-    if (groups > GROUPS_MAX || nk <= 0) return pareto_filter_plain(kits, nk);
+    if (groups > GROUPS_MAX) return pareto_filter_plain(nk);
     // A group's members sit in one run of the pool, sized by a first count.
     static int group_start[GROUPS_MAX];
     static int group_n[GROUPS_MAX];
     static int64_t pool_gold[RECRUIT_CANDS_MAX];
     static int64_t pool_hp[RECRUIT_CANDS_MAX];
-    static int cand_group[RECRUIT_CANDS_MAX];
-    static int cand_slot[RECRUIT_CANDS_MAX];
+    static int key_group[RECRUIT_CANDS_MAX];
     std::memset(group_n, 0, sizeof(int) * static_cast<size_t>(groups));
-    for (int i = 0; i < s_cand_n; ++i) {
-        int slot = 0;
-        while (slot < nk && kits[slot] != s_cands[i].kit) ++slot;
-        if (slot == nk) return pareto_filter_plain(kits, nk);
+    for (int i = 0; i < s_key_n; ++i) {
         int r = 0;
-        while (kc_values[r] != s_cands[i].kit_charges) ++r;
-        cand_slot[i] = slot;
-        cand_group[i] = (slot * days_n + days_rank[i]) * kc_n + r;
-        ++group_n[cand_group[i]];
+        while (kc_values[r] != s_keys[i].kit_charges) ++r;
+        key_group[i] = (s_keys[i].slot * days_n + days_rank[i]) * kc_n + r;
+        ++group_n[key_group[i]];
     }
     int at = 0;
     for (int g = 0; g < groups; ++g) {
@@ -291,13 +285,13 @@ int pareto_filter(const int *kits, int nk) {
         group_n[g] = 0;
     }
     int out = 0;
-    for (int i = 0; i < s_cand_n; ++i) {
-        const RecruitCandidate c = s_cands[i];
+    for (int i = 0; i < s_key_n; ++i) {
+        const CandKey c = s_keys[i];
         bool dominated = false;
         for (int d = 0; d <= days_rank[i] && !dominated; ++d) {
             for (int r = 0; r < kc_n && !dominated; ++r) {
                 if (kc_values[r] < c.kit_charges) continue;
-                const int g = (cand_slot[i] * days_n + d) * kc_n + r;
+                const int g = (c.slot * days_n + d) * kc_n + r;
                 const int n = group_n[g];
                 if (n == 0) continue;
                 const int64_t *gold = pool_gold + group_start[g];
@@ -306,11 +300,11 @@ int pareto_filter(const int *kits, int nk) {
             }
         }
         if (dominated) continue;
-        const int g = cand_group[i];
+        const int g = key_group[i];
         pool_gold[group_start[g] + group_n[g]] = c.gold;
         pool_hp[group_start[g] + group_n[g]] = c.hp;
         ++group_n[g];
-        s_cands[out++] = c;
+        s_keys[out++] = c;
     }
     return out;
 }
@@ -601,63 +595,88 @@ int search_all_inner(SearchRequest *req) {
     const int nk = kit_list(game, kits);
     const int ceiling = std::max(recruit_raise_ceiling(ctx, req->budget), req->raise_floor);
     static const int kLevels[] = {1, 2, 4, 8};
-    static RecruitCandidate troops[RAISE_CASTS_MAX + 1];
-    bool have_troops[RAISE_CASTS_MAX + 1];
-    for (int g = 0; g < s_group_n && s_cand_n < RECRUIT_CANDS_MAX; ++g) {
+    constexpr int LEVELS = 4;
+    // What each kit at each level adds in gold, and the troops of every
+    // group, order and cast count: a candidate is one of each.
+    int64_t kit_gold[KIT_SPELLS_MAX + 1][LEVELS] = {};
+    for (int ki = 0; ki < nk; ++ki) {
+        const SpellDef *kit_def = spell_def(kits[ki]);
+        if (!kit_def) continue;
+        const int held = spell_charges(game, kits[ki]);
+        for (int li = 0; li < LEVELS; ++li)
+            if (held < kLevels[li]) kit_gold[ki][li] = static_cast<int64_t>(kLevels[li] - held) * kit_def->cost;
+    }
+    const int per_order = ceiling + 1;
+    static std::vector<RecruitCandidate> troops;
+    static std::vector<uint8_t> kept_k;
+    troops.resize(static_cast<size_t>(s_group_n) * 2 * static_cast<size_t>(per_order));
+    kept_k.resize(troops.size());
+    // The build counts every candidate against the arena, affordable or not;
+    // only affordable ones are keyed.
+    int built = 0;
+    s_key_n = 0;
+    int64_t dropped = 0;
+    RecruitCandidate cheapest = {};
+    for (int g = 0; g < s_group_n && built < RECRUIT_CANDS_MAX; ++g) {
         bool skip = false;
         for (int j = 0; j < s_groups[g].count; ++j) skip = skip || excluded(req->query, s_groups[g].troops[j]);
         if (skip) continue;
         for (int order = 0; order < 2; ++order) {
-            // The troops of each cast count are the same for every kit.
-            const int cached = std::min(ceiling, RAISE_CASTS_MAX);
-            for (int k = 0; k <= cached; ++k) have_troops[k] = candidate_troops(req, g, order == 1, k, &troops[k]);
+            const int base = (g * 2 + order) * per_order;
+            // A cast count is kept when its troops add at least a 32nd to the
+            // hit points of the last count kept; the same for every kit.
+            int64_t last_hp = -1;
+            for (int k = 0; k <= ceiling; ++k) {
+                RecruitCandidate &t = troops[static_cast<size_t>(base + k)];
+                kept_k[static_cast<size_t>(base + k)] = 0;
+                if (!candidate_troops(req, g, order == 1, k, &t)) continue;
+                if (last_hp >= 0 && t.hp - last_hp < (last_hp >> 5)) continue;
+                kept_k[static_cast<size_t>(base + k)] = 1;
+                last_hp = t.hp;
+            }
             for (int ki = 0; ki < nk; ++ki) {
-                const int levels = kits[ki] < 0 ? 1 : 4;
+                const int levels = kits[ki] < 0 ? 1 : LEVELS;
                 for (int li = 0; li < levels; ++li) {
                     const int level = kits[ki] < 0 ? 0 : kLevels[li];
-                    int last_kept = -1;
+                    const int64_t extra = kits[ki] < 0 ? 0 : kit_gold[ki][li];
                     for (int k = 0; k <= ceiling; ++k) {
-                        if (s_cand_n >= RECRUIT_CANDS_MAX) {
+                        if (built >= RECRUIT_CANDS_MAX) {
                             watchdog_hit("cand-arena");
                             continue;
                         }
-                        if (k <= cached) {
-                            if (!have_troops[k]) continue;
-                            add_candidate(req, troops[k], kits[ki], level);
-                        } else {
-                            RecruitCandidate more;
-                            if (!candidate_troops(req, g, order == 1, k, &more)) continue;
-                            add_candidate(req, more, kits[ki], level);
-                        }
-                        if (last_kept >= 0) {
-                            const int64_t last_hp = s_cands[last_kept].hp;
-                            if (s_cands[s_cand_n - 1].hp - last_hp < (last_hp >> 5)) {
-                                --s_cand_n;
-                                continue;
+                        if (!kept_k[static_cast<size_t>(base + k)]) continue;
+                        const RecruitCandidate &t = troops[static_cast<size_t>(base + k)];
+                        const int64_t gold = t.gold + extra;
+                        const int index = built++;
+                        if (req->budget < gold) {
+                            if (dropped++ == 0 || gold < cheapest.gold) {
+                                cheapest = t;
+                                cheapest.gold = gold;
                             }
+                            continue;
                         }
-                        last_kept = s_cand_n - 1;
+                        s_keys[s_key_n++] = {t.days, index, gold, t.hp, level, ki, base + k};
                     }
                 }
             }
         }
     }
-    int64_t dropped = 0;
-    int cheapest = -1;
-    for (int i = 0; i < s_cand_n; ++i) {
-        if (s_cands[i].affordable) continue;
-        ++dropped;
-        if (cheapest < 0 || s_cands[i].gold < s_cands[cheapest].gold) cheapest = i;
-    }
     if (dropped > 0 && tmk_diag_verbose() && !req->probe)
         std::printf("[RECRUIT] unrealizable drop: n=%" PRId64 " cheapest gold=%" PRId64 " days=%d hp=%" PRId64 "\n",
-                    dropped, s_cands[cheapest].gold, s_cands[cheapest].days, s_cands[cheapest].hp);
-    const int universe = s_cand_n;
-    compact_candidates([](int i) { return s_cands[i].affordable; });
-    sort_candidates();
-    const int kept_before = s_cand_n;
-    const int out = pareto_filter(kits, nk);
-    s_cand_n = out;
+                    dropped, cheapest.gold, cheapest.days, cheapest.hp);
+    const int universe = built;
+    sort_keys();
+    const int kept_before = s_key_n;
+    s_cand_n = pareto_filter(nk);
+    for (int i = 0; i < s_cand_n; ++i) {
+        const CandKey &key = s_keys[i];
+        RecruitCandidate &c = s_cands[i];
+        c = troops[static_cast<size_t>(key.troops)];
+        c.kit = kits[key.slot];
+        c.kit_charges = key.kit_charges;
+        c.gold = key.gold;
+        c.affordable = true;
+    }
     int rungs[RECRUIT_RUNGS_MAX];
     const int nr = build_rungs(rungs);
     if (tmk_diag_verbose())

@@ -28,45 +28,38 @@ struct HeapEntry {
 };
 HeapEntry s_heap[NAV_HEAP_MAX];
 int s_heap_n;
+bool s_heap_full;
 
 // Nodes the last search gave a cost, so that the next one resets only those.
 int s_touched[NAV_NODES];
 int s_touched_n;
 bool s_tables_clean;
 
-bool s_nav_have_last;
-uint64_t s_nav_last_fp;
+// The last request, answered again as it stands while nothing it names
+// has changed (the recorded entry count stands for the world).
+struct LastRequest {
+    bool have;
+    uint64_t seed;
+    const Map *map;
+    int mark;
+    int max_bridges;
+    bool allow_flight;
+    bool allow_rent;
+    uint8_t goal[NAV_CELLS];
+    uint8_t avoid[NAV_CELLS];
+};
+LastRequest s_last;
 int64_t s_searches;
+int64_t s_recalled;
 
-constexpr uint64_t FNV64_BASIS = 0xcbf29ce484222325ull;
-constexpr uint64_t FNV64_PRIME = 0x100000001B3ull;
-
-uint64_t fnv64(uint64_t h, const void *bytes, size_t n) {
-    const uint8_t *p = static_cast<const uint8_t *>(bytes);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= FNV64_PRIME;
-    }
-    return h;
-}
-
-uint64_t fnv64_u64(uint64_t h, uint64_t v) {
-    uint8_t b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
-    return fnv64(h, b, 8);
-}
-
-uint64_t fnv64_u32(uint64_t h, uint32_t v) {
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                    static_cast<uint8_t>(v >> 24)};
-    return fnv64(h, b, 4);
-}
-
-// The heap moves a hole instead of swapping; it compares exactly as a
-// swapping one does, so equal costs leave in the same order.
+// The heap moves a hole instead of swapping, and a pop takes the smaller
+// child down to a leaf before the last entry climbs back to its place; both
+// end with the entries where a swapping heap puts them, so that equal costs
+// leave in the same order.
 void heap_push(int cost, int node) {
     if (s_heap_n >= NAV_HEAP_MAX) {
         watchdog_hit("nav-heap");
+        s_heap_full = true;
         return;
     }
     int i = s_heap_n++;
@@ -81,48 +74,48 @@ void heap_push(int cost, int node) {
 
 HeapEntry heap_pop() {
     const HeapEntry top = s_heap[0];
-    const HeapEntry last = s_heap[--s_heap_n];
-    const int n = s_heap_n;
+    const int n = --s_heap_n;
+    if (n == 0) return top;
+    const HeapEntry last = s_heap[n];
     int i = 0;
     for (;;) {
         const int l = 2 * i + 1;
         if (l >= n) break;
-        const int r = l + 1;
-        const int child = r < n && s_heap[r].cost < s_heap[l].cost ? r : l;
-        if (s_heap[child].cost >= last.cost) break;
+        const int child = l + 1 < n && s_heap[l + 1].cost < s_heap[l].cost ? l + 1 : l;
         s_heap[i] = s_heap[child];
         i = child;
     }
-    if (n > 0) s_heap[i] = last;
+    // Entries on the way down that cost no less than the last one go back.
+    while (i > 0) {
+        const int parent = (i - 1) / 2;
+        if (s_heap[parent].cost < last.cost) break;
+        s_heap[i] = s_heap[parent];
+        i = parent;
+    }
+    s_heap[i] = last;
     return top;
 }
 
-// What a cell offers a search, worked out from its tile once per search.
+// What a cell offers one search, worked out once per search from its tile,
+// the goals, the avoided cells and the rental spots; the search reads cells
+// only through these bits.
 enum CellBits : uint16_t {
-    CELL_TILE = 1,         // inside the grid and the map
-    CELL_WALK = 2,         // walkable on foot
-    CELL_QUIET = 4,        // no interaction, or a sign
-    CELL_FOE = 8,          // a band
-    CELL_TELECAVE = 16,    // a telecave
-    CELL_FULL_DAY = 32,    // a step onto it costs a day
-    CELL_SEA = 64,         // water or a bridge that a boat sails
-    CELL_OPEN_WATER = 128, // water without a bridge
-    CELL_LANDING = 256,    // a flight may land on it
+    CELL_TILE = 1,          // inside the grid and the map
+    CELL_TELECAVE = 2,      // a telecave
+    CELL_FULL_DAY = 4,      // a step onto it costs a day
+    CELL_OPEN_WATER = 8,    // water without a bridge
+    CELL_LANDING = 16,      // a flight may land on it
+    CELL_FOOT = 32,         // enterable on foot
+    CELL_TOLL = 64,         // a band that is no goal: a day more
+    CELL_BOAT = 128,        // sailable
+    CELL_RENT = 256,        // a rental spot
 };
 
-// The same with the search's goals, avoided cells and rental spots.
-enum RunBits : uint8_t {
-    RUN_FOOT = 1,  // enterable on foot
-    RUN_TOLL = 2,  // a band that is no goal: a day more
-    RUN_BOAT = 4,  // sailable
-    RUN_RENT = 8,  // a rental spot
-};
+uint16_t s_cells[NAV_CELLS];
 
-uint16_t s_cell[NAV_CELLS];
-uint8_t s_run[NAV_CELLS];
-
-// What one search works with besides the tables.
+// What one search works with besides the tables and the cells.
 struct SearchInput {
+    int start;
     int day_steps;
     int max_bridges;
     bool allow_flight;
@@ -139,48 +132,37 @@ std::vector<int> s_cave_y;
 
 uint16_t cell_bits(const Game *game, const Map *map, int x, int y) {
     const MapTile *tile = &map->tiles[y * map->width + x];
-    uint16_t bits = CELL_TILE;
+    const int cell = y * NAV_W + x;
     const int i = tile->interaction;
-    if (adventure_walkable_on_foot(tile)) bits |= CELL_WALK;
-    if (i == INTERACT_NONE || i == INTERACT_SIGN) bits |= CELL_QUIET;
-    if (i == INTERACT_FOE) bits |= CELL_FOE;
+    const bool quiet = i == INTERACT_NONE || i == INTERACT_SIGN;
+    const bool foe = i == INTERACT_FOE;
+    const bool goal = s_t.goal[cell] != 0;
+    uint16_t bits = CELL_TILE;
     if (i == INTERACT_TELECAVE) bits |= CELL_TELECAVE;
     if (GameTerrainCostsFullDay(tile->terrain)) bits |= CELL_FULL_DAY;
-    if ((tile->terrain == TERRAIN_WATER || tile->bridge) && adventure_walkable_in_boat(tile)) bits |= CELL_SEA;
     if (tile->terrain == TERRAIN_WATER && !tile->bridge) bits |= CELL_OPEN_WATER;
     if (GameCanLandAt(game, map, x, y)) bits |= CELL_LANDING;
+    if (!s_t.avoid[cell] && (goal || ((quiet || foe) && adventure_walkable_on_foot(tile)))) bits |= CELL_FOOT;
+    if (foe && !goal) bits |= CELL_TOLL;
+    if ((tile->terrain == TERRAIN_WATER || tile->bridge) && adventure_walkable_in_boat(tile) && (quiet || goal))
+        bits |= CELL_BOAT;
     return bits;
 }
 
-// The cells of the grid as the map's tiles make them.
 void build_cells(const Game *game, const Map *map) {
     const int w = map && map->tiles ? map->width : 0;
     const int h = map && map->tiles ? map->height : 0;
     for (int y = 0; y < NAV_H; ++y)
-        for (int x = 0; x < NAV_W; ++x) s_cell[y * NAV_W + x] = x < w && y < h ? cell_bits(game, map, x, y) : 0;
-}
-
-// The cells as this search sees them: its goals, avoided cells and rentals.
-void build_run() {
-    for (int c = 0; c < NAV_CELLS; ++c) {
-        const uint16_t bits = s_cell[c];
-        uint8_t run = 0;
-        if ((bits & CELL_TILE) && !s_t.avoid[c]) {
-            if (s_t.goal[c] || ((bits & (CELL_QUIET | CELL_FOE)) && (bits & CELL_WALK))) run |= RUN_FOOT;
-        }
-        if ((bits & CELL_FOE) && !s_t.goal[c]) run |= RUN_TOLL;
-        if ((bits & CELL_SEA) && ((bits & CELL_QUIET) || s_t.goal[c])) run |= RUN_BOAT;
-        s_run[c] = run;
-    }
+        for (int x = 0; x < NAV_W; ++x) s_cells[y * NAV_W + x] = x < w && y < h ? cell_bits(game, map, x, y) : 0;
     for (int k = 0; k < s_t.rent_n; ++k)
-        if (nav_in_grid(s_t.rent_x[k], s_t.rent_y[k])) s_run[s_t.rent_y[k] * NAV_W + s_t.rent_x[k]] |= RUN_RENT;
+        if (nav_in_grid(s_t.rent_x[k], s_t.rent_y[k])) s_cells[s_t.rent_y[k] * NAV_W + s_t.rent_x[k]] |= CELL_RENT;
 }
 
 int step_cost(const SearchInput &in, int cell) {
-    return (s_cell[cell] & CELL_FULL_DAY) ? in.day_steps : 1;
+    return (s_cells[cell] & CELL_FULL_DAY) ? in.day_steps : 1;
 }
 
-void relax(int node, int cost, int from, int bridges) {
+inline void relax(int node, int cost, int from, int bridges) {
     if (cost >= s_t.dist[node]) return;
     if (s_t.dist[node] == NAV_UNREACHED) s_touched[s_touched_n++] = node;
     s_t.dist[node] = cost;
@@ -212,20 +194,19 @@ void expand_foot(const SearchInput &in, int node, int t, int x, int y) {
             const int ny = y + dy;
             if (!nav_in_grid(nx, ny)) continue;
             const int cell = ny * NAV_W + nx;
-            const uint16_t bits = s_cell[cell];
+            const uint16_t bits = s_cells[cell];
             if (!(bits & CELL_TILE)) continue;
             if (in.boat_usable && nx == in.boat_x && ny == in.boat_y) {
                 relax(NAV_CELLS * NAV_BOAT + cell, t + 1, node, bridges);
                 continue;
             }
-            const uint8_t run = s_run[cell];
-            if (run & RUN_RENT) {
+            if (bits & CELL_RENT) {
                 relax(NAV_CELLS * NAV_BOAT + cell, t + 6, node, bridges);
                 continue;
             }
-            if (run & RUN_FOOT) {
+            if (bits & CELL_FOOT) {
                 int cost = t + step_cost(in, cell);
-                if (run & RUN_TOLL) cost += in.day_steps;
+                if (bits & CELL_TOLL) cost += in.day_steps;
                 relax(cell, cost, node, bridges);
                 int px = 0, py = 0;
                 if ((bits & CELL_TELECAVE) && telecave_partner(in, nx, ny, &px, &py))
@@ -236,13 +217,13 @@ void expand_foot(const SearchInput &in, int node, int t, int x, int y) {
             for (int s = 1; s <= 2; ++s) {
                 const int sx = x + s * dx;
                 const int sy = y + s * dy;
-                if (!nav_in_grid(sx, sy) || !(s_cell[sy * NAV_W + sx] & CELL_OPEN_WATER)) break;
+                if (!nav_in_grid(sx, sy) || !(s_cells[sy * NAV_W + sx] & CELL_OPEN_WATER)) break;
                 const int lx = x + (s + 1) * dx;
                 const int ly = y + (s + 1) * dy;
                 if (!nav_in_grid(lx, ly)) break;
                 const int land = ly * NAV_W + lx;
-                if (!(s_cell[land] & CELL_TILE)) break;
-                if (s_run[land] & RUN_FOOT) relax(land, t + s + step_cost(in, land), node, bridges + 1);
+                if (!(s_cells[land] & CELL_TILE)) break;
+                if (s_cells[land] & CELL_FOOT) relax(land, t + s + step_cost(in, land), node, bridges + 1);
             }
         }
     }
@@ -258,11 +239,11 @@ void expand_boat(const SearchInput &in, int node, int t, int x, int y) {
             const int ny = y + dy;
             if (!nav_in_grid(nx, ny)) continue;
             const int cell = ny * NAV_W + nx;
-            if (!(s_cell[cell] & CELL_TILE)) continue;
-            const uint8_t run = s_run[cell];
-            if (run & RUN_BOAT)
+            const uint16_t bits = s_cells[cell];
+            if (!(bits & CELL_TILE)) continue;
+            if (bits & CELL_BOAT)
                 relax(NAV_CELLS * NAV_BOAT + cell, t + 1, node, bridges);
-            else if (run & RUN_FOOT)
+            else if (bits & CELL_FOOT)
                 relax(cell, t + step_cost(in, cell), node, bridges);
         }
     }
@@ -278,11 +259,119 @@ void expand_flight(const SearchInput &in, int node, int t, int x, int y) {
             const int ny = y + dy;
             if (!nav_in_grid(nx, ny)) continue;
             const int cell = ny * NAV_W + nx;
-            const uint16_t bits = s_cell[cell];
+            const uint16_t bits = s_cells[cell];
             if (!(bits & CELL_TILE)) continue;
             relax(NAV_CELLS * NAV_FLIGHT + cell, t + 1, node, bridges);
             if (bits & CELL_LANDING) relax(cell, t + 2, node, bridges);
         }
+    }
+}
+
+// ---------------------------------------------------------------- stored searches
+
+// Searches already run, by everything a search reads: the start, its
+// switches, the boat, the telecaves and the bits of every cell. A request
+// that matches one in full gets its tables back instead of a search again.
+constexpr int STORE_SLOTS = 64;
+
+struct StoredNode {
+    int node;
+    int dist;
+    int from;
+    int bridges;
+};
+
+struct StoredSearch {
+    bool used;
+    uint64_t hash;
+    int64_t stamp;
+    int start;
+    int day_steps;
+    int max_bridges;
+    bool allow_flight;
+    bool boat_usable;
+    int boat_x;
+    int boat_y;
+    std::vector<int> caves;
+    std::vector<uint16_t> cells;
+    std::vector<StoredNode> nodes;
+};
+
+StoredSearch s_store[STORE_SLOTS];
+int64_t s_store_clock;
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+uint64_t input_hash(const SearchInput &in) {
+    uint64_t h = 0;
+    const int64_t scalars[] = {in.start, in.day_steps, in.max_bridges, in.allow_flight ? 1 : 0, in.boat_usable ? 1 : 0,
+                               in.boat_x, in.boat_y, in.cave_n};
+    for (int64_t v : scalars) h = mix(h, static_cast<uint64_t>(v));
+    for (int i = 0; i < in.cave_n; ++i) h = mix(h, static_cast<uint64_t>(in.cave_x[i]) << 32 | static_cast<uint32_t>(in.cave_y[i]));
+    uint64_t word;
+    for (size_t at = 0; at < sizeof s_cells; at += sizeof word) {
+        std::memcpy(&word, reinterpret_cast<const uint8_t *>(s_cells) + at, sizeof word);
+        h = mix(h, word);
+    }
+    return h;
+}
+
+bool same_input(const StoredSearch &e, const SearchInput &in, uint64_t hash) {
+    if (!e.used || e.hash != hash || e.start != in.start || e.day_steps != in.day_steps ||
+        e.max_bridges != in.max_bridges || e.allow_flight != in.allow_flight || e.boat_usable != in.boat_usable ||
+        e.boat_x != in.boat_x || e.boat_y != in.boat_y || static_cast<int>(e.caves.size()) != 2 * in.cave_n)
+        return false;
+    for (int i = 0; i < in.cave_n; ++i)
+        if (e.caves[2 * i] != in.cave_x[i] || e.caves[2 * i + 1] != in.cave_y[i]) return false;
+    return std::memcmp(e.cells.data(), s_cells, sizeof s_cells) == 0;
+}
+
+// The tables of a stored search, into tables that were just reset.
+void recall(StoredSearch &e) {
+    e.stamp = ++s_store_clock;
+    s_touched_n = static_cast<int>(e.nodes.size());
+    for (int i = 0; i < s_touched_n; ++i) {
+        const StoredNode &n = e.nodes[i];
+        s_touched[i] = n.node;
+        s_t.dist[n.node] = n.dist;
+        s_t.from[n.node] = n.from;
+        s_t.bridges[n.node] = n.bridges;
+    }
+}
+
+void store(const SearchInput &in, uint64_t hash) {
+    StoredSearch *e = &s_store[0];
+    for (StoredSearch &slot : s_store) {
+        if (!slot.used) {
+            e = &slot;
+            break;
+        }
+        if (slot.stamp < e->stamp) e = &slot;
+    }
+    e->used = true;
+    e->hash = hash;
+    e->stamp = ++s_store_clock;
+    e->start = in.start;
+    e->day_steps = in.day_steps;
+    e->max_bridges = in.max_bridges;
+    e->allow_flight = in.allow_flight;
+    e->boat_usable = in.boat_usable;
+    e->boat_x = in.boat_x;
+    e->boat_y = in.boat_y;
+    e->caves.clear();
+    for (int i = 0; i < in.cave_n; ++i) {
+        e->caves.push_back(in.cave_x[i]);
+        e->caves.push_back(in.cave_y[i]);
+    }
+    e->cells.assign(s_cells, s_cells + NAV_CELLS);
+    e->nodes.resize(static_cast<size_t>(s_touched_n));
+    for (int i = 0; i < s_touched_n; ++i) {
+        const int node = s_touched[i];
+        e->nodes[i] = {node, s_t.dist[node], s_t.from[node], s_t.bridges[node]};
     }
 }
 
@@ -310,11 +399,20 @@ void nav_set_goal(int x, int y) {
 }
 
 void nav_cache_invalidate() {
-    s_nav_have_last = false;
+    s_last.have = false;
 }
 
 int64_t nav_search_count() {
     return s_searches;
+}
+
+int64_t nav_recalled_count() {
+    return s_recalled;
+}
+
+void nav_store_reset() {
+    for (StoredSearch &e : s_store) e.used = false;
+    s_store_clock = 0;
 }
 
 int nav_cell_cost(int x, int y) {
@@ -344,18 +442,21 @@ int nav_max_bridges(const AutoplayContext *ctx) {
 
 void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool allow_rent) {
     Game *game = ctx->game;
-    uint64_t key = FNV64_BASIS;
-    key = fnv64_u64(key, game->seed);
-    key = fnv64_u64(key, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(ctx->map)));
-    key = fnv64_u32(key, static_cast<uint32_t>(recsink_mark()));
-    key = fnv64_u32(key, static_cast<uint32_t>(max_bridges));
-    key = fnv64_u32(key, allow_flight ? 1u : 0u);
-    key = fnv64_u32(key, allow_rent ? 1u : 0u);
-    key = fnv64(key, s_t.goal, sizeof s_t.goal);
-    key = fnv64(key, s_t.avoid, sizeof s_t.avoid);
-    if (s_nav_have_last && key == s_nav_last_fp) return;
-    s_nav_last_fp = key;
-    s_nav_have_last = true;
+    const int mark = recsink_mark();
+    if (s_last.have && s_last.seed == game->seed && s_last.map == ctx->map && s_last.mark == mark &&
+        s_last.max_bridges == max_bridges && s_last.allow_flight == allow_flight && s_last.allow_rent == allow_rent &&
+        std::memcmp(s_last.goal, s_t.goal, sizeof s_t.goal) == 0 &&
+        std::memcmp(s_last.avoid, s_t.avoid, sizeof s_t.avoid) == 0)
+        return;
+    s_last.have = true;
+    s_last.seed = game->seed;
+    s_last.map = ctx->map;
+    s_last.mark = mark;
+    s_last.max_bridges = max_bridges;
+    s_last.allow_flight = allow_flight;
+    s_last.allow_rent = allow_rent;
+    std::memcpy(s_last.goal, s_t.goal, sizeof s_t.goal);
+    std::memcpy(s_last.avoid, s_t.avoid, sizeof s_t.avoid);
     ++s_searches;
     if (!s_tables_clean) {
         for (int i = 0; i < NAV_NODES; ++i) {
@@ -374,6 +475,7 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
     }
     s_touched_n = 0;
     s_heap_n = 0;
+    s_heap_full = false;
     s_t.rent_n = 0;
 
     const Resources *res = ctx->resources;
@@ -390,7 +492,10 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
         }
     }
 
+    if (!nav_in_grid(game->x, game->y)) return;
     SearchInput in;
+    const int layer = game->mount == MOUNT_FLY ? NAV_FLIGHT : game->travel_mode == TRAVEL_BOAT ? NAV_BOAT : NAV_FOOT;
+    in.start = nav_node(layer, game->x, game->y);
     in.day_steps = res && res->day_steps > 0 ? res->day_steps : 1;
     in.max_bridges = max_bridges;
     in.allow_flight = allow_flight;
@@ -407,16 +512,20 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
     in.cave_n = static_cast<int>(s_cave_x.size());
     in.cave_x = s_cave_x.data();
     in.cave_y = s_cave_y.data();
-
-    if (!nav_in_grid(game->x, game->y)) return;
     build_cells(game, ctx->map);
-    build_run();
-    const int layer = game->mount == MOUNT_FLY ? NAV_FLIGHT : game->travel_mode == TRAVEL_BOAT ? NAV_BOAT : NAV_FOOT;
-    const int start = nav_node(layer, game->x, game->y);
-    s_t.dist[start] = 0;
-    s_touched[s_touched_n++] = start;
-    heap_push(0, start);
 
+    const uint64_t hash = input_hash(in);
+    for (StoredSearch &e : s_store) {
+        if (same_input(e, in, hash)) {
+            recall(e);
+            ++s_recalled;
+            return;
+        }
+    }
+
+    s_t.dist[in.start] = 0;
+    s_touched[s_touched_n++] = in.start;
+    heap_push(0, in.start);
     while (s_heap_n > 0) {
         const HeapEntry top = heap_pop();
         if (top.cost > s_t.dist[top.node]) continue;
@@ -431,6 +540,9 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
         else
             expand_flight(in, top.node, top.cost, x, y);
     }
+    // A search the full heap cut short is not kept: asked again, it runs
+    // again and meets the same watchdog.
+    if (!s_heap_full) store(in, hash);
 }
 
 void move_price_all(AutoplayContext *ctx, const NavTarget *targets, int n, int *costs) {
@@ -490,8 +602,6 @@ int move_reachable_nodes_avoid(AutoplayContext *ctx, const int *xs, const int *y
     }
     nav5_run(ctx, 0, false, true);
     nav_clear_avoid();
-    int reached = 0;
-    for (int i = 0; i < NAV_NODES; ++i)
-        if (s_t.dist[i] < NAV_UNREACHED) ++reached;
-    return reached;
+    // Every node a search reached is on its list of touched nodes.
+    return s_touched_n;
 }

@@ -392,6 +392,7 @@ bool search_run(AutoplayContext *ctx, int *best_done, int *total_out) {
     s_node_seq = 0;
     double last_progress = now_ms();
     recruit_cache_reset();
+    nav_store_reset();
     recruit_cache_enable(true);
     planner_set_quiet(true);
     worldsnap_reset_calendar_dead();
