@@ -130,30 +130,85 @@ struct SearchInput {
 std::vector<int> s_cave_x;
 std::vector<int> s_cave_y;
 
-uint16_t cell_bits(const Game *game, const Map *map, int x, int y) {
+// What a cell's tile alone makes of it, before the request's goals, avoided
+// cells and rentals: the first five bits above and these.
+enum TileBits : uint16_t {
+    TILE_QUIET = 512,   // no interaction, or a sign
+    TILE_FOE = 1024,    // a band
+    TILE_WALK = 2048,   // walkable on foot
+    TILE_SEA = 4096,    // water or a bridge, and sailable
+};
+
+uint16_t tile_bits(const Game *game, const Map *map, int x, int y) {
     const MapTile *tile = &map->tiles[y * map->width + x];
-    const int cell = y * NAV_W + x;
     const int i = tile->interaction;
-    const bool quiet = i == INTERACT_NONE || i == INTERACT_SIGN;
-    const bool foe = i == INTERACT_FOE;
-    const bool goal = s_t.goal[cell] != 0;
     uint16_t bits = CELL_TILE;
+    if (i == INTERACT_NONE || i == INTERACT_SIGN) bits |= TILE_QUIET;
+    if (i == INTERACT_FOE) bits |= TILE_FOE;
     if (i == INTERACT_TELECAVE) bits |= CELL_TELECAVE;
+    if (adventure_walkable_on_foot(tile)) bits |= TILE_WALK;
+    if ((tile->terrain == TERRAIN_WATER || tile->bridge) && adventure_walkable_in_boat(tile)) bits |= TILE_SEA;
     if (GameTerrainCostsFullDay(tile->terrain)) bits |= CELL_FULL_DAY;
     if (tile->terrain == TERRAIN_WATER && !tile->bridge) bits |= CELL_OPEN_WATER;
     if (GameCanLandAt(game, map, x, y)) bits |= CELL_LANDING;
-    if (!s_t.avoid[cell] && (goal || ((quiet || foe) && adventure_walkable_on_foot(tile)))) bits |= CELL_FOOT;
-    if (foe && !goal) bits |= CELL_TOLL;
-    if ((tile->terrain == TERRAIN_WATER || tile->bridge) && adventure_walkable_in_boat(tile) && (quiet || goal))
-        bits |= CELL_BOAT;
     return bits;
 }
 
-void build_cells(const Game *game, const Map *map) {
+// The tile bits of the maps last seen, by their tiles: the rules' walk, sail
+// and landing tests read nothing but the tile, so equal tiles give equal
+// bits, and most requests find the map they ran on before.
+constexpr int MAP_SLOTS = 8;
+
+struct MapBits {
+    bool used;
+    int64_t stamp;
+    int width;
+    int height;
+    std::vector<MapTile> tiles;
+    uint16_t bits[NAV_CELLS];
+};
+
+MapBits s_maps[MAP_SLOTS];
+int64_t s_map_clock;
+
+const uint16_t *map_tile_bits(const Game *game, const Map *map) {
     const int w = map && map->tiles ? map->width : 0;
     const int h = map && map->tiles ? map->height : 0;
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    MapBits *oldest = &s_maps[0];
+    for (MapBits &m : s_maps) {
+        if (m.used && m.width == w && m.height == h &&
+            (n == 0 || std::memcmp(m.tiles.data(), map->tiles, n * sizeof(MapTile)) == 0)) {
+            m.stamp = ++s_map_clock;
+            return m.bits;
+        }
+        if (!m.used || (oldest->used && m.stamp < oldest->stamp)) oldest = &m;
+    }
+    MapBits &m = *oldest;
+    m.used = true;
+    m.stamp = ++s_map_clock;
+    m.width = w;
+    m.height = h;
+    m.tiles.assign(map && map->tiles ? map->tiles : nullptr, map && map->tiles ? map->tiles + n : nullptr);
     for (int y = 0; y < NAV_H; ++y)
-        for (int x = 0; x < NAV_W; ++x) s_cells[y * NAV_W + x] = x < w && y < h ? cell_bits(game, map, x, y) : 0;
+        for (int x = 0; x < NAV_W; ++x) m.bits[y * NAV_W + x] = x < w && y < h ? tile_bits(game, map, x, y) : 0;
+    return m.bits;
+}
+
+// The cells as this request sees them.
+void build_cells(const Game *game, const Map *map) {
+    const uint16_t *tiles = map_tile_bits(game, map);
+    constexpr uint16_t kept = CELL_TILE | CELL_TELECAVE | CELL_FULL_DAY | CELL_OPEN_WATER | CELL_LANDING;
+    for (int c = 0; c < NAV_CELLS; ++c) {
+        const uint16_t t = tiles[c];
+        const bool goal = s_t.goal[c] != 0;
+        uint16_t bits = t & kept;
+        if ((t & CELL_TILE) && !s_t.avoid[c] && (goal || ((t & (TILE_QUIET | TILE_FOE)) && (t & TILE_WALK))))
+            bits |= CELL_FOOT;
+        if ((t & TILE_FOE) && !goal) bits |= CELL_TOLL;
+        if ((t & TILE_SEA) && ((t & TILE_QUIET) || goal)) bits |= CELL_BOAT;
+        s_cells[c] = bits;
+    }
     for (int k = 0; k < s_t.rent_n; ++k)
         if (nav_in_grid(s_t.rent_x[k], s_t.rent_y[k])) s_cells[s_t.rent_y[k] * NAV_W + s_t.rent_x[k]] |= CELL_RENT;
 }
