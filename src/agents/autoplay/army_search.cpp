@@ -207,13 +207,72 @@ CandKey s_keys[RECRUIT_CANDS_MAX];
 int s_key_n;
 
 // Orders the keys by days, then gold, keeping the build order of equal ones:
-// the order a stable sort of the candidates gives.
+// the order a stable sort of the candidates gives. The keys arrive in build
+// order, so a radix sort on the days' rank and the gold, which keeps the
+// order of equal keys, gives it; keys beyond its range are sorted plainly.
 void sort_keys() {
-    std::sort(s_keys, s_keys + s_key_n, [](const CandKey &a, const CandKey &b) {
-        if (a.days != b.days) return a.days < b.days;
-        if (a.gold != b.gold) return a.gold < b.gold;
-        return a.index < b.index;
-    });
+    const int n = s_key_n;
+    if (n < 2) return;
+    constexpr int DAYS_MAX = 64;
+    constexpr int GOLD_BITS_MAX = 40;
+    constexpr int POS_BITS = 14;
+    static_assert(RECRUIT_CANDS_MAX <= 1 << POS_BITS);
+    int days[DAYS_MAX];
+    int days_n = 0;
+    int64_t gold_max = 0;
+    bool plain = false;
+    for (int i = 0; i < n && !plain; ++i) {
+        const CandKey &k = s_keys[i];
+        if (k.gold < 0 || k.gold >= (int64_t{1} << GOLD_BITS_MAX)) plain = true;
+        if (k.gold > gold_max) gold_max = k.gold;
+        if (days_n > 0 && days[days_n - 1] == k.days) continue;
+        int d = 0;
+        while (d < days_n && days[d] != k.days) ++d;
+        if (d < days_n) continue;
+        if (days_n == DAYS_MAX) plain = true;
+        else
+            days[days_n++] = k.days;
+    }
+    if (plain) {
+        std::sort(s_keys, s_keys + n, [](const CandKey &a, const CandKey &b) {
+            if (a.days != b.days) return a.days < b.days;
+            if (a.gold != b.gold) return a.gold < b.gold;
+            return a.index < b.index;
+        });
+        return;
+    }
+    std::sort(days, days + days_n);
+    int gold_bits = 0;
+    while (gold_bits < GOLD_BITS_MAX && (gold_max >> gold_bits) != 0) ++gold_bits;
+    int rank_bits = 0;
+    while (((days_n - 1) >> rank_bits) != 0) ++rank_bits;
+    // Each value: the days' rank, the gold and the key's place in its low bits.
+    static uint64_t a[RECRUIT_CANDS_MAX];
+    static uint64_t b[RECRUIT_CANDS_MAX];
+    for (int i = 0; i < n; ++i) {
+        const CandKey &k = s_keys[i];
+        const uint64_t rank = static_cast<uint64_t>(std::lower_bound(days, days + days_n, k.days) - days);
+        a[i] = ((rank << gold_bits | static_cast<uint64_t>(k.gold)) << POS_BITS) | static_cast<uint64_t>(i);
+    }
+    constexpr int DIGIT = 11;
+    uint64_t *from = a;
+    uint64_t *to = b;
+    for (int shift = POS_BITS; shift < POS_BITS + gold_bits + rank_bits; shift += DIGIT) {
+        static int count[1 << DIGIT];
+        std::memset(count, 0, sizeof count);
+        for (int i = 0; i < n; ++i) ++count[(from[i] >> shift) & ((1 << DIGIT) - 1)];
+        int at = 0;
+        for (int &c : count) {
+            const int here = c;
+            c = at;
+            at += here;
+        }
+        for (int i = 0; i < n; ++i) to[count[(from[i] >> shift) & ((1 << DIGIT) - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    static CandKey sorted[RECRUIT_CANDS_MAX];
+    for (int i = 0; i < n; ++i) sorted[i] = s_keys[from[i] & ((1u << POS_BITS) - 1)];
+    std::memcpy(s_keys, sorted, sizeof(CandKey) * static_cast<size_t>(n));
 }
 
 // Whether o, kept before c, is as good as c in every respect.
@@ -453,10 +512,30 @@ int recruit_raise_ceiling(const AutoplayContext *ctx, int64_t budget) {
 
 namespace {
 
+// What every candidate of one search works with: the same for each group,
+// order and cast count.
+struct BuildTerms {
+    int64_t raise_amount;
+    const SpellDef *raise;
+    int raise_held;
+    int week_days;
+    int hp[RECRUIT_TROOPS_MAX];
+};
+
+void build_terms(const AutoplayContext *ctx, BuildTerms *terms) {
+    const Game *game = ctx->game;
+    terms->raise_amount = GameRaiseControlAmount(game);
+    terms->raise = spell_def(raise_spell());
+    terms->raise_held = terms->raise ? spell_charges(game, terms->raise->index) : 0;
+    terms->week_days = ctx->resources ? ctx->resources->week_days : 0;
+    for (int t = 0; t < RECRUIT_TROOPS_MAX; ++t) terms->hp[t] = hp_of(t);
+}
+
 // The part of a candidate that its kit does not change: the troops taken for
 // a group in one order at k raise-control casts, their gold and the casts'
 // gold. False when no troop could be taken.
-bool candidate_troops(SearchRequest *req, int group, bool reversed, int k, RecruitCandidate *out) {
+bool candidate_troops(SearchRequest *req, const BuildTerms &terms, int group, bool reversed, int k,
+                      RecruitCandidate *out) {
     AutoplayContext *ctx = req->ctx;
     const Game *game = ctx->game;
     const TroopGroup &g = s_groups[group];
@@ -467,10 +546,10 @@ bool candidate_troops(SearchRequest *req, int group, bool reversed, int k, Recru
     c.k = k;
     if (s_hero_zone == -2) s_hero_zone = hero_zone_index(ctx);
     const int hero_zone = s_hero_zone;
-    const int64_t lead = static_cast<int64_t>(game->leadership_base) + static_cast<int64_t>(k) * GameRaiseControlAmount(game);
+    const int64_t lead = static_cast<int64_t>(game->leadership_base) + static_cast<int64_t>(k) * terms.raise_amount;
     for (int j = 0; j < g.count; ++j) {
         const int troop = g.troops[reversed ? g.count - 1 - j : j];
-        const int h = hp_of(troop);
+        const int h = terms.hp[troop];
         if (h <= 0) continue;
         const int64_t control = lead / h;
         if (control <= 0) continue;
@@ -492,9 +571,9 @@ bool candidate_troops(SearchRequest *req, int group, bool reversed, int k, Recru
         ++c.entries;
     }
     if (c.entries == 0) return false;
-    const SpellDef *raise = spell_def(raise_spell());
+    const SpellDef *raise = terms.raise;
     if (raise) {
-        const int held = spell_charges(game, raise->index);
+        const int held = terms.raise_held;
         if (k > held) c.gold += static_cast<int64_t>(k - held) * raise->cost;
         if (k > 0 && req->query && s_elsewhere < 0) s_elsewhere = castle_elsewhere(ctx, req->query) ? 1 : 0;
         if (k > 0 && req->query && s_elsewhere == 1) {
@@ -505,8 +584,7 @@ bool candidate_troops(SearchRequest *req, int group, bool reversed, int k, Recru
             if (!s_gate_ready) c.gold += static_cast<int64_t>(k) * raise->cost;
         }
     }
-    const Resources *res = ctx->resources;
-    c.days = popcount(c.zone_mask) * (res ? res->week_days : 0);
+    c.days = popcount(c.zone_mask) * terms.week_days;
     *out = c;
     return true;
 }
@@ -532,8 +610,10 @@ void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int 
         watchdog_hit("cand-arena");
         return;
     }
+    BuildTerms terms;
+    build_terms(req->ctx, &terms);
     RecruitCandidate troops;
-    if (candidate_troops(req, group, reversed, k, &troops)) add_candidate(req, troops, kit, kit_charges);
+    if (candidate_troops(req, terms, group, reversed, k, &troops)) add_candidate(req, troops, kit, kit_charges);
 }
 
 bool cand_sim(SearchRequest *req, const RecruitCandidate *cand) {
@@ -608,11 +688,14 @@ int search_all_inner(SearchRequest *req) {
     }
     const int per_order = ceiling + 1;
     static std::vector<RecruitCandidate> troops;
-    static std::vector<uint8_t> kept_k;
+    static std::vector<int> kept_k;
     troops.resize(static_cast<size_t>(s_group_n) * 2 * static_cast<size_t>(per_order));
-    kept_k.resize(troops.size());
+    kept_k.resize(static_cast<size_t>(per_order));
+    BuildTerms terms;
+    build_terms(ctx, &terms);
     // The build counts every candidate against the arena, affordable or not;
-    // only affordable ones are keyed.
+    // only affordable ones are keyed. Once the arena is full, every further
+    // cast count of the group's kits is one watchdog hit.
     int built = 0;
     s_key_n = 0;
     int64_t dropped = 0;
@@ -625,13 +708,13 @@ int search_all_inner(SearchRequest *req) {
             const int base = (g * 2 + order) * per_order;
             // A cast count is kept when its troops add at least a 32nd to the
             // hit points of the last count kept; the same for every kit.
+            int kept_n = 0;
             int64_t last_hp = -1;
             for (int k = 0; k <= ceiling; ++k) {
                 RecruitCandidate &t = troops[static_cast<size_t>(base + k)];
-                kept_k[static_cast<size_t>(base + k)] = 0;
-                if (!candidate_troops(req, g, order == 1, k, &t)) continue;
+                if (!candidate_troops(req, terms, g, order == 1, k, &t)) continue;
                 if (last_hp >= 0 && t.hp - last_hp < (last_hp >> 5)) continue;
-                kept_k[static_cast<size_t>(base + k)] = 1;
+                kept_k[static_cast<size_t>(kept_n++)] = k;
                 last_hp = t.hp;
             }
             for (int ki = 0; ki < nk; ++ki) {
@@ -639,15 +722,13 @@ int search_all_inner(SearchRequest *req) {
                 for (int li = 0; li < levels; ++li) {
                     const int level = kits[ki] < 0 ? 0 : kLevels[li];
                     const int64_t extra = kits[ki] < 0 ? 0 : kit_gold[ki][li];
-                    for (int k = 0; k <= ceiling; ++k) {
-                        if (built >= RECRUIT_CANDS_MAX) {
-                            watchdog_hit("cand-arena");
-                            continue;
-                        }
-                        if (!kept_k[static_cast<size_t>(base + k)]) continue;
+                    int full_from = built >= RECRUIT_CANDS_MAX ? 0 : -1;
+                    for (int i = 0; i < kept_n && full_from < 0; ++i) {
+                        const int k = kept_k[static_cast<size_t>(i)];
                         const RecruitCandidate &t = troops[static_cast<size_t>(base + k)];
                         const int64_t gold = t.gold + extra;
                         const int index = built++;
+                        if (built >= RECRUIT_CANDS_MAX) full_from = k + 1;
                         if (req->budget < gold) {
                             if (dropped++ == 0 || gold < cheapest.gold) {
                                 cheapest = t;
@@ -657,6 +738,7 @@ int search_all_inner(SearchRequest *req) {
                         }
                         s_keys[s_key_n++] = {t.days, index, gold, t.hp, level, ki, base + k};
                     }
+                    if (full_from >= 0 && full_from <= ceiling) watchdog_hit_times("cand-arena", ceiling + 1 - full_from);
                 }
             }
         }
