@@ -327,7 +327,7 @@ void expand_flight(const SearchInput &in, int node, int t, int x, int y) {
 // Searches already run, by everything a search reads: the start, its
 // switches, the boat, the telecaves and the bits of every cell. A request
 // that matches one in full gets its tables back instead of a search again.
-constexpr int STORE_SLOTS = 64;
+constexpr int STORE_SLOTS = 256;
 
 struct StoredNode {
     int node;

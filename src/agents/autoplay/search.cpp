@@ -19,6 +19,7 @@
 #include "agents/autoplay/exec_utils.h"
 #include "agents/autoplay/navigation.h"
 #include "agents/autoplay/record_sink.h"
+#include "agents/fight_prediction.h"
 #include "world/game.h"
 #include "world/game_rng.h"
 
@@ -393,6 +394,7 @@ bool search_run(AutoplayContext *ctx, int *best_done, int *total_out) {
     double last_progress = now_ms();
     recruit_cache_reset();
     nav_store_reset();
+    fight_store_reset();
     recruit_cache_enable(true);
     planner_set_quiet(true);
     worldsnap_reset_calendar_dead();
