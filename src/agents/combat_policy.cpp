@@ -77,7 +77,10 @@ bool is_scratch(const Fork &f, const Game *g) {
 // them. Copying a state onto itself leaves it as it is. A battle reads and
 // changes only what a battle copy of the game holds.
 void copy_state(const Fork &f, CombatState *dst, const CombatState *src, Game *scratch) {
-    if (dst != src) *dst = *src;
+    if (dst != src) {
+        *dst = *src;
+        dst->log_off = true;  // nobody reads a probe's lines
+    }
     for (Game *&g : dst->games) {
         if (!g || is_scratch(f, g)) continue;
         GameCopyForBattle(scratch, g);
@@ -354,6 +357,7 @@ int policy(Fork &f, CombatState *state) {
     // hero; the first one is taken, a later one only when strictly better.
     auto fresh = [&]() -> CombatState * {
         f.cand = *state;
+        f.cand.log_off = true;
         for (Game *&g : f.cand.games)
             if (g && g == state->games[side]) g = &f.cand_hero;
         return &f.cand;

@@ -139,6 +139,8 @@ class FightStore {
         ++count_;
     }
 
+    int count() const { return count_; }
+
    private:
     static constexpr size_t SLOTS = size_t{1} << 17;
     static constexpr int ENTRIES_MAX = 1 << 16;  // half the slots, so that probes stay short
@@ -336,6 +338,10 @@ int64_t army_hp(const Game *game) {
 
 void fight_store_reset() {
     s_store.reset();
+}
+
+int fight_store_count() {
+    return s_store.count();
 }
 
 void siege_notes_reset() {

@@ -52,6 +52,8 @@ const FightCacheSlot *fight_cache_slot(uint32_t key);
 // Forgets the battles simulated so far (a new search of the solver starts);
 // predictions the cache holds are kept.
 void fight_store_reset();
+// The battles simulated and kept since the last reset.
+int fight_store_count();
 
 // Answers the pending fight question (flows 7, 8 and 9), fighting it when
 // accepted, with the answer in the record sink; false, with nothing done, when

@@ -111,7 +111,16 @@ enum CellBits : uint16_t {
     CELL_RENT = 256,        // a rental spot
 };
 
-uint16_t s_cells[NAV_CELLS];
+// The bits of the grid's cells with a border of three cells outside it all
+// round (no bits), so that a step or a bridge span never leaves the array.
+constexpr int PAD = 3;
+constexpr int PAD_W = NAV_W + 2 * PAD;
+constexpr int PAD_H = NAV_H + 2 * PAD;
+uint16_t s_cells[PAD_W * PAD_H];
+
+inline int pad_index(int x, int y) {
+    return (y + PAD) * PAD_W + x + PAD;
+}
 
 // What one search works with besides the tables and the cells.
 struct SearchInput {
@@ -199,22 +208,26 @@ const uint16_t *map_tile_bits(const Game *game, const Map *map) {
 void build_cells(const Game *game, const Map *map) {
     const uint16_t *tiles = map_tile_bits(game, map);
     constexpr uint16_t kept = CELL_TILE | CELL_TELECAVE | CELL_FULL_DAY | CELL_OPEN_WATER | CELL_LANDING;
-    for (int c = 0; c < NAV_CELLS; ++c) {
-        const uint16_t t = tiles[c];
-        const bool goal = s_t.goal[c] != 0;
-        uint16_t bits = t & kept;
-        if ((t & CELL_TILE) && !s_t.avoid[c] && (goal || ((t & (TILE_QUIET | TILE_FOE)) && (t & TILE_WALK))))
-            bits |= CELL_FOOT;
-        if ((t & TILE_FOE) && !goal) bits |= CELL_TOLL;
-        if ((t & TILE_SEA) && ((t & TILE_QUIET) || goal)) bits |= CELL_BOAT;
-        s_cells[c] = bits;
+    for (int y = 0; y < NAV_H; ++y) {
+        uint16_t *row = s_cells + pad_index(0, y);
+        for (int x = 0; x < NAV_W; ++x) {
+            const int c = y * NAV_W + x;
+            const uint16_t t = tiles[c];
+            const bool goal = s_t.goal[c] != 0;
+            uint16_t bits = t & kept;
+            if ((t & CELL_TILE) && !s_t.avoid[c] && (goal || ((t & (TILE_QUIET | TILE_FOE)) && (t & TILE_WALK))))
+                bits |= CELL_FOOT;
+            if ((t & TILE_FOE) && !goal) bits |= CELL_TOLL;
+            if ((t & TILE_SEA) && ((t & TILE_QUIET) || goal)) bits |= CELL_BOAT;
+            row[x] = bits;
+        }
     }
     for (int k = 0; k < s_t.rent_n; ++k)
-        if (nav_in_grid(s_t.rent_x[k], s_t.rent_y[k])) s_cells[s_t.rent_y[k] * NAV_W + s_t.rent_x[k]] |= CELL_RENT;
+        if (nav_in_grid(s_t.rent_x[k], s_t.rent_y[k])) s_cells[pad_index(s_t.rent_x[k], s_t.rent_y[k])] |= CELL_RENT;
 }
 
-int step_cost(const SearchInput &in, int cell) {
-    return (s_cells[cell] & CELL_FULL_DAY) ? in.day_steps : 1;
+int step_cost(const SearchInput &in, uint16_t bits) {
+    return (bits & CELL_FULL_DAY) ? in.day_steps : 1;
 }
 
 inline void relax(int node, int cost, int from, int bridges) {
@@ -240,46 +253,47 @@ bool telecave_partner(const SearchInput &in, int x, int y, int *px, int *py) {
     return nav_in_grid(*px, *py);
 }
 
+// The eight steps in the order the search takes them: rows from above, cells
+// from the left.
+constexpr int STEP_DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int STEP_DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
 void expand_foot(const SearchInput &in, int node, int t, int x, int y) {
     const int bridges = s_t.bridges[node];
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            if (!dx && !dy) continue;
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (!nav_in_grid(nx, ny)) continue;
-            const int cell = ny * NAV_W + nx;
-            const uint16_t bits = s_cells[cell];
-            if (!(bits & CELL_TILE)) continue;
-            if (in.boat_usable && nx == in.boat_x && ny == in.boat_y) {
-                relax(NAV_CELLS * NAV_BOAT + cell, t + 1, node, bridges);
-                continue;
-            }
-            if (bits & CELL_RENT) {
-                relax(NAV_CELLS * NAV_BOAT + cell, t + 6, node, bridges);
-                continue;
-            }
-            if (bits & CELL_FOOT) {
-                int cost = t + step_cost(in, cell);
-                if (bits & CELL_TOLL) cost += in.day_steps;
-                relax(cell, cost, node, bridges);
-                int px = 0, py = 0;
-                if ((bits & CELL_TELECAVE) && telecave_partner(in, nx, ny, &px, &py))
-                    relax(nav_node(NAV_FOOT, px, py), cost, node, bridges);
-                continue;
-            }
-            if (!(bits & CELL_OPEN_WATER) || bridges >= in.max_bridges) continue;
-            for (int s = 1; s <= 2; ++s) {
-                const int sx = x + s * dx;
-                const int sy = y + s * dy;
-                if (!nav_in_grid(sx, sy) || !(s_cells[sy * NAV_W + sx] & CELL_OPEN_WATER)) break;
-                const int lx = x + (s + 1) * dx;
-                const int ly = y + (s + 1) * dy;
-                if (!nav_in_grid(lx, ly)) break;
-                const int land = ly * NAV_W + lx;
-                if (!(s_cells[land] & CELL_TILE)) break;
-                if (s_cells[land] & CELL_FOOT) relax(land, t + s + step_cost(in, land), node, bridges + 1);
-            }
+    const int here = pad_index(x, y);
+    for (int d = 0; d < 8; ++d) {
+        const int dx = STEP_DX[d];
+        const int dy = STEP_DY[d];
+        const int step = dy * PAD_W + dx;
+        const uint16_t bits = s_cells[here + step];
+        if (!(bits & CELL_TILE)) continue;
+        const int nx = x + dx;
+        const int ny = y + dy;
+        const int cell = ny * NAV_W + nx;
+        if (in.boat_usable && nx == in.boat_x && ny == in.boat_y) {
+            relax(NAV_CELLS * NAV_BOAT + cell, t + 1, node, bridges);
+            continue;
+        }
+        if (bits & CELL_RENT) {
+            relax(NAV_CELLS * NAV_BOAT + cell, t + 6, node, bridges);
+            continue;
+        }
+        if (bits & CELL_FOOT) {
+            int cost = t + step_cost(in, bits);
+            if (bits & CELL_TOLL) cost += in.day_steps;
+            relax(cell, cost, node, bridges);
+            int px = 0, py = 0;
+            if ((bits & CELL_TELECAVE) && telecave_partner(in, nx, ny, &px, &py))
+                relax(nav_node(NAV_FOOT, px, py), cost, node, bridges);
+            continue;
+        }
+        if (!(bits & CELL_OPEN_WATER) || bridges >= in.max_bridges) continue;
+        for (int s = 1; s <= 2; ++s) {
+            if (!(s_cells[here + s * step] & CELL_OPEN_WATER)) break;
+            const uint16_t land = s_cells[here + (s + 1) * step];
+            if (!(land & CELL_TILE)) break;
+            if (land & CELL_FOOT)
+                relax((y + (s + 1) * dy) * NAV_W + x + (s + 1) * dx, t + s + step_cost(in, land), node, bridges + 1);
         }
     }
     if (in.allow_flight) relax(nav_node(NAV_FLIGHT, x, y), t + 1, node, bridges);
@@ -287,38 +301,28 @@ void expand_foot(const SearchInput &in, int node, int t, int x, int y) {
 
 void expand_boat(const SearchInput &in, int node, int t, int x, int y) {
     const int bridges = s_t.bridges[node];
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            if (!dx && !dy) continue;
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (!nav_in_grid(nx, ny)) continue;
-            const int cell = ny * NAV_W + nx;
-            const uint16_t bits = s_cells[cell];
-            if (!(bits & CELL_TILE)) continue;
-            if (bits & CELL_BOAT)
-                relax(NAV_CELLS * NAV_BOAT + cell, t + 1, node, bridges);
-            else if (bits & CELL_FOOT)
-                relax(cell, t + step_cost(in, cell), node, bridges);
-        }
+    const int here = pad_index(x, y);
+    for (int d = 0; d < 8; ++d) {
+        const uint16_t bits = s_cells[here + STEP_DY[d] * PAD_W + STEP_DX[d]];
+        if (!(bits & CELL_TILE)) continue;
+        const int cell = (y + STEP_DY[d]) * NAV_W + x + STEP_DX[d];
+        if (bits & CELL_BOAT)
+            relax(NAV_CELLS * NAV_BOAT + cell, t + 1, node, bridges);
+        else if (bits & CELL_FOOT)
+            relax(cell, t + step_cost(in, bits), node, bridges);
     }
 }
 
 void expand_flight(const SearchInput &in, int node, int t, int x, int y) {
     if (!in.allow_flight) return;
     const int bridges = s_t.bridges[node];
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            if (!dx && !dy) continue;
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (!nav_in_grid(nx, ny)) continue;
-            const int cell = ny * NAV_W + nx;
-            const uint16_t bits = s_cells[cell];
-            if (!(bits & CELL_TILE)) continue;
-            relax(NAV_CELLS * NAV_FLIGHT + cell, t + 1, node, bridges);
-            if (bits & CELL_LANDING) relax(cell, t + 2, node, bridges);
-        }
+    const int here = pad_index(x, y);
+    for (int d = 0; d < 8; ++d) {
+        const uint16_t bits = s_cells[here + STEP_DY[d] * PAD_W + STEP_DX[d]];
+        if (!(bits & CELL_TILE)) continue;
+        const int cell = (y + STEP_DY[d]) * NAV_W + x + STEP_DX[d];
+        relax(NAV_CELLS * NAV_FLIGHT + cell, t + 1, node, bridges);
+        if (bits & CELL_LANDING) relax(cell, t + 2, node, bridges);
     }
 }
 
@@ -422,7 +426,7 @@ void store(const SearchInput &in, uint64_t hash) {
         e->caves.push_back(in.cave_x[i]);
         e->caves.push_back(in.cave_y[i]);
     }
-    e->cells.assign(s_cells, s_cells + NAV_CELLS);
+    e->cells.assign(s_cells, s_cells + PAD_W * PAD_H);
     e->nodes.resize(static_cast<size_t>(s_touched_n));
     for (int i = 0; i < s_touched_n; ++i) {
         const int node = s_touched[i];
