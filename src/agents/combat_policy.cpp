@@ -57,11 +57,15 @@ bool cell_free(const CombatState *state, int x, int y) {
     return combat_in_bounds(x, y) && !state->obstacles[y][x] && !state->occupancy[y][x];
 }
 
+// The probes ask this hundreds of times a decision, so the catalog is looked
+// up once a call.
 int64_t hp_of(const CombatState *state, int side) {
+    const TroopDef *troops = troops_table();
+    const int n = troops ? troops_count() : 0;
     int64_t total = 0;
     for (const CombatUnit &u : state->units[side]) {
         if (!combat_unit_alive(&u)) continue;
-        const TroopDef *t = unit_troop(u);
+        const TroopDef *t = u.troop >= 0 && u.troop < n ? &troops[u.troop] : nullptr;
         total += int64_t{u.count} * (t ? t->hit_points : 1) - u.wound;
     }
     return total;
