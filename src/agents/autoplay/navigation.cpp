@@ -3,6 +3,7 @@
 // hops and the reachable count. Its tables are read by the movement driver.
 #include "agents/autoplay/navigation.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -77,11 +78,14 @@ HeapEntry heap_pop() {
     const int n = --s_heap_n;
     if (n == 0) return top;
     const HeapEntry last = s_heap[n];
+    // The place past the live entries holds a cost no child beats, so that
+    // the smaller child is chosen without a branch.
+    s_heap[n] = {INT_MAX, -1};
     int i = 0;
     for (;;) {
         const int l = 2 * i + 1;
         if (l >= n) break;
-        const int child = l + 1 < n && s_heap[l + 1].cost < s_heap[l].cost ? l + 1 : l;
+        const int child = l + (s_heap[l + 1].cost < s_heap[l].cost ? 1 : 0);
         s_heap[i] = s_heap[child];
         i = child;
     }
