@@ -75,6 +75,7 @@ void BM_NavSearchRecalled(benchmark::State &state) {
     }
     SolverBenchWorld w(res, 3);
     nav_store_reset();
+    nav_cache_invalidate();  // a world of an earlier run may look like this one's
     w.request();
     const int64_t recalled = nav_recalled_count();
     for (auto _ : state) {
