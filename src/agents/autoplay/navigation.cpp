@@ -126,18 +126,23 @@ inline int pad_index(int x, int y) {
     return (y + PAD) * PAD_W + x + PAD;
 }
 
-// What one search works with besides the tables and the cells.
-struct SearchInput {
-    int start;
-    int day_steps;
-    int max_bridges;
-    bool allow_flight;
-    bool boat_usable;
-    int boat_x;
-    int boat_y;
-    int cave_n;
-    const int *cave_x;
-    const int *cave_y;
+// What one search works with besides the tables and the cells: its switches,
+// and the telecaves of the hero's zone.
+struct SearchSwitches {
+    int start = 0;
+    int day_steps = 1;
+    int max_bridges = 0;
+    bool allow_flight = false;
+    bool boat_usable = false;
+    int boat_x = 0;
+    int boat_y = 0;
+    bool operator==(const SearchSwitches &) const = default;
+};
+
+struct SearchInput : SearchSwitches {
+    int cave_n = 0;
+    const int *cave_x = nullptr;
+    const int *cave_y = nullptr;
 };
 
 std::vector<int> s_cave_x;
@@ -348,13 +353,7 @@ struct StoredSearch {
     bool used;
     uint64_t hash;
     int64_t stamp;
-    int start;
-    int day_steps;
-    int max_bridges;
-    bool allow_flight;
-    bool boat_usable;
-    int boat_x;
-    int boat_y;
+    SearchSwitches switches;
     std::vector<int> caves;
     std::vector<uint16_t> cells;
     std::vector<StoredNode> nodes;
@@ -384,9 +383,7 @@ uint64_t input_hash(const SearchInput &in) {
 }
 
 bool same_input(const StoredSearch &e, const SearchInput &in, uint64_t hash) {
-    if (!e.used || e.hash != hash || e.start != in.start || e.day_steps != in.day_steps ||
-        e.max_bridges != in.max_bridges || e.allow_flight != in.allow_flight || e.boat_usable != in.boat_usable ||
-        e.boat_x != in.boat_x || e.boat_y != in.boat_y || static_cast<int>(e.caves.size()) != 2 * in.cave_n)
+    if (!e.used || e.hash != hash || !(e.switches == in) || static_cast<int>(e.caves.size()) != 2 * in.cave_n)
         return false;
     for (int i = 0; i < in.cave_n; ++i)
         if (e.caves[2 * i] != in.cave_x[i] || e.caves[2 * i + 1] != in.cave_y[i]) return false;
@@ -418,13 +415,7 @@ void store(const SearchInput &in, uint64_t hash) {
     e->used = true;
     e->hash = hash;
     e->stamp = ++s_store_clock;
-    e->start = in.start;
-    e->day_steps = in.day_steps;
-    e->max_bridges = in.max_bridges;
-    e->allow_flight = in.allow_flight;
-    e->boat_usable = in.boat_usable;
-    e->boat_x = in.boat_x;
-    e->boat_y = in.boat_y;
+    e->switches = in;
     e->caves.clear();
     for (int i = 0; i < in.cave_n; ++i) {
         e->caves.push_back(in.cave_x[i]);
@@ -562,7 +553,6 @@ void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool all
     in.day_steps = res && res->day_steps > 0 ? res->day_steps : 1;
     in.max_bridges = max_bridges;
     in.allow_flight = allow_flight;
-    in.boat_x = in.boat_y = 0;
     in.boat_usable = nav_parked_boat(ctx, &in.boat_x, &in.boat_y);
     s_cave_x.clear();
     s_cave_y.clear();
