@@ -14,6 +14,10 @@
 
 #include "platform/platform_reason.h"
 
+// In the decoder's own file: whether memory ran out under it since the last
+// call, which clears it.
+extern "C" int platform_decode_take_out_of_memory(void);
+
 namespace {
 
 // Largest side of an image made in memory (a read-back render target can be
@@ -114,13 +118,28 @@ bool platform_image_decode(const char *file_type, const unsigned char *bytes, si
     int w = 0;
     int h = 0;
     int channels = 0;
+    platform_decode_take_out_of_memory();
     unsigned char *pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {
         const char *reason = stbi_failure_reason();
-        platform_reason(why, why_size, "the PNG data is damaged (%s)", reason ? reason : "unknown");
+        if (platform_decode_take_out_of_memory())
+            platform_reason(why, why_size, "out of memory for its %u x %u pixels", cw, ch);
+        else
+            platform_reason(why, why_size, "the PNG data is damaged (%s)", reason ? reason : "unknown");
         return false;
     }
     *out = Image{pixels, w, h};
+    return true;
+}
+
+bool platform_image_claimed_size(const char *file_type, const unsigned char *bytes, size_t size, int *w, int *h) {
+    uint32_t cw = 0;
+    uint32_t ch = 0;
+    if (!file_type || strcasecmp(file_type, ".png") != 0 || !bytes || !png_claimed_size(bytes, size, &cw, &ch) ||
+        cw > uint32_t(IMAGE_MAX_SIDE) || ch > uint32_t(IMAGE_MAX_SIDE))
+        return false;
+    *w = static_cast<int>(cw);
+    *h = static_cast<int>(ch);
     return true;
 }
 

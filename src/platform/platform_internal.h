@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <mutex>
+
 // The renderer of the open window or headless surface (null when none), and
 // whether it draws in software.
 SDL_Renderer *platform_sdl_renderer();
@@ -28,3 +30,17 @@ void platform_window_note_close();
 // and resets the input state, or closes the controller.
 void platform_input_attach();
 void platform_input_detach();
+
+// SDL's parts start one at a time. An audio device opening (on a worker
+// thread, or not) holds this lock while it opens; the game controllers start
+// only when the poll can take it at once.
+std::mutex &platform_sdl_start_lock();
+// Whether sounds are being decoded on other threads, from platform_sounds_begin
+// to platform_sounds_finish; asked on the thread that began them.
+bool platform_sounds_decoding();
+// Starts the game controllers once the window has shown its first two frames,
+// when nothing else of SDL is starting; called by the event poll.
+void platform_window_start_pads_when_due();
+// Called by the window module once the game controllers have started: opens
+// the first one plugged in.
+void platform_input_pads_started();

@@ -38,18 +38,13 @@ cJSON *read_locale(const char *path, bool *read) {
     const unsigned char *bytes = LoadAssetBytes(path, &size);
     *read = false;
     if (!bytes) return nullptr;
-    char *text = static_cast<char *>(malloc(size + 1));
-    if (!text) {
-        UnloadAssetBytes(bytes);
-        return nullptr;
-    }
-    memcpy(text, bytes, size);
-    text[size] = '\0';
-    UnloadAssetBytes(bytes);
     *read = true;
-    cJSON *doc = cJSON_Parse(text);
-    free(text);
-    if (!doc) printf("resources: could not parse %s\n", path);
+    // The text ends at a zero byte, if any.
+    const char *text = reinterpret_cast<const char *>(bytes);
+    PackJsonError why = PackJsonError::none;
+    cJSON *doc = res_json_parse(text, strnlen(text, size), path, &why);
+    UnloadAssetBytes(bytes);
+    if (!doc && why == PackJsonError::syntax) printf("resources: could not parse %s\n", path);
     return doc;
 }
 

@@ -47,7 +47,10 @@ TEST_F(ResLoadTest, RefusalsPrintTheirLine) {
          "resources: render viewport of 7x7 tiles of 2147483647x96 is too large (at most 63x63 tiles of "
          "512x512)\n"},
         {"huge native", game_json("", true, R"({"mode":"modern","native_w":100000,"native_h":100000})"),
-         "resources: render.native_w/native_h 100000x100000 is too large (at most 16384x16384)\n"},
+         "resources: render.native_w/native_h 100000x100000 is too large (at most 4096x4096)\n"},
+        {"screen of big tiles", game_json("", true, R"({"mode":"modern","tile_w":512,"tile_h":512})"),
+         "resources: render viewport of 7x7 tiles of 512x512 needs a 4640x3608 screen, more than "
+         "4096x4096\n"},
         {"font without file", game_json(R"("font":{"size":12})"),
          "resources: font block needs a file and a size of 6..64 (or none) (got \"\", 12)\n"},
         {"font size 70", game_json(R"("font":{"file":"f.ttf","size":70})"),
