@@ -213,22 +213,33 @@ const uint16_t *map_tile_bits(const Game *game, const Map *map) {
     return m.bits;
 }
 
-// The cells as this request sees them.
+// All ones when `v` is not zero, else none.
+inline uint16_t mask_of(unsigned v) {
+    return static_cast<uint16_t>(0u - (v != 0 ? 1u : 0u));
+}
+
+// The cells as this request sees them. Every request builds them, also one
+// answered from the store, so a row is worked out with masks, not branches,
+// and the compiler does several cells at once:
+//   on foot: a tile, not avoided, and a goal or a quiet or foe cell walkable on foot;
+//   toll: a foe that is no goal;
+//   boat: sea that is quiet or a goal.
 void build_cells(const Game *game, const Map *map) {
     const uint16_t *tiles = map_tile_bits(game, map);
     constexpr uint16_t kept = CELL_TILE | CELL_TELECAVE | CELL_FULL_DAY | CELL_OPEN_WATER | CELL_LANDING;
     for (int y = 0; y < NAV_H; ++y) {
         uint16_t *row = s_cells + pad_index(0, y);
+        const uint16_t *tile_row = tiles + y * NAV_W;
+        const uint8_t *goal_row = s_t.goal + y * NAV_W;
+        const uint8_t *avoid_row = s_t.avoid + y * NAV_W;
         for (int x = 0; x < NAV_W; ++x) {
-            const int c = y * NAV_W + x;
-            const uint16_t t = tiles[c];
-            const bool goal = s_t.goal[c] != 0;
-            uint16_t bits = t & kept;
-            if ((t & CELL_TILE) && !s_t.avoid[c] && (goal || ((t & (TILE_QUIET | TILE_FOE)) && (t & TILE_WALK))))
-                bits |= CELL_FOOT;
-            if ((t & TILE_FOE) && !goal) bits |= CELL_TOLL;
-            if ((t & TILE_SEA) && ((t & TILE_QUIET) || goal)) bits |= CELL_BOAT;
-            row[x] = bits;
+            const uint16_t t = tile_row[x];
+            const uint16_t goal = mask_of(goal_row[x]);
+            const uint16_t walk = mask_of(t & (TILE_QUIET | TILE_FOE)) & mask_of(t & TILE_WALK);
+            const uint16_t foot = mask_of(t & CELL_TILE) & static_cast<uint16_t>(~mask_of(avoid_row[x])) & (goal | walk);
+            const uint16_t toll = mask_of(t & TILE_FOE) & static_cast<uint16_t>(~goal);
+            const uint16_t boat = mask_of(t & TILE_SEA) & (mask_of(t & TILE_QUIET) | goal);
+            row[x] = static_cast<uint16_t>((t & kept) | (foot & CELL_FOOT) | (toll & CELL_TOLL) | (boat & CELL_BOAT));
         }
     }
     for (int k = 0; k < s_t.rent_n; ++k)
@@ -374,11 +385,23 @@ uint64_t input_hash(const SearchInput &in) {
                                in.boat_x, in.boat_y, in.cave_n};
     for (int64_t v : scalars) h = mix(h, static_cast<uint64_t>(v));
     for (int i = 0; i < in.cave_n; ++i) h = mix(h, static_cast<uint64_t>(in.cave_x[i]) << 32 | static_cast<uint32_t>(in.cave_y[i]));
-    uint64_t word;
-    for (size_t at = 0; at < sizeof s_cells; at += sizeof word) {
-        std::memcpy(&word, reinterpret_cast<const uint8_t *>(s_cells) + at, sizeof word);
-        h = mix(h, word);
+    // The cells in four lanes that do not wait for each other's multiplies,
+    // the words past the last group of four in the first lane.
+    static_assert(sizeof s_cells % sizeof(uint64_t) == 0);
+    uint64_t lane[4] = {h, h + 1, h + 2, h + 3};
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(s_cells);
+    size_t at = 0;
+    for (; at + sizeof lane <= sizeof s_cells; at += sizeof lane) {
+        uint64_t words[4];
+        std::memcpy(words, bytes + at, sizeof words);
+        for (int k = 0; k < 4; ++k) lane[k] = mix(lane[k], words[k]);
     }
+    for (; at < sizeof s_cells; at += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        lane[0] = mix(lane[0], word);
+    }
+    for (uint64_t v : lane) h = mix(h, v);
     return h;
 }
 
