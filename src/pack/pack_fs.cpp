@@ -578,13 +578,9 @@ void read_identity(Pack *pack) {
     if (cJSON_IsString(id)) copy_cut(pack->id, sizeof pack->id, id->valuestring);
     if (cJSON_IsString(name)) copy_cut(pack->name, sizeof pack->name, name->valuestring);
     if (cJSON_IsString(kind)) copy_cut(pack->kind, sizeof pack->kind, kind->valuestring);
-    // A text parse stops at a zero byte where this one reads on, so only a
-    // file without one gives the very tree the resources would parse.
-    if (memchr(bytes, 0, size) == nullptr) {
-        pack->game_json = root;
-    } else {
-        cJSON_Delete(root);
-    }
+    // The resources parse these very bytes by the same strict rule, so the
+    // tree is theirs to take.
+    pack->game_json = root;
 }
 
 Pack *finish_open(Pack *pack, bool ok, const char *path) {

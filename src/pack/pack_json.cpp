@@ -1,5 +1,6 @@
-// Parsing a pack's JSON within a memory budget: cJSON allocates through hooks
-// that count what the parse on this thread takes.
+// Parsing outside JSON: the byte check every reader makes, and the parse within
+// a memory budget, where cJSON allocates through hooks that count what the
+// parse on this thread takes.
 #include "pack/pack_json.h"
 
 #include <cjson/cJSON.h>
@@ -37,6 +38,8 @@ void *counted_malloc(size_t size) {
     return block;
 }
 
+bool blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 void install_hooks() {
     // Once, before the first parse; the hooks then stay for the process.
     static const bool installed = [] {
@@ -49,18 +52,52 @@ void install_hooks() {
 
 }  // namespace
 
+size_t json_text_fault(const char *text, size_t size) {
+    if (!text) return 0;
+    bool in_string = false;
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (in_string) {
+            if (c < 0x20) return i;
+            if (c == '"') {
+                in_string = false;
+            } else if (c == '\\' && i + 1 < size) {
+                // The escaped byte is no terminator, but it is no control byte either.
+                ++i;
+                if (static_cast<unsigned char>(text[i]) < 0x20) return i;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c < 0x20 && !blank(c)) {
+            return i;
+        }
+    }
+    return size;
+}
+
 cJSON *pack_json_parse(const char *text, size_t length, PackJsonError *error) {
     install_hooks();
     if (error) *error = PackJsonError::none;
-    if (!text) {
+    if (!text || json_text_fault(text, length) != length) {
         if (error) *error = PackJsonError::syntax;
         return nullptr;
     }
     ParseBudget budget;
     ParseBudget *outer = t_budget;
     t_budget = &budget;
-    cJSON *root = cJSON_ParseWithLength(text, length);
+    const char *end = nullptr;
+    cJSON *root = cJSON_ParseWithLengthOpts(text, length, &end, false);
     t_budget = outer;
+    if (root) {
+        const char *stop = text + length;
+        while (end && end < stop && blank(static_cast<unsigned char>(*end)))
+            ++end;
+        if (end != stop) {
+            cJSON_Delete(root);
+            if (error) *error = PackJsonError::syntax;
+            return nullptr;
+        }
+    }
     if (!root && error)
         *error = budget.out_of_memory ? PackJsonError::out_of_memory
                  : budget.over        ? PackJsonError::too_large

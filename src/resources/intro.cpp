@@ -478,10 +478,8 @@ char *intro_text(Resources *res, const cJSON *intro_group, const char *key, cons
 void res_parse_intro(Resources *res, const cJSON *intro_member, const cJSON *locale_doc) {
     if (!res || !cJSON_IsString(intro_member) || intro_member->valuestring[0] == '\0') return;
     const char *name = intro_member->valuestring;
-    size_t size = 0;
-    const char *text = reinterpret_cast<const char *>(LoadAssetBytes(name, &size));
     PackJsonError why = PackJsonError::syntax;
-    cJSON *doc = text ? res_json_parse(text, strnlen(text, size), name, &why) : nullptr;
+    cJSON *doc = res_parse_asset(name, nullptr, &why);
     if (!doc) {
         if (why == PackJsonError::syntax) printf("resources: intro '%s': cannot read or parse\n", name);
         res->intro_error_count++;

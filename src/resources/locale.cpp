@@ -34,17 +34,9 @@ const char *string_member(const cJSON *obj, const char *key) {
 // Reads a locale file through the pack stack into a parsed document; `read`
 // tells whether the file was there at all.
 cJSON *read_locale(const char *path, bool *read) {
-    size_t size = 0;
-    const unsigned char *bytes = LoadAssetBytes(path, &size);
-    *read = false;
-    if (!bytes) return nullptr;
-    *read = true;
-    // The text ends at a zero byte, if any.
-    const char *text = reinterpret_cast<const char *>(bytes);
     PackJsonError why = PackJsonError::none;
-    cJSON *doc = res_json_parse(text, strnlen(text, size), path, &why);
-    UnloadAssetBytes(bytes);
-    if (!doc && why == PackJsonError::syntax) printf("resources: could not parse %s\n", path);
+    cJSON *doc = res_parse_asset(path, read, &why);
+    if (!doc && *read && why == PackJsonError::syntax) printf("resources: could not parse %s\n", path);
     return doc;
 }
 

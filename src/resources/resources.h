@@ -849,7 +849,6 @@ inline uint32_t colour_to_packed_rgba(Colour c) {
 // ---------------------------------------------------------------- pack files
 
 void resources_resolve_path(const Resources *res, const char *name, char *out, size_t size);
-char *res_slurp(const char *path);
 void res_copy_str(char *dst, size_t size, const char *src);
 
 // ---------------------------------------------------------------- section readers of resources_load

@@ -8,6 +8,18 @@
 
 #include "pack/pack_stack.h"
 
+cJSON *res_parse_asset(const char *path, bool *read, PackJsonError *error) {
+    if (read) *read = false;
+    if (error) *error = PackJsonError::syntax;
+    size_t size = 0;
+    const unsigned char *bytes = path ? LoadAssetBytes(path, &size) : nullptr;
+    if (!bytes) return nullptr;
+    if (read) *read = true;
+    cJSON *doc = res_json_parse(reinterpret_cast<const char *>(bytes), size, path, error);
+    UnloadAssetBytes(bytes);
+    return doc;
+}
+
 const cJSON *res_json_get(const cJSON *obj, const char *key) {
     if (!obj || !key || !cJSON_IsObject(obj)) return nullptr;
     return cJSON_GetObjectItemCaseSensitive(obj, key);
@@ -82,20 +94,6 @@ void res_copy_str(char *dst, size_t size, const char *src) {
     size_t n = strnlen(src, size - 1);
     memcpy(dst, src, n);
     dst[n] = '\0';
-}
-
-char *res_slurp(const char *path) {
-    if (!path) return nullptr;
-    size_t size = 0;
-    const unsigned char *bytes = LoadAssetBytes(path, &size);
-    if (!bytes) return nullptr;
-    char *copy = static_cast<char *>(malloc(size + 1));
-    if (copy) {
-        memcpy(copy, bytes, size);
-        copy[size] = '\0';
-    }
-    UnloadAssetBytes(bytes);
-    return copy;
 }
 
 bool res_out_of_memory(int n, const char *what) {

@@ -11,6 +11,11 @@
 #include "pack/pack_json.h"
 #include "resources/resources.h"
 
+// The pack file at `path` parsed as one well-formed JSON document through
+// res_json_parse; null when it is missing (then *read is false), is no such
+// document or is too large to hold, with the cause in *error (when given).
+cJSON *res_parse_asset(const char *path, bool *read, PackJsonError *error);
+
 // Member `key` of `obj` (exact case), or null.
 const cJSON *res_json_get(const cJSON *obj, const char *key);
 

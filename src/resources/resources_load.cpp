@@ -388,16 +388,14 @@ bool resources_load(Resources *res, const char *path) {
         printf("resources: failed to read %s\n", name);
         return false;
     }
-    // The text ends at a zero byte, if any.
     const char *text = reinterpret_cast<const char *>(bytes);
-    const size_t length = strnlen(text, size);
-    if (!catalogs_fit(name, text, length)) return false;
+    if (!catalogs_fit(name, text, size)) return false;
     // The pack parsed its game.json when it was opened; those very bytes are
     // not parsed again.
     cJSON *root = pack_stack_take_game_json(bytes);
     if (!root) {
         PackJsonError why = PackJsonError::none;
-        root = res_json_parse(text, length, name, &why);
+        root = res_json_parse(text, size, name, &why);
         if (!root) {
             if (why == PackJsonError::syntax) printf("resources: failed to parse %s\n", name);
             return false;

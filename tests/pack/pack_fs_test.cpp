@@ -98,8 +98,7 @@ TEST(PackIdentity, FallbacksAndGameJson) {
 }
 
 // The parse that gave the identity is handed to one taker of the very bytes
-// it came from; a file with a zero byte keeps none, since a text parse would
-// stop at that byte where this one read on.
+// it came from; a file that is no well-formed JSON gives neither.
 TEST(PackIdentity, OpeningParseIsHandedOverOnceForItsOwnBytes) {
     struct Case {
         const char *name;
@@ -110,7 +109,9 @@ TEST(PackIdentity, OpeningParseIsHandedOverOnceForItsOwnBytes) {
     const Case cases[] = {
         {"plain", R"({"pack_id":"k","title":"T"})", "k", true},
         {"broken", "{not json", "p", false},
-        {"zero byte", std::string(R"({"pack_id":"z","title":"T)") + '\0' + R"("})", "z", false},
+        {"zero byte", std::string(R"({"pack_id":"z","title":"T)") + '\0' + R"("})", "p", false},
+        {"control byte", std::string(R"({"pack_id":"z","title":"T)") + '\x1f' + R"("})", "p", false},
+        {"text after it", R"({"pack_id":"z","title":"T"} {})", "p", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -200,15 +200,25 @@ TEST_F(ResLoadTest, ALoadAfterTheFirstParsesAgainAndAgrees) {
     EXPECT_STREQ(again->default_name, first->default_name);
 }
 
-// The pack reads its identity past a zero byte, but the resources' parse of
-// the text ends there, so such a file is refused as before.
-TEST_F(ResLoadTest, AZeroByteEndsTheTextOfGameJson) {
-    std::string json = game_json(R"("pack_id":"zp","title":"a)");
-    json.insert(json.size() - 1, std::string(1, '\0') + "b\"");
-    ResPtr res = new_resources();
-    EXPECT_FALSE(load(res.get(), json));
-    EXPECT_EQ(out_, "resources: failed to parse game.json\n");
-    EXPECT_STREQ(pack_id(pack_stack_top()), "zp");
+// JSON has no place for a zero byte or a raw control byte, in a text or
+// between tokens: such a game.json gives the pack no identity and is refused.
+TEST_F(ResLoadTest, AZeroOrControlByteMakesGameJsonNoJson) {
+    const std::string json = game_json(R"("pack_id":"zp","title":"a")");
+    const size_t in_title = json.rfind('a');
+    const size_t between = json.find(',');
+    const std::pair<const char *, std::string> cases[] = {
+        {"zero byte in a text", std::string(json).insert(in_title, 1, '\0')},
+        {"control byte in a text", std::string(json).insert(in_title, 1, '\x02')},
+        {"zero byte between tokens", std::string(json).insert(between, 1, '\0')},
+        {"form feed between tokens", std::string(json).insert(between, 1, '\f')},
+    };
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        ResPtr res = new_resources();
+        EXPECT_FALSE(load(res.get(), text));
+        EXPECT_EQ(out_, "resources: failed to parse game.json\n");
+        EXPECT_STRNE(pack_id(pack_stack_top()), "zp");
+    }
 }
 
 TEST_F(ResLoadTest, FolderPartOpensThePackWhenTheStackIsEmpty) {
