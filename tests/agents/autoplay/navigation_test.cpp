@@ -172,6 +172,46 @@ TEST_F(NavigationTest, FlightLayerTakesOffFliesAndLands) {
     EXPECT_EQ(reached, 1);
 }
 
+// What a cell offers a search comes from its tile, the goals and the avoided
+// cells together: a site is entered only as a goal, a sign is passed like
+// grass, an avoided cell is never entered even as a goal, and at sea a boat
+// passes quiet water and sails onto a goal.
+TEST_F(NavigationTest, GoalsAndAvoidedCellsOpenAndCloseCells) {
+    struct Case {
+        const char *name;
+        bool sea;         // the row is water and the hero sails
+        int interaction;  // on the middle cell
+        bool goal_middle;
+        bool avoid_middle;
+        int goal_x;
+        int cost;
+    };
+    const Case cases[] = {
+        {"a chest is no way through", false, INTERACT_CHEST, false, false, 4, NAV_UNREACHED},
+        {"a chest that is a goal is entered", false, INTERACT_CHEST, true, false, 2, 2},
+        {"a sign is passed", false, INTERACT_SIGN, false, false, 4, 4},
+        {"an avoided cell is not entered", false, INTERACT_NONE, false, true, 4, NAV_UNREACHED},
+        {"an avoided goal is not entered either", false, INTERACT_NONE, true, true, 2, NAV_UNREACHED},
+        {"quiet water is sailed", true, INTERACT_NONE, false, false, 4, 4},
+        {"a site at sea is sailed past only as a goal", true, INTERACT_CHEST, false, false, 4, NAV_UNREACHED},
+        {"a site at sea that is a goal is sailed onto", true, INTERACT_CHEST, true, false, 2, 2},
+    };
+    for (const Case &c : cases) {
+        draw(&world_.map(), {c.sea ? "~~~~~" : ".....", "^^^^^"});
+        MapGetTile(&world_.map(), 2, 0)->interaction = c.interaction;
+        world_.game().travel_mode = c.sea ? TRAVEL_BOAT : TRAVEL_FOOT;
+        at(0, 0);
+        nav_clear_goals();
+        nav_clear_avoid();
+        nav_set_goal(c.goal_x, 0);
+        if (c.goal_middle) nav_set_goal(2, 0);
+        if (c.avoid_middle) nav_tables()->avoid[2] = 1;
+        nav_cache_invalidate();  // the map was drawn without a recorded primitive
+        nav5_run(world_.ctx(), 0, false, false);
+        EXPECT_EQ(nav_cell_cost(c.goal_x, 0), c.cost) << c.name;
+    }
+}
+
 TEST_F(NavigationTest, TelecavesJumpOnlyWhenTheCaveIsAGoal) {
     draw(&world_.map(),
          {".T^^^T.",
