@@ -55,6 +55,34 @@ bool injected(int key) {
     return false;
 }
 
+struct ModifierKeys {
+    int mod;
+    int left, right;
+};
+
+const ModifierKeys MODIFIER_KEYS[] = {
+    {KEY_MOD_SHIFT, KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT},
+    {KEY_MOD_CONTROL, KEY_LEFT_CONTROL, KEY_RIGHT_CONTROL},
+    {KEY_MOD_ALT, KEY_LEFT_ALT, KEY_RIGHT_ALT},
+    {KEY_MOD_SUPER, KEY_LEFT_SUPER, KEY_RIGHT_SUPER},
+};
+
+// The modifiers among this frame's injected keys.
+int injected_modifiers() {
+    int mods = KEY_MOD_NONE;
+    for (const ModifierKeys &m : MODIFIER_KEYS)
+        if (injected(m.left) || injected(m.right)) mods |= m.mod;
+    return mods;
+}
+
+// The modifiers held now or injected for this frame.
+int modifiers_now() {
+    int mods = injected_modifiers();
+    for (const ModifierKeys &m : MODIFIER_KEYS)
+        if (platform_key_down(m.left) || platform_key_down(m.right)) mods |= m.mod;
+    return mods;
+}
+
 bool stick_past(float x, float y) {
     return x < -STICK_THRESHOLD || x > STICK_THRESHOLD || y < -STICK_THRESHOLD || y > STICK_THRESHOLD;
 }
@@ -105,8 +133,8 @@ int key_action() {
         if (input_key_pressed(k.key)) return k.action;
     }
     if (input_key_pressed(KEY_KP_5) || (modern && input_key_pressed(KEY_FIVE))) return ACTION_WAIT;
-    bool control = input_key_down(KEY_LEFT_CONTROL) || input_key_down(KEY_RIGHT_CONTROL);
-    if (input_key_pressed(KEY_Q)) return control ? ACTION_QUICK_QUIT : ACTION_QUICK_SAVE;
+    if (input_key_pressed(KEY_Q))
+        return input_key_pressed_with(KEY_Q, KEY_MOD_CONTROL) ? ACTION_QUICK_QUIT : ACTION_QUICK_SAVE;
     return ACTION_NONE;
 }
 
@@ -129,6 +157,22 @@ bool input_key_down(int key) {
         return true;
     }
     return injected(key);
+}
+
+bool input_key_pressed_with(int key, int modifiers) {
+    if (!input_key_pressed(key)) return false;
+    // A real press carries the modifiers of its moment; a modifier let go
+    // before the frame reads it still counts, one pressed after it does not.
+    if (platform_key_pressed(key)) return ((platform_key_pressed_mods(key) | injected_modifiers()) & modifiers) != 0;
+    return (modifiers_now() & modifiers) != 0;
+}
+
+void input_key_consume(int key) {
+    platform_key_consume(key);
+    int kept = s_key_drain;
+    for (int i = s_key_drain; i < s_key_count; ++i)
+        if (s_keys[i] != key) s_keys[kept++] = s_keys[i];
+    s_key_count = kept;
 }
 
 int input_get_key_pressed() {
