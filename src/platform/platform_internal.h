@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <mutex>
+
 // The renderer of the open window or headless surface (null when none), and
 // whether it draws in software.
 SDL_Renderer *platform_sdl_renderer();
@@ -28,3 +30,9 @@ void platform_window_note_close();
 // and resets the input state, or closes the controller.
 void platform_input_attach();
 void platform_input_detach();
+
+// Held while SDL's subsystems are started or stopped: by the audio opening,
+// which may run on a worker thread, through all of SDL's audio start, and by
+// the window module around its own start and stop, so that no two of them
+// ever run at once.
+std::mutex &platform_sdl_start_lock();

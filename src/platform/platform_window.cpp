@@ -43,6 +43,7 @@ double s_clock_frame_step = 0.0;
 // Starts the video and event subsystems (and game controllers, whose absence is
 // no failure) the first time a window is asked for.
 bool start_video() {
+    std::lock_guard<std::mutex> starting(platform_sdl_start_lock());
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -55,7 +56,11 @@ bool start_video() {
     return true;
 }
 
+// An audio opening still inside SDL's start (on its worker) keeps the
+// subsystems up; the next window reuses them and its close stops them.
 void stop_video() {
+    std::unique_lock<std::mutex> stopping(platform_sdl_start_lock(), std::try_to_lock);
+    if (!stopping.owns_lock()) return;
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
