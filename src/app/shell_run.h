@@ -41,6 +41,7 @@ struct ShellProcess {
     MenuActions menu_actions;
     StartRequest request;
     PlayLoop loop;
+    char movie_path[SHELL_PATH_SIZE + 64];  // with --movie, checked before the window opens
 };
 
 // main: the exit status of the whole run.
