@@ -131,7 +131,9 @@ void release_all(ShellProcess *shell, bool encode) {
     if (encode && recorder_active() && recorder_temp_dir() && recorder_output_path() &&
         !encode_dialog_session(&shell->target, recorder_temp_dir(), recorder_output_path())) {
         const char *kept = recorder_keep();
-        if (kept) std::printf("--movie: no movie was made; the recorded pictures and manifest are kept in %s\n", kept);
+        if (kept)
+            std::printf("--movie: no movie was made; the recorded pictures and manifest are kept in %s\n",
+                        kept);
     }
     audio_shutdown();
     recorder_shutdown();
@@ -240,7 +242,8 @@ bool choose_movie_path(ShellProcess *shell) {
     } else {
         char dir[SHELL_PATH_SIZE];
         if (!SavePathGetDir(dir, sizeof dir)) {
-            std::fprintf(stderr, "tallowmark: --movie: no user data folder to put the movie in; give a path\n");
+            std::fprintf(stderr,
+                         "tallowmark: --movie: no user data folder to put the movie in; give a path\n");
             return false;
         }
         time_t now = time(nullptr);

@@ -163,7 +163,8 @@ bool input_key_pressed_with(int key, int modifiers) {
     if (!input_key_pressed(key)) return false;
     // A real press carries the modifiers of its moment; a modifier let go
     // before the frame reads it still counts, one pressed after it does not.
-    if (platform_key_pressed(key)) return ((platform_key_pressed_mods(key) | injected_modifiers()) & modifiers) != 0;
+    if (platform_key_pressed(key))
+        return ((platform_key_pressed_mods(key) | injected_modifiers()) & modifiers) != 0;
     return (modifiers_now() & modifiers) != 0;
 }
 

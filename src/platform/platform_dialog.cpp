@@ -70,13 +70,13 @@ bool show_with_xmessage(const char *title, const char *message) {
 }
 #endif
 
-
 // Either box, on this process: SDL's own, else (outside macOS) the message tool.
 bool show_here(const char *title, const char *message) {
 #if !defined(__APPLE__)
     // With a window open, this process's display connection is shared with the
     // parent that is waiting, so only the tool, which makes its own, may draw.
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0)
+    if (!SDL_WasInit(SDL_INIT_VIDEO) &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0)
         return true;
     return env_set("DISPLAY") && show_with_xmessage(title, message);
 #else
@@ -122,11 +122,13 @@ bool show_in_child(const char *title, const char *message) {
     struct sigaction quit = {}, old[3] = {};
     quit.sa_handler = on_quit_signal;
     sigemptyset(&quit.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(QUIT_SIGNALS[i], &quit, &old[i]);
+    for (int i = 0; i < 3; ++i)
+        sigaction(QUIT_SIGNALS[i], &quit, &old[i]);
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
-        for (int sig : QUIT_SIGNALS) signal(sig, SIG_DFL);
+        for (int sig : QUIT_SIGNALS)
+            signal(sig, SIG_DFL);
         close_quit_pipe();
         _exit(show_here(title, message) ? 0 : 1);
     }
@@ -150,7 +152,8 @@ bool show_in_child(const char *title, const char *message) {
             }
         }
     }
-    for (int i = 0; i < 3; ++i) sigaction(QUIT_SIGNALS[i], &old[i], nullptr);
+    for (int i = 0; i < 3; ++i)
+        sigaction(QUIT_SIGNALS[i], &old[i], nullptr);
     close_quit_pipe();
     return shown;
 }

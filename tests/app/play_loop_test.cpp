@@ -252,7 +252,8 @@ TEST_F(PlayLoopTest, CtrlQCountsByTheModifiersOfItsOwnPress) {
         int key;
         bool down;
     };
-    const std::vector<Key> chord = {{KEY_LEFT_CONTROL, true}, {KEY_Q, true}, {KEY_Q, false}, {KEY_LEFT_CONTROL, false}};
+    const std::vector<Key> chord = {
+        {KEY_LEFT_CONTROL, true}, {KEY_Q, true}, {KEY_Q, false}, {KEY_LEFT_CONTROL, false}};
     const std::vector<Key> let_go_with_q = {{KEY_Q, true}, {KEY_Q, false}, {KEY_RIGHT_CONTROL, false}};
     const std::vector<Key> tapped_first = {
         {KEY_LEFT_CONTROL, true}, {KEY_LEFT_CONTROL, false}, {KEY_Q, true}, {KEY_Q, false}};
@@ -265,10 +266,16 @@ TEST_F(PlayLoopTest, CtrlQCountsByTheModifiersOfItsOwnPress) {
     } cases[] = {
         {"the chord inside one frame, on the map", false, {}, chord, true},
         {"the chord inside one frame, on a dialog", true, {}, chord, true},
-        {"Ctrl held from the frame before, let go with Q, on the map", false, {{KEY_RIGHT_CONTROL, true}},
-         let_go_with_q, true},
-        {"Ctrl held from the frame before, let go with Q, on a dialog", true, {{KEY_RIGHT_CONTROL, true}},
-         let_go_with_q, true},
+        {"Ctrl held from the frame before, let go with Q, on the map",
+         false,
+         {{KEY_RIGHT_CONTROL, true}},
+         let_go_with_q,
+         true},
+        {"Ctrl held from the frame before, let go with Q, on a dialog",
+         true,
+         {{KEY_RIGHT_CONTROL, true}},
+         let_go_with_q,
+         true},
         {"Ctrl tapped before Q: the quick save", false, {}, tapped_first, false},
     };
     ASSERT_TRUE(start());
@@ -279,9 +286,11 @@ TEST_F(PlayLoopTest, CtrlQCountsByTheModifiersOfItsOwnPress) {
     for (const Case &c : cases) {
         std::remove(save);
         if (c.on_dialog) open_dialog("Note", "Something happened.");
-        for (const Key &k : c.before) platform_inject_key(k.key, k.down);
+        for (const Key &k : c.before)
+            platform_inject_key(k.key, k.down);
         ASSERT_TRUE(frames(1));
-        for (const Key &k : c.keys) platform_inject_key(k.key, k.down);
+        for (const Key &k : c.keys)
+            platform_inject_key(k.key, k.down);
         ASSERT_TRUE(frames(2));
         EXPECT_EQ(main_fast_quit_active(), c.asks) << c.name;
         EXPECT_EQ(path_exists(save), !c.asks) << c.name;

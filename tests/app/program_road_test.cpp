@@ -180,35 +180,45 @@ TEST_F(ProgramRoad, TheFatalDialogsPrintTheirTextsAndExitWithOne) {
         {TALLOWMARK_EXE,
          {"--pack", "missing.tallowmark"},
          folder,
-         "Tallowmark: --pack not found\n\nCould not find a game pack at:\n\n    missing.tallowmark\n\nPass a path "
+         "Tallowmark: --pack not found\n\nCould not find a game pack at:\n\n    missing.tallowmark\n\nPass a "
+         "path "
          "to a *.tallowmark file, or to a directory containing game.json.\n"},
         {TALLOWMARK_EXE,
          {"--pack", "broken.tallowmark"},
          folder,
-         "Tallowmark: cannot open game pack\n\nFailed to open the game pack at:\n\n    broken.tallowmark\n\nThe "
-         "file may be corrupt, the wrong format, or unreadable. Try replacing it with a fresh extraction, run in "
+         "Tallowmark: cannot open game pack\n\nFailed to open the game pack at:\n\n    "
+         "broken.tallowmark\n\nThe "
+         "file may be corrupt, the wrong format, or unreadable. Try replacing it with a fresh extraction, "
+         "run in "
          "the folder that holds GV.EXE:\n\n    tallowmark --extract\n"},
         {TALLOWMARK_EXE,
          {"--pack", "./norender"},
          folder,
-         "Tallowmark: cannot load game pack\n\nFailed to load game resources from:\n  ./norender\n\nA pack must "
-         "declare a render mode, for example:\n  \"render\": { \"mode\": \"legacy\" }\n\nSee the console output "
+         "Tallowmark: cannot load game pack\n\nFailed to load game resources from:\n  ./norender\n\nA pack "
+         "must "
+         "declare a render mode, for example:\n  \"render\": { \"mode\": \"legacy\" }\n\nSee the console "
+         "output "
          "for the specific reason.\n"},
         {lone_exe(),
          {},
          empty,
          "Tallowmark: no game pack found\n\nTallowmark cannot start because no game pack was found.\n\nThe "
-         "release archive carries the Garnovel pack in its assets folder, next to tallowmark; it may have been "
-         "moved or deleted.\n\nHow to fix this:\n\n1. Put the assets folder back, or place a *.tallowmark pack "
+         "release archive carries the Garnovel pack in its assets folder, next to tallowmark; it may have "
+         "been "
+         "moved or deleted.\n\nHow to fix this:\n\n1. Put the assets folder back, or place a *.tallowmark "
+         "pack "
          "file in:\n     " +
              user_dir() +
-             "\n   or in the folder you run tallowmark from.\n\n2. Or, from a Terminal in the folder that holds "
-             "GV.EXE, run:\n     ./tallowmark --extract\n   to generate a pack from your own copy of the game.\n\n"
+             "\n   or in the folder you run tallowmark from.\n\n2. Or, from a Terminal in the folder that "
+             "holds "
+             "GV.EXE, run:\n     ./tallowmark --extract\n   to generate a pack from your own copy of the "
+             "game.\n\n"
              "See the README for the full instructions.\n"},
         {lone_exe(),
          {},
          bad_classic,
-         "Tallowmark: extraction failed\n\nNo game pack was found, and building one from the game files in:\n\n"
+         "Tallowmark: extraction failed\n\nNo game pack was found, and building one from the game files "
+         "in:\n\n"
          "    .\n\ndid not succeed. See the console output for the specific reason.\n"},
     };
     for (const Case &c : cases) {
@@ -338,8 +348,8 @@ TEST_F(ProgramRoad, AMovieThatFailsAtTheEndKeepsWhatWasRecorded) {
     const std::string tmp = dir_.mkdir("tmp");
     std::vector<std::string> environment = env();
     environment.push_back("TMPDIR=" + tmp);
-    Running r(TALLOWMARK_EXE, {"--movie", "movies/demo.mp4", "--demo", "--seed", "1", "--window", "400x300"}, folder,
-              environment);
+    Running r(TALLOWMARK_EXE, {"--movie", "movies/demo.mp4", "--demo", "--seed", "1", "--window", "400x300"},
+              folder, environment);
     ASSERT_TRUE(r.wait_for("--movie: recording to movies/demo.mp4\n")) << r.out() << r.err();
     ASSERT_TRUE(r.wait_for("[DEMO] begin")) << r.out();
     fs::remove_all(folder + "/movies");
@@ -369,8 +379,11 @@ TEST_F(ProgramRoad, AQuitRequestEndsTheFatalDialogWithItsStatus) {
                                   "cat > /dev/null\n"
                                   "exec sleep 600\n");
     chmod(tool.c_str(), 0755);
-    std::vector<std::string> environment = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DISPLAY=:9999",
-                                            "XDG_DATA_HOME=" + data_dir(), "HOME=" + dir_.path(),
+    std::vector<std::string> environment = {"SDL_VIDEODRIVER=x11",
+                                            "SDL_AUDIODRIVER=dummy",
+                                            "DISPLAY=:9999",
+                                            "XDG_DATA_HOME=" + data_dir(),
+                                            "HOME=" + dir_.path(),
                                             "PATH=" + (dir_ / "tools") + ":/usr/bin:/bin",
                                             "DIALOG_PID=" + (dir_ / "dialog.pid")};
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {

@@ -11,13 +11,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/audio.h"
@@ -453,7 +453,8 @@ TEST(PlatformAudioDevice, OpensWithTheDummyDriverAndReportsWhenNoneOpens) {
 // the test lets it go.
 TEST(PlatformAudioDevice, AnOpeningLeftBehindAtShutDownKeepsSdlUpUntilItEnds) {
     bool disk = false;
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) disk = disk || std::strcmp(SDL_GetAudioDriver(i), "disk") == 0;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        disk = disk || std::strcmp(SDL_GetAudioDriver(i), "disk") == 0;
     if (!disk) GTEST_SKIP() << "SDL has no file audio driver";
     TempDir dir;
     const std::string fifo = dir / "device";

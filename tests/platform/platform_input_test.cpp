@@ -148,14 +148,19 @@ TEST_F(PlatformInputTest, APressKeepsTheModifiersHeldAtItsMoment) {
          KEY_MOD_CONTROL},
         {"Ctrl tapped before Q", {}, {{KEY_LEFT_CONTROL, true}, {KEY_LEFT_CONTROL, false}, {KEY_Q, true}}, 0},
         {"Ctrl pressed after Q", {}, {{KEY_Q, true}, {KEY_LEFT_CONTROL, true}}, 0},
-        {"Alt and Shift", {{KEY_LEFT_ALT, true}, {KEY_RIGHT_SHIFT, true}}, {{KEY_Q, true}}, KEY_MOD_ALT | KEY_MOD_SHIFT},
+        {"Alt and Shift",
+         {{KEY_LEFT_ALT, true}, {KEY_RIGHT_SHIFT, true}},
+         {{KEY_Q, true}},
+         KEY_MOD_ALT | KEY_MOD_SHIFT},
         {"Super", {{KEY_LEFT_SUPER, true}}, {{KEY_Q, true}}, KEY_MOD_SUPER},
     };
     for (const Case &c : cases) {
         platform_input_reset();
-        for (const Step &s : c.before) platform_inject_key(s.key, s.down);
+        for (const Step &s : c.before)
+            platform_inject_key(s.key, s.down);
         platform_poll_events();
-        for (const Step &s : c.frame) platform_inject_key(s.key, s.down);
+        for (const Step &s : c.frame)
+            platform_inject_key(s.key, s.down);
         platform_poll_events();
         EXPECT_TRUE(platform_key_pressed(KEY_Q)) << c.name;
         EXPECT_EQ(platform_key_pressed_mods(KEY_Q), c.mods) << c.name;

@@ -228,8 +228,8 @@ bool rent_for_sail(AutoplayContext *ctx, bool *rental_used, bool rerent, int *ca
     Game *game = ctx->game;
     if (*rental_used) {
         if (!rerent && tmk_diag_verbose())
-            std::printf("[NAV] sail failed: rent already used this move (hero=(%d,%d,%s))\n", game->x, game->y,
-                        game->zone);
+            std::printf("[NAV] sail failed: rent already used this move (hero=(%d,%d,%s))\n", game->x,
+                        game->y, game->zone);
         if (cause) *cause = CAUSE_REACH;
         return false;
     }

@@ -25,10 +25,12 @@ constexpr int CAUSE_REACH = 9;
 // may list them.
 void list_unknown_first(Resources &res, int zone, int unknown) {
     ZoneDef &z = res.zones[zone];
-    auto *grown = static_cast<ResId *>(std::realloc(z.neighbors, sizeof(ResId) * size_t(z.neighbor_count + unknown)));
+    auto *grown =
+        static_cast<ResId *>(std::realloc(z.neighbors, sizeof(ResId) * size_t(z.neighbor_count + unknown)));
     ASSERT_NE(grown, nullptr);
     std::memmove(grown + unknown, grown, sizeof(ResId) * size_t(z.neighbor_count));
-    for (int i = 0; i < unknown; ++i) std::snprintf(grown[i], sizeof grown[i], "nowhere-%d", i);
+    for (int i = 0; i < unknown; ++i)
+        std::snprintf(grown[i], sizeof grown[i], "nowhere-%d", i);
     z.neighbors = grown;
     z.neighbor_count += unknown;
 }
@@ -114,16 +116,24 @@ TEST_F(CrossingTest, AFailedSailSaysWhy) {
         bool rental_used;
         std::vector<std::string> lines;  // the [NAV] lines after the fall to sailing
     } cases[] = {
-        {"a second rental this move", false, true,
+        {"a second rental this move",
+         false,
+         true,
          {std::string("[NAV] sail failed: rent already used this move ") + hero + ")"}},
-        {"the rental fails", false, false,
-         {std::string("[NAV] sail failed: rent failed cause=reach ") + hero + " gold=" + std::to_string(game.gold) +
-          ")"}},
-        {"the parked boat is out of reach and the new one fails", true, false,
+        {"the rental fails",
+         false,
+         false,
+         {std::string("[NAV] sail failed: rent failed cause=reach ") + hero +
+          " gold=" + std::to_string(game.gold) + ")"}},
+        {"the parked boat is out of reach and the new one fails",
+         true,
+         false,
          {"[NAV] sail: parked boat at (0,0) unreachable " + std::string(hero) + "), re-renting",
-          std::string("[NAV] sail failed: re-rent failed cause=reach ") + hero + " gold=" +
-              std::to_string(game.gold) + ")"}},
-        {"the parked boat is out of reach and the move rented already", true, true,
+          std::string("[NAV] sail failed: re-rent failed cause=reach ") + hero +
+              " gold=" + std::to_string(game.gold) + ")"}},
+        {"the parked boat is out of reach and the move rented already",
+         true,
+         true,
          {"[NAV] sail: parked boat at (0,0) unreachable " + std::string(hero) + "), re-renting"}},
     };
     tmk_diag_set_verbose(true);
