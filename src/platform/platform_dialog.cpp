@@ -155,6 +155,8 @@ bool show_in_child(const char *title, const char *message) {
     for (int i = 0; i < 3; ++i)
         sigaction(QUIT_SIGNALS[i], &old[i], nullptr);
     close_quit_pipe();
+    // No child to show it: the box is shown here, as well as it can be.
+    if (pid < 0) return show_here(title, message);
     return shown;
 }
 #endif
