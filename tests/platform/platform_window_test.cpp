@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -96,15 +97,23 @@ class VirtualDisplay {
         if (pid_ == 0) {
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                  "-nolisten", "tcp", static_cast<char *>(nullptr));
+            // No reset when the last client goes: a reset writes the display's
+            // number again, into a pipe nobody reads any more, and dies of it.
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0",
+                  "1024x768x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
             _exit(127);
         }
         close(ready[1]);
-        char number[16] = {};
-        ssize_t n = pid_ > 0 ? read(ready[0], number, sizeof number - 1) : 0;
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && number.size() < 16) {
+            const ssize_t n = read(ready[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            number += c;
+        }
         close(ready[0]);
-        if (n > 0) name_ = ":" + std::to_string(std::atoi(number));
+        if (c == '\n' && !number.empty()) name_ = ":" + number;
     }
     ~VirtualDisplay() {
         if (pid_ <= 0) return;
