@@ -93,10 +93,10 @@ void append(char *out, size_t size, size_t *used, const char *text) {
     *used = std::min(size - 1, *used + static_cast<size_t>(n > 0 ? n : 0));
 }
 
-// Modern: every column padded to its widest entry, so the figures line up in
-// a proportional page only as far as the font allows, but always in order.
-void budget_modern(const char *const labels[BUDGET_ROWS], const int values[BUDGET_ROWS],
-                   const BudgetStack *stacks, int stack_count, char *out, size_t size) {
+// Every column padded to its widest entry, so the figures line up, with the
+// given gap between the figures and the troop names.
+void budget_columns(const char *const labels[BUDGET_ROWS], const int values[BUDGET_ROWS],
+                    const BudgetStack *stacks, int stack_count, const char *gap, char *out, size_t size) {
     int label_w = 0, value_w = 0, troop_w = 0, upkeep_w = 0;
     for (int i = 0; i < BUDGET_ROWS; ++i) {
         label_w = std::max(label_w, static_cast<int>(std::strlen(labels[i])));
@@ -111,28 +111,10 @@ void budget_modern(const char *const labels[BUDGET_ROWS], const int values[BUDGE
     for (int i = 0; i < BUDGET_ROWS; ++i) {
         char line[BUDGET_SIZE];
         if (i < stack_count)
-            std::snprintf(line, sizeof line, "%-*s %*d  %-*s %*d\n", label_w, labels[i], value_w, values[i],
+            std::snprintf(line, sizeof line, "%-*s %*d%s%-*s %*d\n", label_w, labels[i], value_w, values[i], gap,
                           troop_w, stacks[i].name, upkeep_w, stacks[i].upkeep);
         else
             std::snprintf(line, sizeof line, "%-*s %*d\n", label_w, labels[i], value_w, values[i]);
-        append(out, size, &used, line);
-    }
-}
-
-// Legacy: the fixed columns of the classic screen. The label and its figure
-// are kept whole, so that a long label never cuts digits off the figure.
-void budget_legacy(const char *const labels[BUDGET_ROWS], const int values[BUDGET_ROWS],
-                   const BudgetStack *stacks, int stack_count, char *out, size_t size) {
-    size_t used = 0;
-    out[0] = '\0';
-    for (int i = 0; i < BUDGET_ROWS; ++i) {
-        char first[LOCALE_TEXT_WIDTH + 16];
-        std::snprintf(first, sizeof first, "%s% 6d", labels[i], values[i]);
-        char second[32] = "";
-        if (i < stack_count)
-            std::snprintf(second, sizeof second, "%-8s% 6d", stacks[i].name, stacks[i].upkeep);
-        char line[sizeof first + sizeof second + 4];
-        std::snprintf(line, sizeof line, "%-13s %s\n", first, second);
         append(out, size, &used, line);
     }
 }
@@ -148,10 +130,11 @@ void post_budget(Game *game, const Resources *res) {
     BudgetStack stacks[GAME_ARMY_SLOTS];
     const int n = budget_stacks(game, stacks);
     char body[BUDGET_SIZE];
-    if (modern(res))
-        budget_modern(labels, values, stacks, n, body, sizeof body);
-    else
-        budget_legacy(labels, values, stacks, n, body, sizeof body);
+    // The legacy box wraps a line of 30 glyphs that a newline follows, and
+    // fixed columns of 13 and 8 glyphs give 30 and more for a troop named
+    // like "Barbarians": the legacy columns are packed like the modern ones,
+    // a glyph apart.
+    budget_columns(labels, values, stacks, n, modern(res) ? "  " : " ", body, sizeof body);
     player_io_note(game, header, body);
 }
 

@@ -311,7 +311,9 @@ cJSON *build_castles() {
     cJSON *h = cJSON_CreateObject();
     cJSON_AddNumberToObject(h, "index", EX_CASTLE_COUNT);
     cJSON_AddStringToObject(h, "id", EX_HOME_CASTLE_ID);
-    cJSON_AddStringToObject(h, "name", "of King Maximus");
+    // The name stands alone in page titles and after "barracks of", so it
+    // reads as a name of its own like the other castles' names.
+    cJSON_AddStringToObject(h, "name", "Castle Maximus");
     add_xy(h, EX_HOME_CASTLE);
     cJSON_AddStringToObject(h, "zone", EX_ZONE_IDS[EX_HOME_CASTLE_ZONE]);
     cJSON_AddItemToObject(h, "special", build_home_castle_special());

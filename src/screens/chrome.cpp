@@ -11,6 +11,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
+#include "gfx/text_box.h"
 #include "resources/resources.h"
 #include "screens/map_render.h"
 #include "screens/views.h"
@@ -62,17 +63,19 @@ int status_centre_x() {
     return l.margin_left + (l.design_w - l.margin_left - l.margin_right) / 2;
 }
 
-void draw_status_line(const Game *game) {
+// The adventure status line: the quick-quit question, the exit hint while a
+// view or dialog is open, else the days (or time-stop steps) left.
+void status_line(const Game *game, TextBox *out) {
     const Resources *res = game->resources;
     const PackedRgba ink = PAL[15];
     const int y = status_text_y();
     if (main_fast_quit_active()) {
         const char *text = res ? res->ui.ui.quit_to_dos_prompt : "";
-        bfont_draw_centered(text[0] ? text : " Quit without saving (y/n) ", status_centre_x(), y, ink);
+        text_box_add_centred(out, text[0] ? text : " Quit without saving (y/n) ", status_centre_x(), y, ink);
         return;
     }
     if (views_wants_exit_hint() || dialog_is_active()) {
-        bfont_draw_centered(res ? res->ui.ui.press_esc_to_exit : "", status_centre_x(), y, ink);
+        text_box_add_centred(out, res ? res->ui.ui.press_esc_to_exit : "", status_centre_x(), y, ink);
         return;
     }
     char line[64];
@@ -90,7 +93,7 @@ void draw_status_line(const Game *game) {
         const TemplatePair pair = {"DAYS", number};
         resources_format_template(line, sizeof line, res->banners.status_days_left, &pair, 1);
     }
-    bfont_draw(line, g_layout.margin_left + 1, y, ink);
+    text_box_add(out, line, g_layout.margin_left + 1, y, ink);
 }
 
 // The frame picture or, in the modern mode without one, the lattice ring.
@@ -130,7 +133,9 @@ void chrome_draw(const Game *game, const SpriteBank *bank) {
     }
     fill_status_band(game);
     draw_fixed_frame(bank, true);
-    if (game) draw_status_line(game);
+    TextBox status;
+    chrome_status_layout(game, nullptr, &status);
+    text_box_draw(status);
 }
 
 void chrome_draw_ring(const Game *game, const SpriteBank *bank) {
@@ -146,7 +151,21 @@ void chrome_draw_with_status(const Game *game, const SpriteBank *bank, const cha
     }
     fill_status_band(game);
     draw_fixed_frame(bank, false);
-    if (text && text[0]) bfont_draw(text, g_layout.margin_left + 1, status_text_y(), PAL[15]);
+    TextBox status;
+    if (text && text[0]) chrome_status_layout(game, text, &status);
+    text_box_draw(status);
+}
+
+void chrome_status_layout(const Game *game, const char *text, TextBox *out) {
+    if (!out) return;
+    *out = TextBox{};
+    const Layout &l = g_layout;
+    if (l.railed) return;
+    out->box = BoxRect{l.margin_left, l.margin_top, l.design_w - l.margin_left - l.margin_right, status_band_h()};
+    if (text)
+        text_box_add(out, text, l.margin_left + 1, status_text_y(), PAL[15]);
+    else if (game)
+        status_line(game, out);
 }
 
 PackedRgba status_bg_for_difficulty(int difficulty) {

@@ -7,6 +7,7 @@
 
 struct Game;
 struct SpriteBank;
+struct TextBox;
 
 // The adventure chrome with the status line; the game may be null.
 void chrome_draw(const Game *game, const SpriteBank *bank);
@@ -14,6 +15,10 @@ void chrome_draw(const Game *game, const SpriteBank *bank);
 void chrome_draw_ring(const Game *game, const SpriteBank *bank);
 // Background, frame, status band and strip with the given text in the band.
 void chrome_draw_with_status(const Game *game, const SpriteBank *bank, const char *text);
+// The status band with its line as the two drawings above lay it out: the
+// given text, or with a null text the adventure status line of the game;
+// an empty box in a railed layout, which has no band.
+void chrome_status_layout(const Game *game, const char *text, TextBox *out);
 
 PackedRgba status_bg_for_difficulty(int difficulty);
 // The lattice look of a fixed layout; the flag adds the bands beside the map.

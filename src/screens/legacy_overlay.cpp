@@ -11,6 +11,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
+#include "gfx/text_box.h"
 #include "input/touch.h"
 #include "resources/resources.h"
 #include "screens/overlay.h"
@@ -85,37 +86,10 @@ int count_lines(const char *text, int width) {
 
 void draw_dialog_ex(bool centred) {
     const DialogBox b = dialog_box(centred);
-    const int g = bfont_glyph_h();
     panel(b.x, b.y, b.w, b.h);
-    int ty = b.y + 2;
-    char line[kLineSize];
-
-    const char *header = dialog_header_text();
-    if (header && header[0]) {
-        int n = 1;
-        for (const char *c = header; *c; ++c)
-            if (*c == '\n') ++n;
-        for (int i = 0; i < n; ++i) {
-            if (bfont_take_line(&header, b.text_w, line, sizeof line) <= 0) break;
-            if (centred)
-                bfont_draw_centered(line, b.x + b.w / 2, ty, PAL[14]);
-            else
-                bfont_draw(line, b.x + b.margin, ty, PAL[14]);
-            ty += g;
-        }
-        ty += b.header_gap;
-    }
-
-    const char *body = dialog_body_text();
-    if (!body) return;
-    const int skip = dialog_page_current() * b.lines;
-    for (int i = 0; i < skip; ++i)
-        if (bfont_take_line(&body, b.text_w, line, sizeof line) <= 0) return;
-    for (int i = 0; i < b.lines; ++i) {
-        if (bfont_take_line(&body, b.text_w, line, sizeof line) <= 0) break;
-        bfont_draw(line, b.x + b.margin, ty, PAL[15]);
-        ty += g;
-    }
+    TextBox text;
+    legacy_overlay_dialog_layout(centred, &text);
+    text_box_draw(text);
 }
 
 Texture backdrop(const SpriteBank *bank, int kind) {
@@ -189,6 +163,43 @@ int legacy_overlay_dialog_page_count() {
     const int lines = count_lines(body, b.text_w);
     const int pages = (lines + b.lines - 1) / b.lines;
     return pages < 1 ? 1 : pages;
+}
+
+void legacy_overlay_dialog_layout(bool centred, TextBox *out) {
+    if (!out) return;
+    *out = TextBox{};
+    const DialogBox b = dialog_box(centred);
+    out->box = BoxRect{b.x, b.y, b.w, b.h};
+    const int g = bfont_glyph_h();
+    int ty = b.y + 2;
+    char line[kLineSize];
+
+    const char *header = dialog_header_text();
+    if (header && header[0]) {
+        int n = 1;
+        for (const char *c = header; *c; ++c)
+            if (*c == '\n') ++n;
+        for (int i = 0; i < n; ++i) {
+            if (bfont_take_line(&header, b.text_w, line, sizeof line) <= 0) break;
+            if (centred)
+                text_box_add_centred(out, line, b.x + b.w / 2, ty, PAL[14]);
+            else
+                text_box_add(out, line, b.x + b.margin, ty, PAL[14]);
+            ty += g;
+        }
+        ty += b.header_gap;
+    }
+
+    const char *body = dialog_body_text();
+    if (!body) return;
+    const int skip = dialog_page_current() * b.lines;
+    for (int i = 0; i < skip; ++i)
+        if (bfont_take_line(&body, b.text_w, line, sizeof line) <= 0) return;
+    for (int i = 0; i < b.lines; ++i) {
+        if (bfont_take_line(&body, b.text_w, line, sizeof line) <= 0) break;
+        text_box_add(out, line, b.x + b.margin, ty, PAL[15]);
+        ty += g;
+    }
 }
 
 void legacy_overlay_draw_dialog() {

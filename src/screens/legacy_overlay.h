@@ -5,6 +5,7 @@
 
 struct Game;
 struct SpriteBank;
+struct TextBox;
 
 // Location backdrops by kind (0 none).
 enum LocationBackdrop : int {
@@ -22,6 +23,9 @@ enum LocationBackdrop : int {
 int legacy_overlay_dialog_page_count();
 void legacy_overlay_draw_dialog();
 void legacy_overlay_draw_dialog_centered();
+// The open dialog's current page laid out in its normal or centred box, as
+// the two drawings above draw it.
+void legacy_overlay_dialog_layout(bool centred, TextBox *out);
 void legacy_overlay_draw_menu();
 void legacy_overlay_draw_location_backdrop(const Game *game, const SpriteBank *bank, int kind, int troop_row,
                                            int frame_counter);

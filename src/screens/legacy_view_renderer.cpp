@@ -12,6 +12,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
+#include "gfx/text_box.h"
 #include "gfx/tile_cache.h"
 #include "input/touch.h"
 #include "resources/resources.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr int PUZZLE_SIDE = 5;
 constexpr double PUZZLE_PIECE_SECONDS = 0.15;
 constexpr int LINE_SIZE = 128;
+// The least space between the two columns of the spells view.
+constexpr int GAP_SPELL_COLUMNS = 4;
 
 bool s_worldmap_whole;
 PuzzleMap s_puzzle;
@@ -64,10 +67,15 @@ Panel standard_panel() {
     return Panel{viewport_x0() + (l.map_w - w) / 2, viewport_y0(), w, l.map_h};
 }
 
-Panel wide_panel(bool outlined) {
+// 240 units and the HUD column wide, centred between the side margins.
+Panel wide_panel_rect() {
     const Layout &l = g_layout;
     const int w = 240 * l.unit + l.hud_w;
-    const Panel p{l.margin_left + (l.design_w - l.margin_left - l.margin_right - w) / 2, viewport_y0(), w, l.map_h};
+    return Panel{l.margin_left + (l.design_w - l.margin_left - l.margin_right - w) / 2, viewport_y0(), w, l.map_h};
+}
+
+Panel wide_panel(bool outlined) {
+    const Panel p = wide_panel_rect();
     gfx_rect(p.x, p.y, p.w, p.h, PAL[8]);
     if (outlined) legacy_window_frame(p.x, p.y, p.w, p.h, PAL[4]);
     return p;
@@ -90,18 +98,13 @@ void draw_text(const char *text, int x, int y, int colour) {
     bfont_draw(text ? text : "", x, y, PAL[colour]);
 }
 
-// Lines of a text that end at its newlines, each at most 95 characters.
-int draw_text_lines(const char *text, int x, int y, int colour) {
+// A text broken into lines at its newlines and wherever the width ends.
+int add_text_lines(TextBox *out, const char *text, int x, int y, int width, int colour) {
     const char *p = text ? text : "";
-    while (*p) {
-        const char *end = std::strchr(p, '\n');
-        const int len = static_cast<int>(end ? end - p : static_cast<long>(std::strlen(p)));
-        char line[96];
-        std::snprintf(line, sizeof line, "%.*s", std::min(len, 95), p);
-        draw_text(line, x, y, colour);
+    char line[LINE_SIZE];
+    while (bfont_take_line(&p, width, line, sizeof line) > 0) {
+        text_box_add(out, line, x, y, PAL[colour]);
         y += glyph_h();
-        if (!end) break;
-        p = end + 1;
     }
     return y;
 }
@@ -230,34 +233,60 @@ int charges(const Game *game, int slot) {
     return game->spell_charges && slot >= 0 && slot < game->spell_count ? game->spell_charges[slot] : 0;
 }
 
-void draw_spells(const Game *game) {
-    const Resources *res = game->resources;
-    const int u = unit(), g = glyph_h();
-    const Panel p = standard_panel();
-    draw_view_panel();
-    if (!res) return;
-    const SpellsViewTexts &t = res->ui.spells_view;
-    int y = p.y + 4 * u;
-    bfont_draw_centered(t.title, p.x + p.w / 2, y, PAL[14]);
-    const int pitch = g + u;
-    y += pitch;
-    const int left = p.x + 4 * u + 4;
-    const int right = p.x + p.w / 2 + 4;
-    draw_text(t.combat_col, left, y, 14);
-    draw_text(t.adventure_col, right, y, 14);
-    char line[LINE_SIZE];
+void spell_lines(const Game *game, int i, char *left, char *right, size_t size) {
+    const SpellDef *combat = spell_by_index(i);
+    const SpellDef *adventure = spell_by_index(i + SPELLS_LIST_SLOTS);
+    std::snprintf(left, size, "%2d %c %s", charges(game, i), 'A' + i, combat ? combat->name : "");
+    std::snprintf(right, size, "%c %-12s %2d", 'A' + i, adventure ? adventure->name : "",
+                  charges(game, i + SPELLS_LIST_SLOTS));
+}
+
+// The spells panel and its columns: the standard panel while the names fit
+// its two halves, else the wide one.
+struct SpellsPanel {
+    Panel p;
+    bool wide;
+    int left, right;
+};
+
+SpellsPanel spells_panel(const Game *game) {
+    const int u = unit();
+    char left_line[LINE_SIZE], right_line[LINE_SIZE];
+    int left_w = 0, right_w = 0;
     for (int i = 0; i < SPELLS_LIST_SLOTS; ++i) {
-        y += pitch;
-        const SpellDef *combat = spell_by_index(i);
-        const SpellDef *adventure = spell_by_index(i + SPELLS_LIST_SLOTS);
-        const int c = charges(game, i);
-        std::snprintf(line, sizeof line, "%2d %c %s", c, 'A' + i, combat ? combat->name : "");
-        draw_text(line, left, y, c >= 1 ? 15 : 8);
-        ui_tile_row(left, y, 116 * u, pitch, SPELLS_TOUCH_LIST, i);
-        const int a = charges(game, i + SPELLS_LIST_SLOTS);
-        std::snprintf(line, sizeof line, "%c %-12s %2d", 'A' + i, adventure ? adventure->name : "", a);
-        draw_text(line, right, y, a >= 1 ? 15 : 8);
-        ui_tile_row(right, y, 116 * u, pitch, SPELLS_TOUCH_LIST, i + SPELLS_LIST_SLOTS);
+        spell_lines(game, i, left_line, right_line, sizeof left_line);
+        left_w = std::max(left_w, bfont_text_width(left_line));
+        right_w = std::max(right_w, bfont_text_width(right_line));
+    }
+    SpellsPanel s{standard_panel(), false, 0, 0};
+    s.left = s.p.x + 4 * u + 4;
+    s.right = s.p.x + s.p.w / 2 + 4;
+    if (s.left + left_w + GAP_SPELL_COLUMNS <= s.right && s.right + right_w <= s.p.x + s.p.w) return s;
+    // Names too long for the two half columns (a "Turn Undead" beside a
+    // "Raise Control") take the wide panel, the second column against its
+    // right edge, rather than run into each other and the HUD.
+    s.p = wide_panel_rect();
+    s.wide = true;
+    s.left = s.p.x + 4 * u;
+    s.right = std::max(s.left + left_w + GAP_SPELL_COLUMNS, s.p.x + s.p.w - 4 * u - right_w);
+    return s;
+}
+
+void draw_spells(const Game *game) {
+    const int u = unit(), g = glyph_h();
+    const SpellsPanel sp = spells_panel(game);
+    if (sp.wide)
+        wide_panel(true);
+    else
+        draw_view_panel();
+    TextBox text;
+    legacy_views_spells_layout(game, &text);
+    text_box_draw(text);
+    const int pitch = g + u;
+    for (int i = 0; i < SPELLS_LIST_SLOTS; ++i) {
+        const int y = sp.p.y + 4 * u + (i + 2) * pitch;
+        ui_tile_row(sp.left, y, 116 * u, pitch, SPELLS_TOUCH_LIST, i);
+        ui_tile_row(sp.right, y, 116 * u, pitch, SPELLS_TOUCH_LIST, i + SPELLS_LIST_SLOTS);
     }
 }
 
@@ -293,62 +322,24 @@ void draw_gate(const Game *game) {
 // ---------------------------------------------------------------- 6 contract
 
 void draw_contract(const Game *game, const SpriteBank *bank) {
-    const Resources *res = game->resources;
     const Layout &l = g_layout;
-    const int u = unit(), g = glyph_h();
+    const int u = unit();
     const VillainDef *v = contract_villain(game);
     views_contract_set_active(v != nullptr);
-    const int tw = l.tile_w, th = l.tile_h;
-    const int bx = l.margin_left + 2 * u + (l.design_w - l.margin_left - l.margin_right - l.hud_w - 240 * u) / 2;
-    const int by = viewport_y0() + th;
-    const int bw = 236 * u + l.hud_w;
-    const int bh = (v ? 4 : 3) * th;
-    gfx_rect_rounded(bx, by, bw, bh, 0.05f, 6, PAL[1]);
-    gfx_rect_rounded_lines(bx, by, bw, bh, 0.05f, 6, PAL[14]);
-    const int px = bx + 4 * u, py = by + 4 * u;
-    if (!v) {
-        if (bank) ui_blit(px, py, tw, th, bank->contract_silhouette);
-        gfx_rect_lines(px - u, py - u, tw + 2 * u, th + 2 * u, PAL[14]);
-        if (res) bfont_draw_centered(res->ui.contract_view.title_no_contract, bx + bw / 2, by + (bh - g) / 2, PAL[15]);
-        return;
+    TextBox text;
+    legacy_views_contract_layout(game, &text);
+    const BoxRect &b = text.box, &frame = text.picture;
+    gfx_rect_rounded(b.x, b.y, b.w, b.h, 0.05f, 6, PAL[1]);
+    gfx_rect_rounded_lines(b.x, b.y, b.w, b.h, 0.05f, 6, PAL[14]);
+    const int px = frame.x + u, py = frame.y + u;
+    if (v) {
+        ui_blit(px, py, l.tile_w, l.tile_h, views_villain_face(bank, v->index));
+        legacy_panel_frame(px, py, l.tile_w, l.tile_h);
+    } else if (bank) {
+        ui_blit(px, py, l.tile_w, l.tile_h, bank->contract_silhouette);
     }
-    ui_blit(px, py, tw, th, views_villain_face(bank, v->index));
-    legacy_panel_frame(px, py, tw, th);
-    gfx_rect_lines(px - u, py - u, tw + 2 * u, th + 2 * u, PAL[14]);
-    if (!res) return;
-    const ContractViewTexts &cv = res->ui.contract_view;
-    const VillainDesc *desc = resources_villain_desc(res, v->id);
-    char reward[16];
-    std::snprintf(reward, sizeof reward, "%d", v->reward);
-    const ZoneDef *zone = resources_zone_by_id(res, v->zone);
-    const char *castle = views_villain_castle(game, v->id);
-    const struct {
-        const char *templ;
-        const char *value;
-    } lines[] = {
-        {cv.label_name, v->name},
-        {cv.label_alias, desc && desc->alias[0] ? desc->alias : cv.alias_none},
-        {cv.label_reward, reward},
-        {cv.label_last_seen, zone && zone->name[0] ? zone->name : v->zone},
-        {cv.label_castle, castle ? castle : cv.castle_unknown},
-    };
-    const int tx = px + tw + bfont_glyph_w();
-    int y = py;
-    char line[LINE_SIZE];
-    for (const auto &ln : lines) {
-        const TemplatePair pair{"VALUE", ln.value};
-        resources_format_template(line, sizeof line, ln.templ, &pair, 1);
-        draw_text(line, tx, y, 14);
-        y += g;
-    }
-    if (desc && desc->features[0]) {
-        draw_text(cv.features_header, tx, y, 14);
-        y = draw_text_lines(desc->features, tx, y + g, 15);
-    }
-    if (desc && desc->crimes[0]) {
-        draw_text(cv.crimes_header, tx, y, 14);
-        draw_text_lines(desc->crimes, tx, y + g, 15);
-    }
+    gfx_rect_lines(frame.x, frame.y, frame.w, frame.h, PAL[14]);
+    text_box_draw(text);
 }
 
 // ---------------------------------------------------------------- 7 puzzle map
@@ -446,6 +437,90 @@ void draw_world_map(const Game *game, const Map *map, const Fog *fog) {
 }
 
 }  // namespace
+
+void legacy_views_spells_layout(const Game *game, TextBox *out) {
+    if (!out) return;
+    *out = TextBox{};
+    if (!game) return;
+    const SpellsPanel sp = spells_panel(game);
+    out->box = BoxRect{sp.p.x, sp.p.y, sp.p.w, sp.p.h};
+    const Resources *res = game->resources;
+    if (!res) return;
+    const int u = unit(), g = glyph_h();
+    const SpellsViewTexts &t = res->ui.spells_view;
+    int y = sp.p.y + 4 * u;
+    text_box_add_centred(out, t.title, sp.p.x + sp.p.w / 2, y, PAL[14]);
+    const int pitch = g + u;
+    y += pitch;
+    text_box_add(out, t.combat_col, sp.left, y, PAL[14]);
+    text_box_add(out, t.adventure_col, sp.right, y, PAL[14]);
+    char left_line[LINE_SIZE], right_line[LINE_SIZE];
+    for (int i = 0; i < SPELLS_LIST_SLOTS; ++i) {
+        y += pitch;
+        spell_lines(game, i, left_line, right_line, sizeof left_line);
+        text_box_add(out, left_line, sp.left, y, PAL[charges(game, i) >= 1 ? 15 : 8]);
+        text_box_add(out, right_line, sp.right, y, PAL[charges(game, i + SPELLS_LIST_SLOTS) >= 1 ? 15 : 8]);
+    }
+}
+
+void legacy_views_contract_layout(const Game *game, TextBox *out) {
+    if (!out) return;
+    *out = TextBox{};
+    if (!game) return;
+    const Layout &l = g_layout;
+    const int u = unit(), g = glyph_h();
+    const VillainDef *v = contract_villain(game);
+    const int tw = l.tile_w, th = l.tile_h;
+    const int bx = l.margin_left + 2 * u + (l.design_w - l.margin_left - l.margin_right - l.hud_w - 240 * u) / 2;
+    const int by = viewport_y0() + th;
+    const int bw = 236 * u + l.hud_w;
+    const int bh = (v ? 4 : 3) * th;
+    out->box = BoxRect{bx, by, bw, bh};
+    const int px = bx + 4 * u, py = by + 4 * u;
+    out->picture = BoxRect{px - u, py - u, tw + 2 * u, th + 2 * u};
+    const Resources *res = game->resources;
+    if (!res) return;
+    const ContractViewTexts &cv = res->ui.contract_view;
+    if (!v) {
+        text_box_add_centred(out, cv.title_no_contract, bx + bw / 2, by + (bh - g) / 2, PAL[15]);
+        return;
+    }
+    const VillainDesc *desc = resources_villain_desc(res, v->id);
+    char reward[16];
+    std::snprintf(reward, sizeof reward, "%d", v->reward);
+    const ZoneDef *zone = resources_zone_by_id(res, v->zone);
+    const char *castle = views_villain_castle(game, v->id);
+    const struct {
+        const char *templ;
+        const char *value;
+    } lines[] = {
+        {cv.label_name, v->name},
+        {cv.label_alias, desc && desc->alias[0] ? desc->alias : cv.alias_none},
+        {cv.label_reward, reward},
+        {cv.label_last_seen, zone && zone->name[0] ? zone->name : v->zone},
+        {cv.label_castle, castle ? castle : cv.castle_unknown},
+    };
+    const int tx = px + tw + bfont_glyph_w();
+    int y = py;
+    char line[LINE_SIZE];
+    for (const auto &ln : lines) {
+        const TemplatePair pair{"VALUE", ln.value};
+        resources_format_template(line, sizeof line, ln.templ, &pair, 1);
+        text_box_add(out, line, tx, y, PAL[14]);
+        y += g;
+    }
+    // The descriptions are wrapped to the box: broken only at their own
+    // newlines, a pack's sentence runs past the box's right edge.
+    const int text_w = bx + bw - 4 * u - tx;
+    if (desc && desc->features[0]) {
+        text_box_add(out, cv.features_header, tx, y, PAL[14]);
+        y = add_text_lines(out, desc->features, tx, y + g, text_w, 15);
+    }
+    if (desc && desc->crimes[0]) {
+        text_box_add(out, cv.crimes_header, tx, y, PAL[14]);
+        add_text_lines(out, desc->crimes, tx, y + g, text_w, 15);
+    }
+}
 
 // ---------------------------------------------------------------- entry points
 

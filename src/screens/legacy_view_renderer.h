@@ -10,12 +10,17 @@ struct Map;
 struct Fog;
 struct SpriteBank;
 struct Resources;
+struct TextBox;
 
 // Views 2 to 8 in the current render mode; nothing for other views.
 void views_render_draw(Game *game, Map *map, Fog *fog, SpriteBank *sprites);
 void legacy_views_render_draw(Game *game, Map *map, Fog *fog, SpriteBank *sprites);
 // The standard legacy panel over the map viewport.
 void draw_view_panel();
+// The legacy spells and contract views laid out as they are drawn: the panel
+// or box, the contract's portrait frame, and every text line.
+void legacy_views_spells_layout(const Game *game, TextBox *out);
+void legacy_views_contract_layout(const Game *game, TextBox *out);
 
 // The whole-map flag of the world map (meaningful once the continent's orb
 // has been found), and its switch.

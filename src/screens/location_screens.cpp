@@ -20,6 +20,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
+#include "gfx/text_box.h"
 #include "input/input.h"
 #include "input/touch.h"
 #include "input/touch_bars.h"
@@ -170,7 +171,7 @@ void set_error(const char *text) {
 
 // ---------------------------------------------------------------- the legacy text box
 
-struct TextBox {
+struct LocationBox {
     int x, y, w, h;
     int pad;
     int pitch;
@@ -178,8 +179,8 @@ struct TextBox {
     int line(int n) const { return y + pad + (n - 1) * pitch; }
 };
 
-TextBox text_box() {
-    TextBox box{};
+LocationBox location_box() {
+    LocationBox box{};
     screens_text_rect(&box.x, &box.y, &box.w, &box.h);
     box.pad = screens_text_pad();
     box.pitch = bfont_glyph_h() + g_layout.unit;
@@ -188,11 +189,11 @@ TextBox text_box() {
     return box;
 }
 
-int left_x(const TextBox &box) {
+int left_x(const LocationBox &box) {
     return box.x + box.pad;
 }
 
-void draw_lines(const TextBox &box, const char *text, int first_line) {
+void draw_lines(const LocationBox &box, const char *text, int first_line) {
     const char *p = text ? text : "";
     for (int n = first_line;; ++n) {
         if (box.line(n) + bfont_glyph_h() > box.y + box.h) break;
@@ -210,7 +211,7 @@ void draw_lines(const TextBox &box, const char *text, int first_line) {
 
 // A body piece broken into lines of at most `columns` characters: at the last
 // space that fits, else cut; spaces opening a line are skipped.
-int wrap_piece(const char *piece, int columns, int x, int y, int bottom) {
+int wrap_piece(TextBox *out, const char *piece, int columns, int x, int y, int bottom) {
     const int g = bfont_glyph_h();
     const char *p = piece;
     if (!*p) return y + g;
@@ -225,12 +226,34 @@ int wrap_piece(const char *piece, int columns, int x, int y, int bottom) {
         }
         char line[LINE_SIZE + 1];
         std::snprintf(line, sizeof line, "%.*s", take, p);
-        bfont_draw(line, x, y, PAL[15]);
+        text_box_add(out, line, x, y, PAL[15]);
         y += g;
         p += take;
         while (*p == ' ') ++p;
     }
     return y;
+}
+
+// The legacy end box: under the status line, 240 units and the HUD column
+// wide, with the ending picture at its top right.
+struct EndBox {
+    int x, y, w, h;
+    Texture picture;
+    int cut;  // picture columns given up to the text
+};
+
+EndBox end_box(const SpriteBank *bank) {
+    const Layout &l = g_layout;
+    EndBox b{};
+    int x0;
+    screens_viewport_origin(&x0, &b.y);
+    b.w = 240 * l.unit + l.hud_w;
+    b.x = l.margin_left + (l.design_w - l.margin_left - l.margin_right - b.w) / 2;
+    b.h = l.design_h - b.y - l.margin_bottom;
+    b.picture = bank ? (s_end_won ? bank->ending_win : bank->ending_lose) : Texture{};
+    // A wide picture gives up its left edge to the text.
+    b.cut = b.picture.id && b.picture.width > 6 ? 6 : 0;
+    return b;
 }
 
 void end_game_legacy(const SpriteBank *bank) {
@@ -239,36 +262,17 @@ void end_game_legacy(const SpriteBank *bank) {
     int x0, y0;
     screens_viewport_origin(&x0, &y0);
     gfx_rect(x0, y0, l.map_w + l.rail_gap + l.hud_w, l.map_h, PAL[0]);
-    const int w = 240 * u + l.hud_w;
-    const int x = l.margin_left + (l.design_w - l.margin_left - l.margin_right - w) / 2;
-    const int h = l.design_h - y0 - l.margin_bottom;
-    gfx_rect(x, y0, w, h, PAL[1]);
-
-    const Texture picture = bank ? (s_end_won ? bank->ending_win : bank->ending_lose) : Texture{};
-    const int full_w = picture.id ? picture.width * u : 0;
-    if (picture.id && picture.width > 0) {
-        // A wide picture gives up its left edge to the text.
-        const int cut = picture.width > 6 ? 6 : 0;
-        const float sw = float(picture.width - cut);
-        gfx_texture_draw(picture, RectF{float(cut), 0, sw, float(picture.height)},
-                         RectF{float(x + w - sw * u), float(y0), sw * u, float(picture.height * u)}, 0xffffffffu);
+    const EndBox b = end_box(bank);
+    gfx_rect(b.x, b.y, b.w, b.h, PAL[1]);
+    TextBox text;
+    screen_end_game_legacy_layout(bank, &text);
+    if (b.picture.id && b.picture.width > 0) {
+        const float sw = float(b.picture.width - b.cut);
+        gfx_texture_draw(b.picture, RectF{float(b.cut), 0, sw, float(b.picture.height)},
+                         RectF{float(text.picture.x), float(text.picture.y), sw * u, float(b.picture.height * u)},
+                         0xffffffffu);
     }
-    const int g = std::max(1, bfont_glyph_w());
-    int columns = std::max(1, std::min(LINE_SIZE, (w - full_w) / g));
-    // A picture as wide as the box (a whole ending scene) leaves no room
-    // beside it: the text then runs over it across the box.
-    if (columns < END_MIN_COLUMNS) columns = std::min(LINE_SIZE, (w - 12 * u) / g);
-    int ty = y0 + 2 * u;
-    const char *p = s_end_text;
-    while (ty + bfont_glyph_h() <= y0 + h) {
-        const char *end = std::strchr(p, '\n');
-        const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
-        char piece[END_PIECE_CHARS + 1];
-        std::snprintf(piece, sizeof piece, "%.*s", static_cast<int>(std::min<size_t>(len, END_PIECE_CHARS)), p);
-        ty = wrap_piece(piece, columns, x + 6 * u, ty, y0 + h);
-        if (!end) break;
-        p = end + 1;
-    }
+    text_box_draw(text);
 }
 
 bool end_row(void *user, int row, char *label, char *hint, int size) {
@@ -367,7 +371,7 @@ void recruit_count(Game *game) {
 
 void draw_recruit(const Game *game, const SpriteBank *bank) {
     screens_draw_location_backdrop(game, bank, BACKDROP_CASTLE, s_recruit.troop, s_recruit.troop_frame);
-    const TextBox box = text_box();
+    const LocationBox box = location_box();
     const Resources *res = res_of(game);
     const int gw = bfont_glyph_w();
     const int right = left_x(box) + 20 * gw;
@@ -617,7 +621,7 @@ void screen_home_castle_draw(Game *game, SpriteBank *sprites) {
     }
     if (s_home.anim.tick(CASTLE_FRAME_SECONDS)) s_home.anim.frame = (s_home.anim.frame + 1) % 4;
     screens_draw_location_backdrop(game, sprites, BACKDROP_CASTLE, s_home.troop, s_home.anim.frame);
-    const TextBox box = text_box();
+    const LocationBox box = location_box();
     const Resources *res = res_of(game);
     draw_lines(box, res ? res->banners.body_home_castle : "", 1);
 }
@@ -630,7 +634,7 @@ void screen_own_castle_draw(Game *game, SpriteBank *sprites) {
     if (s_own.anim.tick(CASTLE_FRAME_SECONDS))
         s_own.anim.frame = s_own.anim.frame == 2147483647 ? 0 : s_own.anim.frame + 1;
     screens_draw_location_backdrop(game, sprites, BACKDROP_CASTLE, s_own.troop, s_own.anim.frame);
-    const TextBox box = text_box();
+    const LocationBox box = location_box();
     const Resources *res = res_of(game);
     const CastleDef *def = res ? resources_castle_by_id(res, s_own.castle_id) : nullptr;
     char line[LINE_SIZE];
@@ -663,7 +667,7 @@ void screen_own_castle_draw(Game *game, SpriteBank *sprites) {
 void screen_dwelling_draw(Game *game, SpriteBank *sprites) {
     const int kind = s_dwelling.kind >= 0 && s_dwelling.kind <= 3 ? s_dwelling.kind : 0;
     screens_draw_location_backdrop(game, sprites, BACKDROP_PLAINS + kind, s_dwelling.troop, 0);
-    const TextBox box = text_box();
+    const LocationBox box = location_box();
     const Resources *res = res_of(game);
     if (!res) return;
     const char *label = screen_dwelling_info(game, nullptr, nullptr, nullptr, nullptr);
@@ -708,6 +712,36 @@ void screen_alcove_draw(Game *game, SpriteBank *sprites) {
 
 void screen_recruit_soldiers_draw(Game *game, SpriteBank *sprites) {
     draw_recruit(game, sprites);
+}
+
+void screen_end_game_legacy_layout(const SpriteBank *sprites, TextBox *out) {
+    if (!out) return;
+    *out = TextBox{};
+    const Layout &l = g_layout;
+    const int u = l.unit;
+    const EndBox b = end_box(sprites);
+    out->box = BoxRect{b.x, b.y, b.w, b.h};
+    const int full_w = b.picture.id ? b.picture.width * u : 0;
+    if (b.picture.id && b.picture.width > 0) {
+        const int sw = (b.picture.width - b.cut) * u;
+        out->picture = BoxRect{b.x + b.w - sw, b.y, sw, b.picture.height * u};
+    }
+    const int g = std::max(1, bfont_glyph_w());
+    int columns = std::max(1, std::min(LINE_SIZE, (b.w - full_w) / g));
+    // A picture as wide as the box (a whole ending scene) leaves no room
+    // beside it: the text then runs over it across the box.
+    if (columns < END_MIN_COLUMNS) columns = std::min(LINE_SIZE, (b.w - 12 * u) / g);
+    int ty = b.y + 2 * u;
+    const char *p = s_end_text;
+    while (ty + bfont_glyph_h() <= b.y + b.h) {
+        const char *end = std::strchr(p, '\n');
+        const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        char piece[END_PIECE_CHARS + 1];
+        std::snprintf(piece, sizeof piece, "%.*s", static_cast<int>(std::min<size_t>(len, END_PIECE_CHARS)), p);
+        ty = wrap_piece(out, piece, columns, b.x + 6 * u, ty, b.y + b.h);
+        if (!end) break;
+        p = end + 1;
+    }
 }
 
 void screen_end_game_draw(Game *game, SpriteBank *sprites) {

@@ -6,6 +6,7 @@
 struct Game;
 struct PlayerIoMessage;
 struct SpriteBank;
+struct TextBox;
 
 constexpr int RECRUIT_POOL_MAX = 5;
 constexpr int RECRUIT_DIGITS_MAX = 6;
@@ -70,3 +71,6 @@ void screen_dwelling_draw(Game *game, SpriteBank *sprites);
 void screen_alcove_draw(Game *game, SpriteBank *sprites);
 void screen_recruit_soldiers_draw(Game *game, SpriteBank *sprites);
 void screen_end_game_draw(Game *game, SpriteBank *sprites);
+// The legacy end box with its body laid out as screen_end_game_draw draws it:
+// the box, the ending picture's place and the body's lines.
+void screen_end_game_legacy_layout(const SpriteBank *sprites, TextBox *out);

@@ -15,6 +15,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
+#include "gfx/text_box.h"
 #include "input/frame_host.h"
 #include "input/input.h"
 #include "input/touch.h"
@@ -239,38 +240,50 @@ void draw_name_modern(const Resources *res, const SpriteBank *sprites, const Cla
                  STARTUP_LIST_KEYPAD);
 }
 
-void draw_create_game_legacy(const Resources *res, const SpriteBank *sprites, const char *class_name,
-                             const char *name, bool difficulty_stage, bool caret, int cursor) {
-    legacy_background(sprites);
+void create_game_legacy_layout(const Resources *res, const char *class_name, const char *name,
+                               bool difficulty_stage, int cursor, TextBox *out) {
+    if (!out) return;
+    *out = TextBox{};
     const int gw = bfont_glyph_w(), line_h = bfont_glyph_h();
     const int bw = 30 * gw, bh = 12 * line_h;
     const int bx = (g_layout.design_w - bw) / 2, by = (g_layout.design_h - bh) / 2;
-    legacy_box(bx, by, bw, bh);
+    out->box = BoxRect{bx, by, bw, bh};
     const int x = bx + gw;
     auto line_y = [&](int n) { return by + n * line_h; };
 
     char text[96];
     std::snprintf(text, sizeof text, " %-9s Name: ", class_name ? class_name : "");
-    bfont_draw(text, x, line_y(1), PAL[15]);
-    const char *shown = name ? name : "";
-    bfont_draw(shown, bx + 18 * gw, line_y(1), PAL[15]);
-    if (!difficulty_stage && caret && int(std::strlen(shown)) <= HERO_NAME_MAX - 1)
-        gfx_rect(bx + 18 * gw + bfont_text_width(shown), line_y(1), 1, line_h, PAL[14]);
+    text_box_add(out, text, x, line_y(1), PAL[15]);
+    text_box_add(out, name ? name : "", bx + 18 * gw, line_y(1), PAL[15]);
 
     const char *header = res && res->ui.startup.new_game_table_header[0]
                              ? res->ui.startup.new_game_table_header
                              : "   Difficulty   Days  Score";
-    bfont_draw(header, x, line_y(3), PAL[15]);
+    text_box_add(out, header, x, line_y(3), PAL[15]);
     for (int row = 0; row < 4; ++row) {
         std::snprintf(text, sizeof text, "   %-11s %3d    %s", difficulty_label(res, row), days_of(res, row),
                       difficulty_score(res, row));
-        const int y = line_y(5 + row);
-        bfont_draw(text, x, y, PAL[15]);
-        if (!difficulty_stage) continue;
-        ui_tile_row(bx, y, bw, line_h, STARTUP_LIST_ROWS, row);
-        if (row == cursor) bfont_draw(">", x, y, PAL[15]);
+        text_box_add(out, text, x, line_y(5 + row), PAL[15]);
+        if (difficulty_stage && row == cursor) text_box_add(out, ">", x, line_y(5 + row), PAL[15]);
     }
-    if (difficulty_stage && res) bfont_draw(res->ui.startup.new_game_select_hint, x, line_y(10), PAL[15]);
+    if (difficulty_stage && res) text_box_add(out, res->ui.startup.new_game_select_hint, x, line_y(10), PAL[15]);
+}
+
+void draw_create_game_legacy(const Resources *res, const SpriteBank *sprites, const char *class_name,
+                             const char *name, bool difficulty_stage, bool caret, int cursor) {
+    legacy_background(sprites);
+    TextBox text;
+    create_game_legacy_layout(res, class_name, name, difficulty_stage, cursor, &text);
+    const BoxRect &b = text.box;
+    legacy_box(b.x, b.y, b.w, b.h);
+    const int gw = bfont_glyph_w(), line_h = bfont_glyph_h();
+    text_box_draw(text);
+    const char *shown = name ? name : "";
+    if (!difficulty_stage && caret && int(std::strlen(shown)) <= HERO_NAME_MAX - 1)
+        gfx_rect(b.x + 18 * gw + bfont_text_width(shown), b.y + line_h, 1, line_h, PAL[14]);
+    if (!difficulty_stage) return;
+    for (int row = 0; row < 4; ++row)
+        ui_tile_row(b.x, b.y + (5 + row) * line_h, b.w, line_h, STARTUP_LIST_ROWS, row);
 }
 
 void new_game_intro_body(const Resources *res, const char *class_id, const char *name, char *out) {

@@ -10,6 +10,7 @@ struct ClassDef;
 struct Resources;
 struct SpriteBank;
 struct StartRequest;
+struct TextBox;
 
 // The longest hero name the pages take.
 constexpr int HERO_NAME_MAX = 10;
@@ -57,6 +58,10 @@ void draw_difficulty_modern(const Resources *res, const SpriteBank *sprites, con
 // focus_row -1 is the text or the keypad, 0 Continue, 1 Back.
 void draw_name_modern(const Resources *res, const SpriteBank *sprites, const ClassDef *cls, const char *name,
                       int length, bool caret_on, bool keypad_shown, const KeypadState *keypad, int focus_row);
+// The legacy create-game box with the texts it shows, as draw_create_game_legacy
+// draws them; difficulty_stage false: the name is being entered.
+void create_game_legacy_layout(const Resources *res, const char *class_name, const char *name,
+                               bool difficulty_stage, int cursor, TextBox *out);
 // difficulty_stage false: the name is being entered.
 void draw_create_game_legacy(const Resources *res, const SpriteBank *sprites, const char *class_name,
                              const char *name, bool difficulty_stage, bool caret_on, int cursor);

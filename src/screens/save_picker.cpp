@@ -7,6 +7,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
+#include "gfx/text_box.h"
 #include "input/frame_host.h"
 #include "input/input.h"
 #include "input/touch.h"
@@ -127,22 +128,20 @@ bool run_save_picker(RenderTarget *target, const SpriteBank *sprites, StartReque
                            : run_legacy(target, sprites, slots, request);
 }
 
-void draw_save_picker_legacy(const SpriteBank *sprites, const SaveSlotList *slots, int cursor) {
+void save_picker_legacy_layout(const SaveSlotList *slots, int cursor, TextBox *out) {
+    if (!out) return;
+    *out = TextBox{};
     const Resources *res = resources_current();
     const Layout &l = g_layout;
     const int u = l.unit;
     const int line_h = bfont_glyph_h();
-    if (sprites) page_art(nullptr, sprites->class_picker);
-    startup_legacy_band();
-
     const int bw = 280 * u;
     const int bh = 13 * line_h + 42 * u;
     const int bx = (l.design_w - bw) / 2, by = (l.design_h - bh) / 2;
-    gfx_rect(bx, by, bw, bh, PAL[1]);
-    legacy_window_frame(bx, by, bw, bh, PAL[14]);
+    out->box = BoxRect{bx, by, bw, bh};
 
     const int tx = bx + 6 * u;
-    bfont_draw(res ? res->ui.startup.save_picker_title : " Select game:", tx, by + 6 * u, PAL[14]);
+    text_box_add(out, res ? res->ui.startup.save_picker_title : " Select game:", tx, by + 6 * u, PAL[14]);
 
     const int rows_y = by + 6 * u + line_h + 4 * u;
     const int row_h = line_h + 2 * u;
@@ -158,11 +157,28 @@ void draw_save_picker_legacy(const SpriteBank *sprites, const SaveSlotList *slot
             std::snprintf(text, sizeof text, "%2d. %s", row + 1,
                           res ? res->ui.startup.save_picker_empty : "(empty)");
         }
-        const int y = rows_y + row * row_h;
-        bfont_draw(text, tx, y, row == cursor ? PAL[14] : PAL[15]);
-        ui_tile_row(bx, y, bw, row_h, STARTUP_LIST_ROWS, row);
+        text_box_add(out, text, tx, rows_y + row * row_h, row == cursor ? PAL[14] : PAL[15]);
     }
-    if (res) bfont_draw(res->ui.startup.controls_hint, tx, by + bh - line_h - 6 * u, PAL[7]);
+    if (res) text_box_add(out, res->ui.startup.controls_hint, tx, by + bh - line_h - 6 * u, PAL[7]);
+}
+
+void draw_save_picker_legacy(const SpriteBank *sprites, const SaveSlotList *slots, int cursor) {
+    const Layout &l = g_layout;
+    const int u = l.unit;
+    const int line_h = bfont_glyph_h();
+    if (sprites) page_art(nullptr, sprites->class_picker);
+    startup_legacy_band();
+
+    TextBox text;
+    save_picker_legacy_layout(slots, cursor, &text);
+    const BoxRect &b = text.box;
+    gfx_rect(b.x, b.y, b.w, b.h, PAL[1]);
+    legacy_window_frame(b.x, b.y, b.w, b.h, PAL[14]);
+    text_box_draw(text);
+    const int rows_y = b.y + 6 * u + line_h + 4 * u;
+    const int row_h = line_h + 2 * u;
+    for (int row = 0; row < SAVE_PICKER_ROWS; ++row)
+        ui_tile_row(b.x, rows_y + row * row_h, b.w, row_h, STARTUP_LIST_ROWS, row);
 }
 
 void save_picker_page(ModernMenuPage *page, const SaveSlotList *slots) {

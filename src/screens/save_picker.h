@@ -8,6 +8,7 @@ struct ModernMenuPage;
 struct SpriteBank;
 struct SaveSlotList;
 struct StartRequest;
+struct TextBox;
 
 // What the modern page's rows are drawn from.
 struct SavePickerRows {
@@ -29,6 +30,8 @@ int save_picker_first_row(const SaveSlotList *slots);
 // the new-game row (in the first free slot, 0 when all are used), start a new game.
 void save_picker_choose(const SaveSlotList *slots, int row, StartRequest *request);
 
+// The legacy box with its title, rows and hint, as draw_save_picker_legacy draws them.
+void save_picker_legacy_layout(const SaveSlotList *slots, int cursor, TextBox *out);
 void draw_save_picker_legacy(const SpriteBank *sprites, const SaveSlotList *slots, int cursor);
 // The modern page: the game menu's load page titled for the title screen.
 void save_picker_page(ModernMenuPage *page, const SaveSlotList *slots);

@@ -11,6 +11,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_bank.h"
 #include "gfx/text.h"
+#include "gfx/text_box.h"
 #include "resources/resources.h"
 #include "screens/overlay.h"
 #include "uikit/page_layouts.h"
@@ -143,42 +144,63 @@ void prompt_draw() {
         legacy_prompt_draw(&view);
 }
 
-void legacy_prompt_draw(const PromptView *view) {
+void legacy_prompt_layout(const PromptView *view, TextBox *out) {
+    if (!out) return;
+    *out = TextBox{};
     if (!view || view->kind == PROMPT_NONE) return;
     const Layout &l = g_layout;
     const int u = l.unit, gh = bfont_glyph_h();
-    const int W = 245 * u, H = 8 * gh + 4 * u;
+    const int text_w = kLegacyColumns * bfont_glyph_w();
+    const int W = 245 * u;
     const int x =
         l.margin_left + l.rail_w + (l.rail_w != 0 ? l.rail_gap : 0) + (l.map_w - 240 * u) / 2 - 5 * u;
-    const int y = l.margin_top + (l.railed ? 0 : gh + u) + 170 * u + (l.railed ? 0 : 5 * u) +
-                  (l.map_h - 170 * u) / 2 - H;
-    gfx_rect(x, y, W, H, PAL[1]);
-    legacy_window_frame(x, y, W, H, PAL[14]);
+    const int top = l.margin_top + (l.railed ? 0 : gh + u) + (l.railed ? 0 : 5 * u);
+    const int bottom = top + 170 * u + (l.map_h - 170 * u) / 2;
+    const int header_h = view->header[0] ? gh + u + 2 : 0;
+    const int k = view->kind == PROMPT_TEXT ? 2 : view->kind == PROMPT_AB ? 0 : 1;
+    // A question longer than the box holds (a castle's report before "lay
+    // siege?") grows the box upward over the map, up to the viewport's top,
+    // rather than losing its last lines.
+    int lines = 0;
+    char line[160];
+    for (const char *cursor = view->body; bfont_take_line(&cursor, text_w, line, sizeof line) != 0;)
+        ++lines;
+    const int needed = 8 * u + header_h + lines * gh + k * (gh + u);
+    const int H = std::min(std::max(8 * gh + 4 * u, needed), bottom - top);
+    const int y = bottom - H;
+    out->box = BoxRect{x, y, W, H};
 
     const int tx = x + 4 * u;
     int ty = y + 4 * u;
     if (view->header[0]) {
-        bfont_draw(view->header, tx, ty, PAL[14]);
-        ty += gh + u + 2;
+        text_box_add(out, view->header, tx, ty, PAL[14]);
+        ty += header_h;
     }
-    const int k = view->kind == PROMPT_TEXT ? 2 : view->kind == PROMPT_AB ? 0 : 1;
     const int limit = (y + H - 4 * u) - k * (gh + u);
     const char *cursor = view->body;
-    char line[160];
-    while (ty + gh <= limit &&
-           bfont_take_line(&cursor, kLegacyColumns * bfont_glyph_w(), line, sizeof line) != 0) {
-        bfont_draw(line, tx, ty, PAL[15]);
+    while (ty + gh <= limit && bfont_take_line(&cursor, text_w, line, sizeof line) != 0) {
+        text_box_add(out, line, tx, ty, PAL[15]);
         ty += gh;
     }
 
     if (view->kind == PROMPT_TEXT) {
         char typed[16];
         std::snprintf(typed, sizeof typed, "%.*s_", view->text_len, view->text);
-        bfont_draw_centered(typed, x + W / 2, y + H - 2 * (gh + u) - 2, PAL[15]);
+        text_box_add_centred(out, typed, x + W / 2, y + H - 2 * (gh + u) - 2, PAL[15]);
     }
     char hint[64];
     legacy_hint(view, hint, sizeof hint);
-    if (hint[0]) bfont_draw_centered(hint, x + W / 2, y + H - (gh + u) - 2, PAL[14]);
+    if (hint[0]) text_box_add_centred(out, hint, x + W / 2, y + H - (gh + u) - 2, PAL[14]);
+}
+
+void legacy_prompt_draw(const PromptView *view) {
+    if (!view || view->kind == PROMPT_NONE) return;
+    TextBox text;
+    legacy_prompt_layout(view, &text);
+    const BoxRect &b = text.box;
+    gfx_rect(b.x, b.y, b.w, b.h, PAL[1]);
+    legacy_window_frame(b.x, b.y, b.w, b.h, PAL[14]);
+    text_box_draw(text);
 }
 
 void modern_prompt_draw(const PromptView *view) {

@@ -187,7 +187,7 @@ TEST_F(PackGame, EveryActionCodeInBothModes) {
              EXPECT_STREQ(pending_nav_zones[0], "forestria");
              EXPECT_STREQ(pending_nav_zones[1], "archipelia");
              EXPECT_STREQ(pending_nav_zones[2], "saharia");
-             EXPECT_STREQ(prompt_body_text(), "1) Forestria2) Archipelia3) Saharia");
+             EXPECT_STREQ(prompt_body_text(), "1) Forestria\n2) Archipelia\n3) Saharia\n");
          }},
         {"menu, legacy key list", ACTION_MENU, false, none, {VIEW_OPTIONS}, same},
         {"menu, modern game menu", ACTION_MENU, true, none, {VIEW_GAME_MENU}, same},

@@ -179,31 +179,32 @@ TEST_P(WeekEnd, ThreeNotesInTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, WeekEnd,
                          testing::Values(
-                             // The legacy columns keep a long label's figure whole ("Commission").
+                             // Both modes line the columns up; the legacy one a glyph apart, so
+                             // that long troop names and large sums keep a row on one line.
                              WeekCase{"LegacyUnpaid", false, true, true,
-                                      "On hand     0 Peasants    20\n"
-                                      "Commission   100 Sprites     10\n"
-                                      "Boat     0    \n"
-                                      "Army    30    \n"
-                                      "Balance    70 \n"},
+                                      "Purse   0 Peasants 20\n"
+                                      "Wages 100 Sprites  10\n"
+                                      "Boat    0\n"
+                                      "Army   30\n"
+                                      "Total  70\n"},
                              WeekCase{"ModernUnpaid", true, false, true,
-                                      "On hand      0  Peasants 20\n"
-                                      "Commission 100  Sprites  10\n"
-                                      "Boat         0\n"
-                                      "Army        30\n"
-                                      "Balance     70\n"},
+                                      "Purse   0  Peasants 20\n"
+                                      "Wages 100  Sprites  10\n"
+                                      "Boat    0\n"
+                                      "Army   30\n"
+                                      "Total  70\n"},
                              WeekCase{"LegacyAllPaid", false, true, false,
-                                      "On hand   500 Peasants    20\n"
-                                      "Commission   100 \n"
-                                      "Boat     0    \n"
-                                      "Army   170    \n"
-                                      "Balance   430 \n"},
+                                      "Purse 500 Peasants 20\n"
+                                      "Wages 100\n"
+                                      "Boat    0\n"
+                                      "Army  170\n"
+                                      "Total 430\n"},
                              WeekCase{"ModernAllPaid", true, true, false,
-                                      "On hand    500  Peasants 20\n"
-                                      "Commission 100\n"
-                                      "Boat         0\n"
-                                      "Army       170\n"
-                                      "Balance    430\n"}),
+                                      "Purse 500  Peasants 20\n"
+                                      "Wages 100\n"
+                                      "Boat    0\n"
+                                      "Army  170\n"
+                                      "Total 430\n"}),
                          [](const testing::TestParamInfo<WeekCase> &info) {
                              return std::string(info.param.name);
                          });

@@ -414,11 +414,16 @@ TEST(ExGameJson, TemplateStringsCarryTheirGroupsAndCredits) {
         "army_view", "morale",        "count_buckets", "difficulty",    "keybinds",
         "startup",   "controls",      "prompts",       "dialog_titles", "villain_descriptions"};
     EXPECT_EQ(keys_of(strings), groups);
-    // The required banners and one description per class; the optional banners stay out, so the
-    // features they switch on (goto, modern chest labels, week-end notes) stay off as in the classic game.
-    EXPECT_EQ(cJSON_GetArraySize(at(strings, "banners")), 251);
-    for (const char *optional : {"chest_gold_take", "goto_go", "gm_goto", "signpost_header",
-                                 "week_troops_left", "castle_gate_owner", "spell_combat_only"})
+    // The required banners and one description per class, with the optional texts of screens that
+    // would otherwise show blank rows or drop a question (the goto panel, the modern chest choices,
+    // the siege question after a gate report); the optional banners that switch features on stay
+    // out, so those features stay off as in the classic game.
+    EXPECT_EQ(cJSON_GetArraySize(at(strings, "banners")), 264);
+    for (const char *present : {"goto_title", "goto_to", "goto_today", "goto_days", "goto_no_route", "goto_go",
+                                "goto_cancel", "chest_gold_title", "chest_gold_found", "chest_gold_take",
+                                "chest_gold_share", "castle_gate_owner", "castle_siege_ask"})
+        EXPECT_NE(at(at(strings, "banners"), present), nullptr) << present;
+    for (const char *optional : {"gm_goto", "signpost_header", "week_troops_left", "spell_combat_only"})
         EXPECT_EQ(at(at(strings, "banners"), optional), nullptr) << optional;
     EXPECT_EQ(at(at(strings, "combat_log"), "melee_no_kill"), nullptr);
     EXPECT_EQ(cJSON_GetArraySize(at(strings, "combat_log")), 21);

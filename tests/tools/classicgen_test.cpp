@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classicgen/synth_files.h"
+#include "classicgen/synth_screens.h"
 #include "classicgen/synth_tunes.h"
 #include "classicgen/synth_world.h"
 #include "extract/ex_cc.h"
@@ -197,9 +198,9 @@ TEST(ClassicGen, EveryPictureTheExtractorReadsIsPresentAndKeyedAsMeant) {
     ASSERT_EQ(ex_vga_frame_count(end->data, end->size), 2);
     for (int i = 0; i < 2; ++i) {
         Frame f = frame_of(end, i);
-        EXPECT_EQ(f.w, 320);
-        EXPECT_EQ(f.h, 200);
-        check_opaque(f, "end screen " + std::to_string(i));
+        EXPECT_EQ(f.w, SYNTH_END_W);
+        EXPECT_EQ(f.h, SYNTH_END_H);
+        check_opaque(f, "end picture " + std::to_string(i));
     }
 }
 

@@ -234,33 +234,50 @@ void synth_screen_pictures(std::vector<SynthPicture> &out) {
 void synth_end_pictures(std::vector<SynthPicture> &out) {
     SynthPicture p;
     p.name = "endpic.256";
+    // Upright pictures for the right of the end box: the text stands in the
+    // twenty glyph columns beside them with a few pixels to spare, and the
+    // left edge that the legacy screen cuts away holds nothing.
+    const int W = SYNTH_END_W, H = SYNTH_END_H;
+    const int mid = (6 + W) / 2;
     const uint8_t gold = C(240, 200, 40);
     {
-        Canvas c(320, 200, 0);
-        sky(c, 120, 90, 150, 240, 220, 230, 250);
-        c.rect(0, 120, 320, 80, C(80, 200, 80));
-        castle(c, 110, 130, 100, 50, C(200, 200, 205), C(40, 30, 20));
+        Canvas c(W, H, 0);
+        sky(c, 112, 90, 150, 240, 220, 230, 250);
+        hills(c, 118, 8, 0.05, 1.0, C(70, 170, 70));
+        c.rect(0, 118, W, H - 118, C(80, 200, 80));
+        castle(c, mid - 34, 122, 68, 40, C(200, 200, 205), C(40, 30, 20));
+        // Pennants on the towers.
+        for (int side = 0; side < 2; ++side) {
+            const int tx = mid - 34 + side * 68;
+            c.rect(tx, 52, 1, 12, C(60, 40, 20));
+            c.tri(tx + 1, 52, tx + 1, 58, tx + 9, 55, C(220, 30, 30));
+        }
         for (int k = 0; k < 12; ++k) {
             double a = k * 3.14159265358979 / 6;
-            c.line(280, 30, 280 + int(22 * std::cos(a)), 30 + int(22 * std::sin(a)), C(255, 240, 120));
+            c.line(W - 20, 54, W - 20 + int(14 * std::cos(a)), 54 + int(14 * std::sin(a)), C(255, 240, 120));
         }
-        c.disc(280, 30, 12, C(255, 240, 120));
-        c.line(150, 190, 170, 140, gold, 3);
-        c.disc(171, 138, 5, C(220, 30, 30));
-        synth_draw_text(c, 96, 8, "VICTORY!", 2, C(120, 20, 20));
+        c.disc(W - 20, 54, 8, C(255, 240, 120));
+        c.line(mid - 10, 162, mid + 6, 128, gold, 3);
+        c.disc(mid + 7, 126, 5, C(220, 30, 30));
+        synth_draw_text(c, mid - 56 + 2, 10 + 2, "VICTORY", 2, C(60, 10, 10));
+        synth_draw_text(c, mid - 56, 10, "VICTORY", 2, C(200, 30, 30));
         opaque_finish(c, p);
     }
     {
-        Canvas c(320, 200, 0);
-        sky(c, 130, 10, 10, 20, 60, 40, 70);
-        c.rect(0, 130, 320, 70, C(40, 45, 35));
-        c.disc(60, 40, 14, C(220, 220, 200));
-        c.disc(66, 36, 12, C(20, 15, 30));
-        c.rect(140, 90, 40, 60, C(120, 120, 125));
-        c.ellipse(160, 90, 20, 16, C(120, 120, 125));
-        c.rect(158, 96, 4, 30, C(60, 60, 65));
-        c.rect(148, 104, 24, 4, C(60, 60, 65));
-        synth_draw_text(c, 72, 170, "ALL IS LOST", 2, C(200, 30, 30));
+        Canvas c(W, H, 0);
+        sky(c, 116, 10, 10, 20, 60, 40, 70);
+        c.rect(0, 116, W, H - 116, C(40, 45, 35));
+        c.disc(30, 28, 10, C(220, 220, 200));
+        c.disc(35, 25, 9, C(20, 15, 30));
+        for (int k = 0; k < 9; ++k)
+            c.set(14 + (k * 37) % (W - 20), 10 + (k * 23) % 60, C(230, 230, 230));
+        c.rect(mid - 18, 66, 36, 48, C(120, 120, 125));
+        c.ellipse(mid, 66, 18, 14, C(120, 120, 125));
+        c.rect(mid - 2, 72, 4, 28, C(60, 60, 65));
+        c.rect(mid - 11, 80, 22, 4, C(60, 60, 65));
+        c.rect(mid - 26, 112, 52, 4, C(30, 32, 26));
+        synth_draw_text(c, mid - 48, 128, "ALL IS", 2, C(200, 30, 30));
+        synth_draw_text(c, mid - 32, 148, "LOST", 2, C(200, 30, 30));
         opaque_finish(c, p);
     }
     out.push_back(std::move(p));

@@ -8,7 +8,12 @@
 
 // cave, cstl, dngn, frst, plai, town (240 x 102), title and hdlp (320 x 200), select (3 frames).
 void synth_screen_pictures(std::vector<SynthPicture> &out);
-// endpic.256 of 416.CC: frame 0 the victory screen, frame 1 the defeat screen.
+// The end pictures' size: no higher than the end box, and narrow enough to
+// leave twenty glyph columns of the box, and a gap, to its text.
+constexpr int SYNTH_END_W = 122;
+constexpr int SYNTH_END_H = 168;
+
+// endpic.256 of 416.CC: frame 0 the victory picture, frame 1 the defeat picture.
 void synth_end_pictures(std::vector<SynthPicture> &out);
 
 // Draws ASCII text with the GV.CH font, each font pixel `scale` pixels square.
