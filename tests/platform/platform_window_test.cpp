@@ -18,6 +18,7 @@
 
 #include "app/pack_modes.h"
 #include "input/frame_host.h"
+#include "input/input.h"
 #include "platform/platform_input.h"
 #include "platform/platform_internal.h"
 #include "platform/platform_render.h"
@@ -159,8 +160,17 @@ TEST(WindowFullScreen, WithoutAWindowManagerTheWindowIsWhatTheProgramDrawsFor) {
     ScopedEnv system_bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
     ScopedEnv session_bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     platform_input_reset();
+    // The window goes before the display it is on, whatever the test's end.
+    struct Closer {
+        ~Closer() {
+            frame_host_window_close();
+            platform_input_reset();
+        }
+    } closer;
     const std::string title = "fullscreen-" + std::to_string(getpid());
     ASSERT_TRUE(frame_host_window_open(640, 400, title.c_str()));
+    // The window restarted the clock: a key guard of an earlier screen ends now.
+    input_host_flush(0.0);
     // Waits for the X server and SDL to agree on the size asked for.
     auto settle = [&](int want_w, int want_h, int *real_w, int *real_h) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -191,8 +201,6 @@ TEST(WindowFullScreen, WithoutAWindowManagerTheWindowIsWhatTheProgramDrawsFor) {
         EXPECT_EQ(frame_host_window_width(), w) << (on ? "full screen" : "windowed");
         EXPECT_EQ(frame_host_window_height(), h) << (on ? "full screen" : "windowed");
     }
-    frame_host_window_close();
-    platform_input_reset();
 }
 
 TEST_F(WindowTest, UnusableSizesOpenNothing) {
