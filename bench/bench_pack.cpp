@@ -14,6 +14,7 @@
 #include "pack/pack_fs.h"
 #include "pack/pack_stack.h"
 #include "pack/pack_tools.h"
+#include "platform/platform_process.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ struct SyntheticPack {
     size_t raw_total = 0;
 
     SyntheticPack() {
+        // The process settled as the program's main settles it.
+        platform_process_begin();
         char tmpl[] = "/tmp/tallowmark-bench-XXXXXX";
         root = mkdtemp(tmpl);
         dir = root + "/pack";

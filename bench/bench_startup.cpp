@@ -15,6 +15,7 @@
 #include "bench_support.h"
 #include "gfx/gfx.h"
 #include "pack/pack_fs.h"
+#include "platform/platform_process.h"
 #include "platform/platform_window.h"
 
 namespace {
@@ -39,8 +40,10 @@ std::string pack_file() {
 }
 
 // The window of the dummy video driver, no sound device, and a clock that
-// the frame pace never waits for, so that only the work is timed.
+// the frame pace never waits for, so that only the work is timed; the
+// process settled as the program's main settles it.
 void quiet_platform() {
+    platform_process_begin();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform_clock_inject(true);

@@ -13,6 +13,7 @@
 #include "save/save_game.h"
 #include "save/save_paths.h"
 #include "screens/end_cartoon.h"
+#include "screens/legacy_view_renderer.h"
 #include "screens/views.h"
 #include "uikit/ui_services.h"
 #include "world/fog.h"
@@ -205,8 +206,9 @@ bool menu_load(MenuContext *context) {
     game->last_x = game->x;
     game->last_y = game->y;
     // The questions and week-end notes of the game that was left behind do
-    // not belong to the one loaded.
+    // not belong to the one loaded, nor does the way its map was shown.
     pending_reset();
+    views_render_game_start();
     // The loaded settings are the player's; on a machine without sound they
     // are kept and muted like the ones they replace.
     if (context->audio_muted) {
@@ -232,6 +234,7 @@ bool menu_new(MenuContext *context) {
     game->boat_y = -1;
     FogInit(context->fog);
     FogRevealFor(context->resources, context->fog, context->map, game->x, game->y);
+    views_render_game_start();
     if (context->resources) toast_show(context->resources->ui.toasts.new_game);
     return true;
 }

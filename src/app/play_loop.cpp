@@ -522,12 +522,7 @@ void step_dialog(PlayLoop *loop) {
     fast_quit_set_save_message(false);
     if (dialog_advance()) return;
     dialog_dismiss();
-    if (pending_audience_message[0]) {
-        char header[sizeof pending_audience_message];
-        std::snprintf(header, sizeof header, "%s", pending_audience_message);
-        pending_audience_message[0] = '\0';
-        player_io_note(game, header, "");
-    }
+    post_audience_reply(game);
 }
 
 void step_adventure_map(PlayLoop *loop) {

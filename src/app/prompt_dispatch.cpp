@@ -163,7 +163,7 @@ void shell_set_combat_ground(ShellContext *ctx) {
         combat_render_set_ground(Texture{});
         return;
     }
-    char art[48];
+    char art[MAP_ART_PATH_SIZE];
     combat_render_set_ground(tile_cache_get(MapTerrainArt(ctx->map, name, art, sizeof art)));
 }
 

@@ -213,6 +213,34 @@ void run_audience_dialog(Game *game, const CastleDef *castle) {
     player_io_note_in_place(game, nullptr, intro);
 }
 
+void post_audience_reply(Game *game) {
+    if (!game || !pending_audience_message[0]) return;
+    char reply[sizeof pending_audience_message];
+    std::snprintf(reply, sizeof reply, "%s", pending_audience_message);
+    pending_audience_message[0] = '\0';
+    // A note, and the dialog that shows it, hold less than a reply may run
+    // to: a longer one goes on in the next note, broken between words.
+    constexpr size_t part = static_cast<size_t>(std::min(PIO_BODY_SIZE, DIALOG_BODY_SIZE)) - 1;
+    const char *rest = reply;
+    while (*rest) {
+        size_t take = std::strlen(rest), skip = 0;
+        if (take > part) {
+            take = part;
+            for (size_t i = part; i > 0; --i)
+                if (rest[i] == ' ' || rest[i] == '\n') {
+                    take = i;
+                    skip = 1;
+                    break;
+                }
+        }
+        char body[part + 1];
+        std::memcpy(body, rest, take);
+        body[take] = '\0';
+        player_io_note(game, nullptr, body);
+        rest += take + skip;
+    }
+}
+
 void perform_temp_death(Game *game, Map *map, Fog *fog, const Resources *resources) {
     if (!game) return;
     GameTempDeath(game, map, fog, resources);

@@ -28,6 +28,9 @@ void audience_substitute(const Game *game, int count, const char *templ, char *o
 // The king's audience: his answer waits in pending_audience_message until the
 // castle's dialog closes; the castle's greeting is shown at once.
 void run_audience_dialog(Game *game, const CastleDef *castle);
+// The king's waiting answer, taken out and posted whole as the body of a
+// note (of as many notes as it needs), once the castle's dialog has closed.
+void post_audience_reply(Game *game);
 
 // After a lost battle: the hero's temporary death and the note that tells of it.
 void perform_temp_death(Game *game, Map *map, Fog *fog, const Resources *resources);

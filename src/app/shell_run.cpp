@@ -41,12 +41,14 @@
 #include "pack/pack_fs.h"
 #include "pack/pack_stack.h"
 #include "pack/pack_tools.h"
+#include "platform/platform_process.h"
 #include "recorder/encode_progress.h"
 #include "recorder/intro_movie.h"
 #include "recorder/recorder.h"
 #include "resources/resources.h"
 #include "save/save_game.h"
 #include "save/save_paths.h"
+#include "screens/legacy_view_renderer.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
 #include "uikit/save_slots.h"
@@ -115,7 +117,8 @@ void open_drawing(ShellProcess *shell) {
     bfont_init(res);
     palette_init(res->sprites.palette);
     ui_set_panel_frame(res->sprites.panel_frame);
-    sprites_load(&shell->sprites, res);
+    sprites_load_decoded(&shell->sprites, res, shell->pictures);
+    shell->pictures = nullptr;
     tile_cache_attach(res);
     tilevar_init(res, 0);
     int w = frame_host_window_width();
@@ -128,6 +131,8 @@ void open_drawing(ShellProcess *shell) {
 // Everything opened since the pack, in the order it must go; each part is
 // released only when it was made. A recording is assembled first when asked.
 void release_all(ShellProcess *shell, bool encode) {
+    sprites_pictures_free(shell->pictures);
+    shell->pictures = nullptr;
     if (encode && recorder_active() && recorder_temp_dir() && recorder_output_path() &&
         !encode_dialog_session(&shell->target, recorder_temp_dir(), recorder_output_path())) {
         const char *kept = recorder_keep();
@@ -405,7 +410,8 @@ int shell_open(ShellProcess *shell) {
         pack_stack_clear();
         return 2;
     }
-    // The tunes decode while the window opens and the pictures load.
+    // The bank's pictures and the tunes decode while the window opens.
+    shell->pictures = sprites_decode_begin(res);
     audio_prepare(res);
     bfont_preload_metrics(res);
     layout_init(res);
@@ -480,6 +486,7 @@ int shell_start_game(ShellProcess *shell) {
         start_new_game(shell);
     else
         load_game(shell);
+    views_render_game_start();
 
     Game *g = &shell->game;
     const char *zone = g->zone[0] ? g->zone : res->starting_zone;
@@ -525,6 +532,7 @@ int shell_shutdown(ShellProcess *shell) {
 }
 
 int shell_run_game(int argc, char **argv) {
+    platform_process_begin();
     setvbuf(stdout, nullptr, _IONBF, 0);
     plat_android_boot();
     plat_ios_boot();

@@ -25,6 +25,7 @@ struct ShellProcess {
     char pack_path[SHELL_PATH_SIZE];
     Resources *resources;  // owned
     SpriteBank sprites;
+    SpritePictures *pictures;  // the bank's pictures decoding while the window opens
     RenderTarget target;
     bool window_open;
     Game game;

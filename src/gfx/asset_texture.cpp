@@ -7,25 +7,46 @@
 #include "pack/pack_stack.h"
 #include "platform/platform_window.h"
 
-Texture LoadAssetTexture(const char *path) {
+void asset_picture_read(AssetPicture *picture, const char *path) {
+    picture->size = 0;
+    picture->bytes = path ? pack_stack_read(path, &picture->size) : nullptr;
+}
+
+void asset_picture_decode(AssetPicture *picture, const char *path) {
+    if (!picture->bytes || picture->size == 0) return;
+    const char *dot = std::strrchr(path, '.');
+    char why[160] = "";
+    picture->decoded = platform_image_decode(dot ? dot : "", picture->bytes, picture->size, &picture->image, why,
+                                             sizeof why);
+    if (!picture->decoded) picture->why = why;
+}
+
+Texture asset_picture_upload(AssetPicture *picture, const char *path) {
     Texture none = {0, 0, 0};
-    size_t size = 0;
-    const unsigned char *bytes = path ? pack_stack_read(path, &size) : nullptr;
-    if (!bytes || size == 0) {
+    if (!picture->bytes || picture->size == 0) {
         std::printf("LoadAssetTexture: not in pack: %s\n", path ? path : "");
         return none;
     }
-    const char *dot = std::strrchr(path, '.');
-    Image image;
-    char why[160];
-    if (!platform_image_decode(dot ? dot : "", bytes, size, &image, why, sizeof why)) {
-        std::printf("LoadAssetTexture: cannot read %s: %s\n", path, why);
+    if (!picture->decoded) {
+        std::printf("LoadAssetTexture: cannot read %s: %s\n", path, picture->why.c_str());
         return none;
     }
-    Texture texture = gfx_texture_from_image(image);
+    Texture texture = gfx_texture_from_image(picture->image);
     if (texture.id == 0 && platform_window_is_open())
-        std::printf("LoadAssetTexture: cannot make a texture of %s (%d x %d)\n", path, image.width,
-                    image.height);
-    gfx_image_free(image);
+        std::printf("LoadAssetTexture: cannot make a texture of %s (%d x %d)\n", path, picture->image.width,
+                    picture->image.height);
+    asset_picture_free(picture);
     return texture;
+}
+
+void asset_picture_free(AssetPicture *picture) {
+    gfx_image_free(picture->image);
+    picture->image = Image{nullptr, 0, 0};
+}
+
+Texture LoadAssetTexture(const char *path) {
+    AssetPicture picture;
+    asset_picture_read(&picture, path);
+    asset_picture_decode(&picture, path);
+    return asset_picture_upload(&picture, path);
 }

@@ -5,14 +5,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "gfx/asset_texture.h"
 #include "gfx/gfx.h"
+#include "platform/platform_thread.h"
 #include "resources/resources.h"
 
+struct SpritePictures {
+    const Resources *res = nullptr;
+    std::vector<std::string> paths;  // resolved, in the order the bank first names them
+    std::vector<AssetPicture> pictures;
+    std::unordered_map<std::string, size_t> index;
+    size_t pixel_bytes = 0;
+    PlatformJobs *jobs = nullptr;
+};
+
 namespace {
+
+// What the pictures decoded ahead may hold in pixels at most; pictures past
+// it decode one by one as the bank loads, as if none had been decoded ahead.
+constexpr size_t kAheadPixelBytes = size_t(96) << 20;
+// At most this many threads besides the caller's decode pictures ahead.
+constexpr int kDecodeThreads = 3;
 
 template <typename T>
 T *alloc_array(int count) {
@@ -31,12 +50,70 @@ bool alloc_group(int count, T **...arrays) {
 }
 
 // One load of the bank: the textures made so far by resolved path, so that
-// fields naming the same picture share one texture.
+// fields naming the same picture share one texture. A walk that only notes
+// the pictures to decode ahead (`noting`) makes no texture; pictures decoded
+// ahead (`ahead`) are uploaded from there.
 struct Loader {
     SpriteBank *bank;
     const Resources *res;
     std::unordered_map<std::string, Texture> by_path;
+    SpritePictures *noting = nullptr;
+    SpritePictures *ahead = nullptr;
 };
+
+// What a noting walk gives for every picture: one that loads, so that the
+// walk names every picture a load can ask for.
+constexpr Texture kNoted = {1, 1, 1};
+
+void note_picture(SpritePictures *pictures, const char *resolved) {
+    if (pictures->index.count(resolved)) return;
+    AssetPicture picture;
+    asset_picture_read(&picture, resolved);
+    int w = 0;
+    int h = 0;
+    const char *dot = std::strrchr(resolved, '.');
+    if (!platform_image_claimed_size(dot ? dot : "", picture.bytes, picture.size, &w, &h)) return;
+    const size_t pixels = size_t(w) * size_t(h) * 4;
+    if (pixels > kAheadPixelBytes - pictures->pixel_bytes) return;
+    pictures->pixel_bytes += pixels;
+    pictures->index.emplace(resolved, pictures->paths.size());
+    pictures->paths.emplace_back(resolved);
+    pictures->pictures.push_back(std::move(picture));
+}
+
+void decode_job(void *context, int index) {
+    SpritePictures *pictures = static_cast<SpritePictures *>(context);
+    asset_picture_decode(&pictures->pictures[size_t(index)], pictures->paths[size_t(index)].c_str());
+}
+
+void load_all(Loader *ld);
+
+// The whole decoding ahead, as one job: the walk that notes the pictures (the
+// same walk as a load, on a bank of its own that gets no texture), then the
+// pictures side by side. It only reads the resources and the pack stack.
+void note_and_decode_job(void *context, int) {
+    SpritePictures *pictures = static_cast<SpritePictures *>(context);
+    SpriteBank scratch{};
+    scratch.res = pictures->res;
+    Loader noting{&scratch, pictures->res, {}, pictures, nullptr};
+    load_all(&noting);
+    sprites_unload(&scratch);
+    platform_run_side_by_side(static_cast<int>(pictures->paths.size()), 1 + platform_spare_threads(kDecodeThreads - 1),
+                              decode_job, pictures);
+}
+
+// The picture's texture from the pictures decoded ahead, or decoded now when
+// it is not among them or its pixels went into a texture already.
+Texture upload(Loader *ld, const char *resolved) {
+    if (ld->ahead) {
+        auto found = ld->ahead->index.find(resolved);
+        if (found != ld->ahead->index.end()) {
+            AssetPicture &picture = ld->ahead->pictures[found->second];
+            if (!picture.decoded || picture.image.data) return asset_picture_upload(&picture, resolved);
+        }
+    }
+    return LoadAssetTexture(resolved);
+}
 
 // Keeps a new texture in the bank's list, which alone owns it; without room
 // for it the texture is freed and the picture counts as absent.
@@ -62,9 +139,13 @@ Texture load_one(Loader *ld, const char *path) {
     if (!path || !path[0]) return Texture{};
     char resolved[160];
     resources_resolve_path(ld->res, path, resolved, sizeof resolved);
+    if (ld->noting) {
+        note_picture(ld->noting, resolved);
+        return kNoted;
+    }
     auto known = ld->by_path.find(resolved);
     if (known != ld->by_path.end()) return known->second;
-    Texture texture = LoadAssetTexture(resolved);
+    Texture texture = upload(ld, resolved);
     if (texture.id == 0) return texture;
     if (!own(ld->bank, texture)) return Texture{};
     gfx_texture_point(texture);
@@ -344,14 +425,10 @@ int class_index(const SpriteBank *bank, const char *class_id) {
     return -1;
 }
 
-}  // namespace
-
-void sprites_load(SpriteBank *bank, const Resources *res) {
-    if (!bank || !res) return;
-    *bank = SpriteBank{};
-    bank->res = res;
-    Loader loader{bank, res, {}};
-    Loader *ld = &loader;
+// Every field of the bank, in a fixed order.
+void load_all(Loader *ld) {
+    SpriteBank *bank = ld->bank;
+    const Resources *res = ld->res;
     load_anim_set(ld, &bank->hero_walk, &res->sprites.hero_walk);
     load_anim_set(ld, &bank->hero_idle, &res->sprites.hero_idle);
     load_anim_set(ld, &bank->hero_boat, &res->sprites.hero_boat);
@@ -365,6 +442,44 @@ void sprites_load(SpriteBank *bank, const Resources *res) {
     load_siege_grid(ld);
     load_field_grids(ld);
     load_combat(ld);
+}
+
+}  // namespace
+
+SpritePictures *sprites_decode_begin(const Resources *res) {
+    if (!res) return nullptr;
+    SpritePictures *pictures = new (std::nothrow) SpritePictures;
+    if (!pictures) return nullptr;
+    pictures->res = res;
+    pictures->jobs = platform_jobs_begin(1, 1, note_and_decode_job, pictures);
+    return pictures;
+}
+
+void sprites_load_decoded(SpriteBank *bank, const Resources *res, SpritePictures *pictures) {
+    if (pictures) {
+        platform_jobs_finish(pictures->jobs);
+        pictures->jobs = nullptr;
+    }
+    if (bank && res) {
+        *bank = SpriteBank{};
+        bank->res = res;
+        Loader loader{bank, res, {}, nullptr, pictures};
+        load_all(&loader);
+    }
+    sprites_pictures_free(pictures);
+}
+
+void sprites_load(SpriteBank *bank, const Resources *res) {
+    if (!bank || !res) return;
+    sprites_load_decoded(bank, res, sprites_decode_begin(res));
+}
+
+void sprites_pictures_free(SpritePictures *pictures) {
+    if (!pictures) return;
+    platform_jobs_finish(pictures->jobs);
+    for (AssetPicture &picture : pictures->pictures)
+        asset_picture_free(&picture);
+    delete pictures;
 }
 
 void sprites_unload(SpriteBank *bank) {

@@ -105,6 +105,17 @@ struct SpriteBank {
 void sprites_load(SpriteBank *bank, const Resources *res);
 void sprites_unload(SpriteBank *bank);
 
+// The bank's pictures, decoded ahead on other threads while the caller goes
+// on (the program opens its window meanwhile); sprites_load_decoded then
+// loads the bank as sprites_load does, with the same lines for pictures that
+// fail, and finishes and frees the pictures. The pack stack and the resources
+// must stay as they are in between. sprites_pictures_free finishes and frees
+// pictures that are not loaded after all; null does nothing.
+struct SpritePictures;
+SpritePictures *sprites_decode_begin(const Resources *res);
+void sprites_load_decoded(SpriteBank *bank, const Resources *res, SpritePictures *pictures);
+void sprites_pictures_free(SpritePictures *pictures);
+
 enum HeroAnimKind : int { HERO_ANIM_WALK = 0, HERO_ANIM_IDLE = 1, HERO_ANIM_BOAT = 2 };
 
 // The class's own set of that kind when it has frames, else the pack-wide one.

@@ -72,9 +72,9 @@ bool strip_init(const Resources *res) {
     return true;
 }
 
-void strip_draw(const char *text, int x, int y, PackedRgba colour) {
-    const int cell = strip_cell();
-    int pen_x = x;
+void strip_draw(const char *text, float x, float y, float scale, PackedRgba colour) {
+    const float cell = float(strip_cell()) * scale;
+    float pen_x = x;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
         if (*p == '\n') {
             pen_x = x;
@@ -83,7 +83,7 @@ void strip_draw(const char *text, int x, int y, PackedRgba colour) {
         }
         if (*p < 128) {
             RectF src{float(*p * s_cell_w), 0.0f, float(s_cell_w), float(s_cell_h)};
-            RectF dst{float(pen_x), float(y), float(cell), float(cell)};
+            RectF dst{pen_x, y, cell, cell};
             gfx_texture_draw(s_strip, src, dst, colour);
         }
         pen_x += cell;
@@ -184,12 +184,25 @@ bool bfont_is_modern() {
     return s_truetype;
 }
 
+void bfont_digit_ink(float *top, float *bottom) {
+    if (s_truetype) {
+        text_digit_ink(top, bottom);
+        return;
+    }
+    if (top) *top = 0.0f;
+    if (bottom) *bottom = float(strip_cell());
+}
+
 void bfont_draw(const char *text, int x, int y, PackedRgba colour) {
-    if (!text || !s_ready) return;
+    bfont_draw_scaled(text, float(x), float(y), 1.0f, colour);
+}
+
+void bfont_draw_scaled(const char *text, float x, float y, float scale, PackedRgba colour) {
+    if (!text || !s_ready || !(scale > 0.0f)) return;
     if (s_truetype)
-        text_draw(text, float(x), float(y), colour);
+        text_draw_scaled(text, x, y, scale, colour);
     else
-        strip_draw(text, x, y, colour);
+        strip_draw(text, x, y, scale, colour);
 }
 
 void bfont_draw_centered(const char *text, int centre_x, int y, PackedRgba colour) {

@@ -29,12 +29,18 @@ int bfont_line_height();
 int bfont_src_glyph_w();
 int bfont_src_glyph_h();
 bool bfont_is_modern();
+// The rows of a line that digits ink, from the line's top (a bitmap strip's
+// cell is inked whole), so that a number can stand on a line of its own.
+void bfont_digit_ink(float *top, float *bottom);
 
 // Coordinates in design pixels; '\n' starts a new line at x. Nothing for a
 // null text or before bfont_init succeeded.
 void bfont_draw(const char *text, int x, int y, PackedRgba colour);
 void bfont_draw_centered(const char *text, int centre_x, int y, PackedRgba colour);
 void bfont_draw_right(const char *text, int right_x, int y, PackedRgba colour);
+// The text at a fraction of its size (0 < scale <= 1; a width at that size
+// is the measured width times the scale), from its top-left corner.
+void bfont_draw_scaled(const char *text, float x, float y, float scale, PackedRgba colour);
 // Width of the widest line and lines times the line height.
 TextSize bfont_measure(const char *text);
 int bfont_text_width(const char *text);

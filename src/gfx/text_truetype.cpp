@@ -236,6 +236,25 @@ int text_digit_w() {
     return s_pitch > 0 ? s_pitch : 8;
 }
 
+void text_digit_ink(float *top, float *bottom) {
+    float t = 0.0f, b = float(text_line_h());
+    if (s_has_atlas) {
+        const float z = float(s_atlas_zoom);
+        bool any = false;
+        for (unsigned char c = '0'; c <= '9'; ++c) {
+            const BakedGlyph &g = s_baked.glyphs[text_glyph_index(c, s_caps)];
+            if (g.width <= 0 || g.height <= 0) continue;
+            const float gt = float(g.offset_y) / z, gb = float(g.offset_y + g.height) / z;
+            t = any ? std::min(t, gt) : gt;
+            b = any ? std::max(b, gb) : gb;
+            any = true;
+        }
+        if (!any) t = 0.0f, b = float(text_line_h());
+    }
+    if (top) *top = t;
+    if (bottom) *bottom = b;
+}
+
 int text_width(const char *text) {
     if (!text) return 0;
     int w = 0;
@@ -245,16 +264,20 @@ int text_width(const char *text) {
 }
 
 void text_draw(const char *text, float x, float y, PackedRgba colour) {
-    if (!text || !s_has_atlas) return;
-    const float z = float(s_atlas_zoom);
-    const float pitch = float(text_digit_w());
+    text_draw_scaled(text, x, y, 1.0f, colour);
+}
+
+void text_draw_scaled(const char *text, float x, float y, float scale, PackedRgba colour) {
+    if (!text || !s_has_atlas || !(scale > 0.0f)) return;
+    const float z = float(s_atlas_zoom) / scale;
+    const float pitch = float(text_digit_w()) * scale;
     PackedRgba tint;
     const Texture atlas = atlas_for(colour, &tint);
     float pen_x = x;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
         if (*p == '\n') {
             pen_x = x;
-            y += float(text_line_h());
+            y += float(text_line_h()) * scale;
             continue;
         }
         const BakedGlyph &g = s_baked.glyphs[text_glyph_index(*p, s_caps)];

@@ -34,8 +34,13 @@ void text_shutdown();
 
 int text_line_h();
 int text_digit_w();
+// The rows of a line that the digits' ink covers, from the line's top; the
+// whole line before the atlas is baked.
+void text_digit_ink(float *top, float *bottom);
 // Sum of the advances up to the next '\n' or the end.
 int text_width(const char *text);
 void text_draw(const char *text, float x, float y, PackedRgba colour);
+// The same at a fraction of the size (0 < scale <= 1), from the same corner.
+void text_draw_scaled(const char *text, float x, float y, float scale, PackedRgba colour);
 // Line breaking by pixel advances; returns the bytes the cursor advanced.
 int text_take_line(const char **cursor, int width, char *buffer, int buffer_size);

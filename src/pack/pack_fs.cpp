@@ -19,6 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "pack/zip_spans.h"
+#include "platform/platform_thread.h"
+
 uint32_t pack_fnv1a32(const char *text) {
     uint32_t h = 0x811C9DC5u;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); p && *p; ++p) {
@@ -72,14 +75,15 @@ void release_bytes(Pack *pack, unsigned char *bytes) {
     if (!in_arena(pack, bytes)) free(bytes);
 }
 
-// Takes ownership of bytes in every case.
-bool pack_insert(Pack *pack, const char *path, unsigned char *bytes, uint64_t size) {
+// Takes ownership of bytes in every case. A zip pack hands in a zeroed entry
+// of its arena; otherwise one is allocated.
+bool pack_insert(Pack *pack, const char *path, unsigned char *bytes, uint64_t size, PackEntry *spare = nullptr) {
     if (strlen(path) >= PACK_ENTRY_PATH_MAX) {
         printf("pack: entry path too long: %s\n", path);
         release_bytes(pack, bytes);
         return false;
     }
-    PackEntry *e = static_cast<PackEntry *>(calloc(1, sizeof(PackEntry)));
+    PackEntry *e = spare ? spare : static_cast<PackEntry *>(calloc(1, sizeof(PackEntry)));
     if (!e) {
         release_bytes(pack, bytes);
         return false;
@@ -175,40 +179,83 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel, FolderSet *seen) {
     return ok;
 }
 
-// Reads one entry's stored bytes and, for deflate, inflates them with zlib
-// straight into the entry's block; the CRC is checked either way.
+// Inflates one raw deflate stream into exactly `size` bytes, with a stream
+// set up by inflateInit2 for raw data.
+bool inflate_exactly(z_stream *zs, const unsigned char *in, uint64_t in_size, unsigned char *out, uint64_t size) {
+    if (inflateReset(zs) != Z_OK) return false;
+    zs->next_in = const_cast<unsigned char *>(in);
+    zs->avail_in = static_cast<uInt>(in_size);
+    zs->next_out = out;
+    zs->avail_out = static_cast<uInt>(size);
+    return inflate(zs, Z_FINISH) == Z_STREAM_END && zs->total_out == size;
+}
+
+// A stream for raw deflate data, ended with the holder.
+struct RawInflater {
+    z_stream zs{};
+    bool ready = false;
+    RawInflater() { ready = inflateInit2(&zs, -MAX_WBITS) == Z_OK; }
+    ~RawInflater() {
+        if (ready) inflateEnd(&zs);
+    }
+    RawInflater(const RawInflater &) = delete;
+    RawInflater &operator=(const RawInflater &) = delete;
+};
+
+// One entry on its way into the table: its stored bytes (`in`, for an entry
+// still to be decoded) and the block they are decoded into.
+struct ZipEntryLoad {
+    const char *name;  // the archive reader's, valid while it is open
+    const unsigned char *in;
+    unsigned char *out;
+    PackEntry *spare;
+    uint64_t size;
+    uint64_t comp_size;
+    uint32_t crc;
+    uint16_t method;
+    bool has_crc;
+    bool ok;
+};
+
+ZipEntryLoad entry_load(const zip_stat_t &st, const unsigned char *in, unsigned char *out, PackEntry *spare) {
+    return ZipEntryLoad{st.name, in, out, spare, st.size, st.comp_size, st.crc, st.comp_method,
+                        (st.valid & ZIP_STAT_CRC) != 0, false};
+}
+
+// Decodes a stored or deflated entry from its stored bytes and checks its CRC.
+bool decode_entry(RawInflater *inflater, const ZipEntryLoad &e) {
+    bool ok = false;
+    if (e.method == ZIP_CM_STORE) {
+        if (e.size > 0) memcpy(e.out, e.in, e.size);
+        ok = true;
+    } else if (inflater->ready) {
+        ok = inflate_exactly(&inflater->zs, e.in, e.comp_size, e.out, e.size);
+    }
+    if (ok && e.has_crc) ok = crc32(0, e.out, static_cast<uInt>(e.size)) == e.crc;
+    return ok;
+}
+
+// Reads one entry through the archive reader: for store and deflate its
+// stored bytes, decoded here with the CRC checked; other methods the reader
+// decodes itself.
 bool read_zip_entry(zip_t *za, zip_uint64_t index, const zip_stat_t &st, unsigned char *out,
-                    std::vector<unsigned char> &scratch) {
+                    std::vector<unsigned char> &scratch, RawInflater *inflater) {
     const bool raw = st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE;
     if (raw && !(st.valid & ZIP_STAT_COMP_SIZE)) return false;
     zip_file_t *zf = zip_fopen_index(za, index, raw ? ZIP_FL_COMPRESSED : 0);
     if (!zf) return false;
     bool ok = false;
-    if (!raw) {
+    if (!raw || st.comp_method == ZIP_CM_STORE) {
         zip_int64_t got = st.size > 0 ? zip_fread(zf, out, st.size) : 0;
         ok = got >= 0 && static_cast<zip_uint64_t>(got) == st.size;
-    } else if (st.comp_method == ZIP_CM_STORE) {
-        zip_int64_t got = st.size > 0 ? zip_fread(zf, out, st.size) : 0;
-        ok = got >= 0 && static_cast<zip_uint64_t>(got) == st.size;
+        if (ok && raw && (st.valid & ZIP_STAT_CRC)) ok = crc32(0, out, static_cast<uInt>(st.size)) == st.crc;
     } else if (st.comp_size <= PACK_ENTRY_MAX_BYTES) {
         scratch.resize(st.comp_size);
         zip_int64_t got = st.comp_size > 0 ? zip_fread(zf, scratch.data(), st.comp_size) : 0;
-        if (got >= 0 && static_cast<zip_uint64_t>(got) == st.comp_size) {
-            z_stream zs{};
-            if (inflateInit2(&zs, -MAX_WBITS) == Z_OK) {
-                zs.next_in = scratch.data();
-                zs.avail_in = static_cast<uInt>(st.comp_size);
-                zs.next_out = out;
-                zs.avail_out = static_cast<uInt>(st.size);
-                int rc = inflate(&zs, Z_FINISH);
-                ok = rc == Z_STREAM_END && zs.total_out == st.size;
-                inflateEnd(&zs);
-            }
-        }
+        if (got >= 0 && static_cast<zip_uint64_t>(got) == st.comp_size)
+            ok = decode_entry(inflater, entry_load(st, scratch.data(), out, nullptr));
     }
     zip_fclose(zf);
-    if (ok && raw && (st.valid & ZIP_STAT_CRC))
-        ok = crc32(0, out, static_cast<uInt>(st.size)) == st.crc;
     return ok;
 }
 
@@ -216,10 +263,16 @@ constexpr size_t kArenaAlign = 16;
 
 size_t arena_slot(uint64_t size) { return (static_cast<size_t>(size) + kArenaAlign) & ~(kArenaAlign - 1); }
 
+size_t arena_entries(zip_int64_t count) {
+    return (static_cast<size_t>(count) * sizeof(PackEntry) + kArenaAlign - 1) & ~(kArenaAlign - 1);
+}
+
 // One block for every entry the directory lists (within the pack's limits),
-// so that opening a pack is one allocation instead of thousands.
+// so that opening a pack is one allocation instead of thousands: first the
+// entries themselves, then their bytes.
 void make_arena(Pack *pack, zip_t *za, zip_int64_t count) {
-    uint64_t total = 0;
+    uint64_t total = arena_entries(count);
+    const uint64_t limit = total + PACK_TOTAL_MAX_BYTES + static_cast<uint64_t>(count) * kArenaAlign;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
@@ -227,7 +280,7 @@ void make_arena(Pack *pack, zip_t *za, zip_int64_t count) {
             continue;
         if (st.size > PACK_ENTRY_MAX_BYTES) return;
         total += arena_slot(st.size);
-        if (total > PACK_TOTAL_MAX_BYTES + static_cast<uint64_t>(count) * kArenaAlign) return;
+        if (total > limit) return;
     }
     if (total == 0) return;
     void *block = mmap(nullptr, static_cast<size_t>(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -239,26 +292,89 @@ void make_arena(Pack *pack, zip_t *za, zip_int64_t count) {
     pack->arena_size = static_cast<size_t>(total);
 }
 
-bool load_zip_entries(Pack *pack, zip_t *za) {
+// The work of loading a zip image beside the archive reader: job 0 hashes the
+// whole image, each further job decodes the waiting entries of one run.
+struct ZipWork {
+    const unsigned char *image;
+    size_t image_size;
+    uint64_t *hash;
+    std::vector<ZipEntryLoad> *entries;
+    std::vector<size_t> run_ends;  // run k (job k + 1) ends where run k + 1 begins
+};
+
+void zip_work_job(void *context, int index) {
+    ZipWork *work = static_cast<ZipWork *>(context);
+    if (index == 0) {
+        *work->hash = pack_fnv1a64(PACK_FNV64_BASIS, work->image, work->image_size);
+        return;
+    }
+    RawInflater inflater;
+    const size_t begin = index > 1 ? work->run_ends[size_t(index) - 2] : 0;
+    for (size_t i = begin; i < work->run_ends[size_t(index) - 1]; ++i) {
+        ZipEntryLoad &e = (*work->entries)[i];
+        if (e.in) e.ok = decode_entry(&inflater, e);
+    }
+}
+
+// Below this size an image is loaded and hashed on the calling thread alone:
+// starting a second would take about as long as the work it takes over.
+constexpr size_t kSideBySideImage = 64 * 1024;
+// Runs of about this much work (bytes read and written) keep two threads
+// busy to the end without a job for every entry.
+constexpr uint64_t kRunWork = 256 * 1024;
+
+void plan_runs(ZipWork *work) {
+    const std::vector<ZipEntryLoad> &entries = *work->entries;
+    uint64_t in_run = 0;
+    bool waiting = false;  // the run so far holds an entry to decode
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].in) continue;
+        in_run += entries[i].comp_size + entries[i].size;
+        waiting = true;
+        if (in_run >= kRunWork) {
+            work->run_ends.push_back(i + 1);
+            in_run = 0;
+            waiting = false;
+        }
+    }
+    if (waiting) work->run_ends.push_back(entries.size());
+}
+
+// Reads every entry in index order. Whatever can print a line (the pack's
+// limits, a path too long) happens in that order as the archive is gone
+// through; the entries whose stored bytes lie in the image are decoded after
+// that, on two threads where the image is large, while the image is hashed
+// into *hash; then all go into the table in index order, so that a later
+// entry hides an earlier one of the same path.
+bool load_zip_entries(Pack *pack, zip_t *za, const unsigned char *image, size_t image_size, uint64_t *hash) {
     bool ok = true;
     std::vector<unsigned char> scratch;
+    RawInflater inflater;
     zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0) count = 0;
     make_arena(pack, za, count);
-    size_t arena_used = 0;
+    PackEntry *spares = pack->arena ? reinterpret_cast<PackEntry *>(pack->arena) : nullptr;
+    size_t arena_used = pack->arena ? arena_entries(count) : 0;
+    ZipSpans spans;
+    zip_spans_open(&spans, image, image_size);
+    std::vector<ZipEntryLoad> entries;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+            zip_spans_next(&spans, nullptr);
             ok = false;
             continue;
         }
+        const unsigned char *in = zip_spans_next(&spans, &st);
         size_t name_len = strlen(st.name);
         if (name_len > 0 && st.name[name_len - 1] == '/') continue;  // a folder entry
         if (!claim_bytes(pack, st.name, st.size)) {
             ok = false;
             continue;
         }
+        PackEntry *spare = spares ? spares + i : nullptr;
         unsigned char *buf = nullptr;
         if (pack->arena && arena_used + arena_slot(st.size) <= pack->arena_size) {
             buf = pack->arena + arena_used;
@@ -266,12 +382,41 @@ bool load_zip_entries(Pack *pack, zip_t *za) {
         } else {
             buf = static_cast<unsigned char *>(malloc(st.size > 0 ? st.size : 1));
         }
-        if (!buf || !read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch)) {
-            release_bytes(pack, buf);
+        if (!buf) {
             ok = false;
             continue;
         }
-        ok = pack_insert(pack, st.name, buf, st.size) && ok;
+        const bool decodable = (st.comp_method == ZIP_CM_STORE && st.comp_size == st.size) ||
+                               (st.comp_method == ZIP_CM_DEFLATE && st.comp_size <= PACK_ENTRY_MAX_BYTES);
+        // A path too long is refused once the entry has been read, its line
+        // in its place among the others.
+        if (in && decodable && name_len < PACK_ENTRY_PATH_MAX) {
+            entries.push_back(entry_load(st, in, buf, spare));
+            continue;
+        }
+        if (!read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch, &inflater)) {
+            release_bytes(pack, buf);
+            ok = false;
+        } else if (name_len >= PACK_ENTRY_PATH_MAX) {
+            ok = pack_insert(pack, st.name, buf, st.size, spare) && ok;
+        } else {
+            entries.push_back(entry_load(st, nullptr, buf, spare));
+            entries.back().ok = true;
+        }
+    }
+
+    ZipWork work{image, image_size, hash, &entries, {}};
+    plan_runs(&work);
+    const int threads = image_size >= kSideBySideImage ? 1 + platform_spare_threads(1) : 1;
+    platform_run_side_by_side(1 + static_cast<int>(work.run_ends.size()), threads, zip_work_job, &work);
+
+    for (const ZipEntryLoad &e : entries) {
+        if (!e.ok) {
+            release_bytes(pack, e.out);
+            ok = false;
+            continue;
+        }
+        ok = pack_insert(pack, e.name, e.out, e.size, e.spare) && ok;
     }
     return ok;
 }
@@ -281,7 +426,7 @@ void free_entries(Pack *pack) {
         while (head) {
             PackEntry *next = head->next;
             release_bytes(pack, head->bytes);
-            free(head);
+            if (!in_arena(pack, reinterpret_cast<unsigned char *>(head))) free(head);
             head = next;
         }
     }
@@ -340,9 +485,9 @@ Pack *new_pack(const char *path) {
 }
 
 // Opens a zip image held in memory (the caller keeps the bytes alive until
-// this returns) and loads every entry.
+// this returns), loads every entry and gives the hash of the image's bytes.
 // *opened tells a bad archive apart from an entry that failed to read.
-bool load_zip_image(Pack *pack, const void *bytes, size_t size, bool *opened) {
+bool load_zip_image(Pack *pack, const void *bytes, size_t size, bool *opened, uint64_t *hash) {
     *opened = false;
     zip_error_t err;
     zip_error_init(&err);
@@ -354,7 +499,7 @@ bool load_zip_image(Pack *pack, const void *bytes, size_t size, bool *opened) {
         return false;
     }
     *opened = true;
-    bool ok = load_zip_entries(pack, za);
+    bool ok = load_zip_entries(pack, za, static_cast<const unsigned char *>(bytes), size, hash);
     zip_discard(za);
     return ok;
 }
@@ -396,11 +541,12 @@ Pack *pack_open(const char *path) {
     } else {
         MappedFile file(path);
         bool opened = false;
-        ok = file.ok() && load_zip_image(pack, file.bytes, file.size, &opened);
-        if (!opened) printf("pack: not a valid zip: %s\n", path);
         // The hash is of the very bytes the entries came from, whatever happens
         // to the file afterwards.
-        if (ok) set_hash(pack, pack_fnv1a64(PACK_FNV64_BASIS, file.bytes, file.size));
+        uint64_t hash = 0;
+        ok = file.ok() && load_zip_image(pack, file.bytes, file.size, &opened, &hash);
+        if (!opened) printf("pack: not a valid zip: %s\n", path);
+        if (ok) set_hash(pack, hash);
     }
     return finish_open(pack, ok, path);
 }
@@ -411,9 +557,10 @@ Pack *pack_open_mem(const void *bytes, size_t size, const char *name) {
     Pack *pack = new_pack(path);
     if (!pack) return nullptr;
     bool opened = false;
-    bool ok = load_zip_image(pack, bytes, size, &opened);
+    uint64_t hash = 0;
+    bool ok = load_zip_image(pack, bytes, size, &opened, &hash);
     if (!opened) printf("pack: not a valid zip in memory (%zu bytes)\n", size);
-    if (ok) set_hash(pack, pack_fnv1a64(PACK_FNV64_BASIS, bytes, size));
+    if (ok) set_hash(pack, hash);
     return finish_open(pack, ok, path);
 }
 

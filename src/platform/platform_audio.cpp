@@ -18,6 +18,7 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include "platform/platform_internal.h"
 #include "platform/platform_thread.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -327,14 +328,9 @@ void rewind(Stream &s) {
 
 // ------------------------------------------------------------------ device
 
-std::mutex &platform_sdl_start_lock() {
-    static std::mutex lock;
-    return lock;
-}
-
 bool platform_audio_open() {
-    std::lock_guard<std::mutex> starting(platform_sdl_start_lock());
     if (s_device) return true;
+    std::lock_guard<std::mutex> starting(platform_sdl_start_lock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want;
     SDL_zero(want);
@@ -482,6 +478,10 @@ void platform_sounds_begin(int count, const char *const *file_types, const unsig
     s_batch.threaded = pthread_create(&s_batch.thread, nullptr, batch_main, nullptr) == 0;
     if (!s_batch.threaded) decode_batch();
     s_batch.begun = true;
+}
+
+bool platform_sounds_decoding() {
+    return s_batch.begun;
 }
 
 int platform_sounds_finish(int *handles) {

@@ -124,6 +124,17 @@ bool platform_image_decode(const char *file_type, const unsigned char *bytes, si
     return true;
 }
 
+bool platform_image_claimed_size(const char *file_type, const unsigned char *bytes, size_t size, int *w, int *h) {
+    uint32_t cw = 0;
+    uint32_t ch = 0;
+    if (!file_type || strcasecmp(file_type, ".png") != 0 || !bytes || !png_claimed_size(bytes, size, &cw, &ch) ||
+        cw > uint32_t(IMAGE_MAX_SIDE) || ch > uint32_t(IMAGE_MAX_SIDE))
+        return false;
+    *w = static_cast<int>(cw);
+    *h = static_cast<int>(ch);
+    return true;
+}
+
 Image platform_image_alloc(int w, int h) {
     if (w < 1 || h < 1 || w > ALLOC_MAX_SIDE || h > ALLOC_MAX_SIDE) return Image{nullptr, 0, 0};
     auto *data = static_cast<unsigned char *>(std::calloc(size_t(w) * size_t(h), 4));

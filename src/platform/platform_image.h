@@ -26,6 +26,10 @@ constexpr size_t IMAGE_MAX_BYTES = size_t(64) << 20;
 bool platform_image_decode(const char *file_type, const unsigned char *bytes, size_t size, Image *out,
                            char *why, size_t why_size);
 
+// The width and height a picture file's header claims, read without decoding
+// anything; false when the bytes are no picture file of a type packs carry.
+bool platform_image_claimed_size(const char *file_type, const unsigned char *bytes, size_t size, int *w, int *h);
+
 // A new image of w x h pixels, every byte 0 (transparent black). Empty when a
 // size is 0 or less or above the limits, or memory runs out.
 Image platform_image_alloc(int w, int h);

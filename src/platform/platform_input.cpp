@@ -484,6 +484,10 @@ void platform_input_detach() {
     reset_state();
 }
 
+void platform_input_pads_started() {
+    open_first_pad();
+}
+
 // ------------------------------------------------------------------ polling
 
 void platform_poll_events() {
@@ -502,6 +506,7 @@ void platform_poll_events() {
     }
     s_injected.erase(s_injected.begin(), s_injected.begin() + static_cast<std::ptrdiff_t>(taken));
     if (!platform_sdl_events_running()) return;
+    platform_window_start_pads_when_due();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         sdl_event(e);

@@ -31,8 +31,18 @@ void platform_window_note_close();
 void platform_input_attach();
 void platform_input_detach();
 
-// Held while SDL's subsystems are started or stopped: by the audio opening,
-// which may run on a worker thread, through all of SDL's audio start, and by
-// the window module around its own start and stop, so that no two of them
-// ever run at once.
+// SDL's parts start and stop one at a time. An audio device opening (on a
+// worker thread, or not) holds this lock through all of SDL's audio start; the
+// window module holds it around its own start and stop of the video (and keeps
+// the subsystems up when an opening holds it); the game controllers start only
+// when the poll can take it at once.
 std::mutex &platform_sdl_start_lock();
+// Whether sounds are being decoded on other threads, from platform_sounds_begin
+// to platform_sounds_finish; asked on the thread that began them.
+bool platform_sounds_decoding();
+// Starts the game controllers once the window has shown its first two frames,
+// when nothing else of SDL is starting; called by the event poll.
+void platform_window_start_pads_when_due();
+// Called by the window module once the game controllers have started: opens
+// the first one plugged in.
+void platform_input_pads_started();

@@ -11,3 +11,17 @@ void platform_thread_cleanup();
 // touch what another job touches. Where no thread can be started, the calling
 // thread runs them all.
 void platform_run_side_by_side(int count, int threads, void (*job)(void *context, int index), void *context);
+
+// The same jobs begun on up to `threads` threads of their own while the caller
+// goes on with other work; platform_jobs_finish runs on the calling thread
+// whatever no thread has taken yet and returns once every job has run. The
+// jobs are taken in index order, so the longest should come first. Where no
+// thread can be started, every job waits for the finish. Null (no jobs) is
+// also a valid batch to finish.
+struct PlatformJobs;
+PlatformJobs *platform_jobs_begin(int count, int threads, void (*job)(void *context, int index), void *context);
+void platform_jobs_finish(PlatformJobs *jobs);
+
+// How many jobs of pure computation may usefully run at once beside the
+// calling thread: the processors there are, less one, and at most `cap`.
+int platform_spare_threads(int cap);

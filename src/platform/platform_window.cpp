@@ -15,6 +15,12 @@ SDL_Window *s_window = nullptr;
 bool s_headless = false;
 bool s_video_started = false;
 bool s_close_requested = false;
+// The game controllers wait until the window has shown its first frame and the
+// one after it (the poll that ends the first frame still belongs to it):
+// starting them takes about as long as the rest of opening the window, and
+// nothing drawn needs them.
+bool s_pads_due = false;
+int s_presented = 0;
 
 // The headless surface's own window state.
 int s_headless_w = 0;
@@ -40,8 +46,9 @@ bool s_clock_injected = false;
 double s_clock_value = 0.0;
 double s_clock_frame_step = 0.0;
 
-// Starts the video and event subsystems (and game controllers, whose absence is
-// no failure) the first time a window is asked for.
+// Starts the video and event subsystems the first time a window is asked for;
+// the game controllers (whose absence is no failure) follow after the first
+// frame.
 bool start_video() {
     std::lock_guard<std::mutex> starting(platform_sdl_start_lock());
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -50,8 +57,7 @@ bool start_video() {
         std::printf("platform: cannot start the video system: %s\n", SDL_GetError());
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        std::printf("platform: no game controller support: %s\n", SDL_GetError());
+    s_pads_due = !SDL_WasInit(SDL_INIT_GAMECONTROLLER);
     s_video_started = true;
     return true;
 }
@@ -59,6 +65,7 @@ bool start_video() {
 // An audio opening still inside SDL's start (on its worker) keeps the
 // subsystems up; the next window reuses them and its close stops them.
 void stop_video() {
+    s_pads_due = false;
     std::unique_lock<std::mutex> stopping(platform_sdl_start_lock(), std::try_to_lock);
     if (!stopping.owns_lock()) return;
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -121,6 +128,23 @@ void platform_window_note_close() {
     if (s_window || s_headless) s_close_requested = true;
 }
 
+std::mutex &platform_sdl_start_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void platform_window_start_pads_when_due() {
+    if (!s_pads_due || !s_window || s_presented < 2 || platform_sounds_decoding()) return;
+    std::unique_lock<std::mutex> starting(platform_sdl_start_lock(), std::try_to_lock);
+    if (!starting.owns_lock()) return;
+    s_pads_due = false;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::printf("platform: no game controller support: %s\n", SDL_GetError());
+        return;
+    }
+    platform_input_pads_started();
+}
+
 // ------------------------------------------------------------------ window
 
 bool platform_window_open(int w, int h, const char *title) {
@@ -130,6 +154,7 @@ bool platform_window_open(int w, int h, const char *title) {
         return false;
     }
     if (!start_video()) return false;
+    s_presented = 0;
     SDL_Window *window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           w, h, SDL_WINDOW_RESIZABLE);
     if (!window) {
@@ -327,6 +352,7 @@ void platform_frame_present() {
     if (!renderer) return;
     if (s_window) {
         SDL_RenderPresent(renderer);
+        if (s_presented < 2) ++s_presented;
     } else {
         SDL_RenderFlush(renderer);
     }

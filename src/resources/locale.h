@@ -283,6 +283,11 @@ constexpr int LOCALE_TEXT_WIDTH = 320;
     X(combat_victory_named, 1)            \
     X(combat_victory_unnamed, 1)
 
+// The battle-log texts (key, required). A pack tells its battles in its own
+// words, like every text the player reads, so all of them but melee_no_kill
+// (whose absence turns the no-kill and retaliation lines off) are required
+// and a pack without one is refused. The flight's built-in "%TROOP% fly"
+// serves a battle fought without loaded texts and a pack whose text is empty.
 #define LOCALE_COMBAT_LOG_KEYS(X) \
     X(melee_hit, 1)               \
     X(retaliate, 1)               \

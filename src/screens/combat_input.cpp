@@ -354,6 +354,44 @@ bool combat_pick_step(CombatState *state, int *x, int *y, bool *cancel) {
     return false;
 }
 
+bool combat_pick_action(CombatState *state) {
+    if (!state) return false;
+    CombatPicker &p = state->picker;
+    int x = 0, y = 0;
+    bool cancel = false;
+    const bool chosen = combat_pick_step(state, &x, &y, &cancel);
+    if (cancel) {
+        p.active = false;
+        p.pick_mode = PICK_NONE;
+        return false;
+    }
+    if (!chosen) return false;
+    bool acted = false;
+    const int side = state->side, slot = state->unit_id;
+    if (p.pick_mode == PICK_SHOOT) {
+        int t_side = -1, t_slot = -1;
+        if (combat_cell_occupant(state, x, y, &t_side, &t_slot)) {
+            combat_hit_unit(state, side, slot, t_side, t_slot, true);
+            if (CombatUnit *u = combat_unit_at(state, side, slot)) u->acted = true;
+            acted = true;
+        }
+    } else if (p.pick_mode == PICK_FLY) {
+        if (combat_fly_unit(state, side, slot, x, y) == 1) {
+            const CombatUnit *u = combat_unit_at(state, side, slot);
+            const TroopDef *t = u ? troop_by_index(u->troop) : nullptr;
+            // Without the pack's text (no templates loaded, or an empty one)
+            // the flight is still told, in the program's own words.
+            const char *text = combat_log_strings(state)[CLOG_fly];
+            const TemplatePair pair{"TROOP", t ? t->name : ""};
+            combat_log_template(state, text[0] ? text : "%TROOP% fly", &pair, 1);
+            acted = true;
+        }
+    }
+    p.active = false;
+    p.pick_mode = PICK_NONE;
+    return acted;
+}
+
 void combat_begin_cast(CombatState *state, Game *caster, int spell) {
     if (!state) return;
     CombatPicker &p = state->picker;

@@ -49,6 +49,11 @@ int combat_player_action_full(CombatState *state, Game *game);
 // One frame of the cell picker: true when a cell passing the pick's filter
 // was chosen (in *x, *y); *cancel is set when the pick was abandoned.
 bool combat_pick_step(CombatState *state, int *x, int *y, bool *cancel);
+// One frame of a shot's or a flight's pick: the picker's step, then the shot
+// at the chosen stack or the flight to the chosen cell, told in the battle
+// log. True when the stack's action is done; the picker is off once a cell
+// was chosen or the pick abandoned.
+bool combat_pick_action(CombatState *state);
 // One frame of the cast in progress: 1 when a spell was cast with effect.
 int combat_cast_step(CombatState *state);
 // Starts a cast of combat spell 0 to 6 from the caster's charges.

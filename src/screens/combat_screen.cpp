@@ -130,46 +130,6 @@ bool view_keys(const CombatState *state) {
     return false;
 }
 
-// A shot or a flight whose cell the picker is choosing; true when the
-// stack's action is done.
-bool pick_step(CombatState *state) {
-    CombatPicker &p = state->picker;
-    int x = 0, y = 0;
-    bool cancel = false;
-    const bool chosen = combat_pick_step(state, &x, &y, &cancel);
-    if (cancel) {
-        p.active = false;
-        p.pick_mode = PICK_NONE;
-        return false;
-    }
-    if (!chosen) return false;
-    bool acted = false;
-    const int side = state->side, slot = state->unit_id;
-    if (p.pick_mode == PICK_SHOOT) {
-        int t_side = -1, t_slot = -1;
-        if (combat_cell_occupant(state, x, y, &t_side, &t_slot)) {
-            combat_hit_unit(state, side, slot, t_side, t_slot, true);
-            if (CombatUnit *u = combat_unit_at(state, side, slot)) u->acted = true;
-            acted = true;
-        }
-    } else if (p.pick_mode == PICK_FLY) {
-        if (combat_fly_unit(state, side, slot, x, y) == 1) {
-            const CombatUnit *u = combat_unit_at(state, side, slot);
-            const TroopDef *t = u ? troop_by_index(u->troop) : nullptr;
-            const auto *logs = combat_log_strings(state);
-            const TemplatePair pair{"TROOP", t ? t->name : ""};
-            if (logs)
-                combat_log_template(state, logs[CLOG_fly], &pair, 1);
-            else
-                combat_log(state, "%s fly", pair.value);
-            acted = true;
-        }
-    }
-    p.active = false;
-    p.pick_mode = PICK_NONE;
-    return acted;
-}
-
 // Compaction, the end test, then the next stack or the other side's turn.
 void resolve(CombatState *state) {
     combat_compact(state);
@@ -392,7 +352,7 @@ int RunCombat(Game *game, Map *map, Fog *fog, SpriteBank *sprites, RenderTarget 
             if (state.picker.cast_step != CAST_NONE)
                 acted = combat_cast_step(&state) == 1;
             else if (state.picker.pick_mode == PICK_SHOOT || state.picker.pick_mode == PICK_FLY)
-                acted = pick_step(&state);
+                acted = combat_pick_action(&state);
             else if (hero_controls(&state))
                 acted = combat_player_action_full(&state, game) != 0;
             else if (ai_ready)

@@ -45,6 +45,24 @@ void frame_tile(int x, int y, bool framed) {
     if (framed) legacy_panel_frame(x, y, tile_w(), tile_h());
 }
 
+// The picture of a modern row with a number (the gold, the days): it fills
+// what the number leaves above it, kept in shape and centred, so that the
+// number never stands on it.
+void numbered_picture(Texture picture, const Game *game, long value, int x, int y) {
+    if (picture.id == 0 || picture.width <= 0 || picture.height <= 0) return;
+    if (!game) {
+        blit_tile(picture, x, y);
+        return;
+    }
+    const TileNumber n = tile_number_layout(value, x, y);
+    const int h = static_cast<int>(n.ink_top) - g_layout.unit - y;
+    if (h <= 0) return;
+    const float k = std::min(float(tile_w()) / float(picture.width), float(h) / float(picture.height));
+    const int w = std::max(1, static_cast<int>(float(picture.width) * k));
+    const int ph = std::max(1, static_cast<int>(float(picture.height) * k));
+    ui_blit(x + (tile_w() - w) / 2, y + (h - ph) / 2, w, ph, picture);
+}
+
 // HUD pictures advance twice a second on the UI clock.
 int anim_frame(int count) {
     if (count <= 0) return 0;
@@ -137,15 +155,17 @@ void hud_draw_puzzle_tile(const Game *game, const SpriteBank *bank, int x, int y
 
 void gold_tile(const Game *game, const SpriteBank *bank, int x, int y, bool framed) {
     if (!bank) return;
+    if (g_layout.modern) {
+        numbered_picture(bank->gold_purse, game, game ? game->gold : 0, x, y);
+        frame_tile(x, y, framed);
+        if (game) tile_number(game->gold, x, y, PAL[14]);
+        return;
+    }
     if (bank->gold_purse.id != 0) {
         blit_tile(bank->gold_purse, x, y);
         frame_tile(x, y, framed);
     }
     if (!game) return;
-    if (g_layout.modern) {
-        tile_number(game->gold, x, y, PAL[14]);
-        return;
-    }
     char text[16];
     std::snprintf(text, sizeof text, "%d", game->gold);
     const int u = g_layout.unit;
@@ -154,17 +174,32 @@ void gold_tile(const Game *game, const SpriteBank *bank, int x, int y, bool fram
 }
 
 void tile_number(long value, int x, int y, PackedRgba colour) {
+    const TileNumber n = tile_number_layout(value, x, y);
+    bfont_draw_scaled(n.text, n.x, n.y, n.scale, colour);
+}
+
+TileNumber tile_number_layout(long value, int x, int y) {
     const int u = g_layout.unit;
-    char text[24];
-    std::snprintf(text, sizeof text, "%ld", value);
-    if (bfont_text_width(text) > tile_w() - 4 * u) {
+    const int room = tile_w() - 4 * u;
+    TileNumber n{};
+    std::snprintf(n.text, sizeof n.text, "%ld", value);
+    if (bfont_text_width(n.text) > room) {
         if (value >= 1000000)
-            std::snprintf(text, sizeof text, "%ldm", value / 1000000);
+            std::snprintf(n.text, sizeof n.text, "%ldm", value / 1000000);
         else
-            std::snprintf(text, sizeof text, "%ldk", value / 1000);
+            std::snprintf(n.text, sizeof n.text, "%ldk", value / 1000);
     }
-    bfont_draw(text, x + tile_w() - 2 * u - bfont_text_width(text), y + tile_h() - 2 * u - bfont_glyph_h(),
-               colour);
+    // A wide font may not fit even the thousands into the tile: the number is
+    // then set smaller rather than run out of its tile. It stands on the
+    // tile's bottom by its ink, which a TrueType line has room above and below.
+    const int width = bfont_text_width(n.text);
+    n.scale = width > room && room > 0 ? float(room) / float(width) : 1.0f;
+    float ink_top = 0.0f, ink_bottom = 0.0f;
+    bfont_digit_ink(&ink_top, &ink_bottom);
+    n.x = float(x + tile_w() - 2 * u) - float(width) * n.scale;
+    n.y = float(y + tile_h() - 2 * u) - ink_bottom * n.scale;
+    n.ink_top = n.y + ink_top * n.scale;
+    return n;
 }
 
 void hud_key_hint(int x, int y, const char *text) {
@@ -200,21 +235,30 @@ void hud_draw(const Game *game, const SpriteBank *bank) {
     contract_tile(game, bank, x, y0, false);
     magic_tile(game, bank, x, y0 + th, false);
     siege_tile(game, bank, x, y0 + 2 * th, false);
-    gold_tile(game, bank, x, y0 + 3 * th, false);
-    const int days_y = y0 + 4 * th;
-    if (bank->days.id != 0) blit_tile(bank->days, x, days_y);
-    if (game) {
-        if (game->time_stop > 0)
-            tile_number(game->time_stop, x, days_y, PAL[11]);
-        else
-            tile_number(game->days_left, x, days_y, PAL[14]);
-    }
+    const bool stopped = game && game->time_stop > 0;
+    const struct {
+        Texture picture;
+        long value;
+        PackedRgba colour;
+        int y;
+    } numbered[2] = {
+        {bank->gold_purse, game ? game->gold : 0, PAL[14], y0 + 3 * th},
+        {bank->days, stopped ? game->time_stop : game ? game->days_left : 0, stopped ? PAL[11] : PAL[14],
+         y0 + 4 * th},
+    };
+    for (const auto &row : numbered)
+        numbered_picture(row.picture, game, row.value, x, row.y);
     hud_column_finish(x, y0, l.hud_w, l.map_h, HUD_ROWS);
-    if (!interactive) return;
-    for (int row = 0; row < HUD_ROWS; ++row) {
-        hud_key_hint(x, y0 + row * th, kHints[row]);
-        ui_tile_row(x, y0 + row * th, l.hud_w, th, HUD_TOUCH_LIST, row);
+    if (interactive) {
+        for (int row = 0; row < HUD_ROWS; ++row) {
+            hud_key_hint(x, y0 + row * th, kHints[row]);
+            ui_tile_row(x, y0 + row * th, l.hud_w, th, HUD_TOUCH_LIST, row);
+        }
     }
+    // The numbers go over the key letters' boxes, which may be a whole tile high.
+    if (!game) return;
+    for (const auto &row : numbered)
+        tile_number(row.value, x, row.y, row.colour);
 }
 
 int hud_tapped() {

@@ -27,8 +27,17 @@ void magic_tile(const Game *game, const SpriteBank *bank, int x, int y, bool fra
 void gold_tile(const Game *game, const SpriteBank *bank, int x, int y, bool framed);
 
 // A number in the bottom-right corner of a tile, in thousands (k) or
-// millions (m) when it does not fit.
+// millions (m) when it does not fit, and set smaller when even that does not.
 void tile_number(long value, int x, int y, PackedRgba colour);
+// Where tile_number sets it: the text, its scale, its line's top-left corner
+// and the top of its ink, in design pixels.
+struct TileNumber {
+    char text[24];
+    float scale;
+    float x, y;
+    float ink_top;
+};
+TileNumber tile_number_layout(long value, int x, int y);
 // A key letter in the top-left corner of a tile while key hints are shown.
 void hud_key_hint(int x, int y, const char *text);
 // The modern column's ground below `count` rows and the bands between them.

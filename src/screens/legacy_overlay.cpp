@@ -410,8 +410,10 @@ void legacy_overlay_draw_controls(const Game *game) {
     for (int i = 0; i < res->controls.count && visible < kControlRowsMax; ++i)
         if (!res->controls.rows[i].hidden) settings[visible++] = i;
     if (visible == 0) return;
+    // The play loop moves the cursor over the rows shown, which skip the
+    // hidden settings: the highlight goes by row, not by setting index.
     int cursor = views_controls_cursor();
-    if (cursor >= res->controls.count) cursor = res->controls.count - 1;
+    if (cursor >= visible) cursor = visible - 1;
 
     const int g = bfont_glyph_h();
     const int gw = bfont_glyph_w();
@@ -429,7 +431,7 @@ void legacy_overlay_draw_controls(const Game *game) {
         const ControlSetting &setting = res->controls.rows[s];
         const int ry = y + g + 5 + row * (g + 2);
         const bool disabled = views_controls_row_disabled(game, s);
-        const PackedRgba colour = disabled ? PAL[8] : s == cursor ? PAL[14] : PAL[15];
+        const PackedRgba colour = disabled ? PAL[8] : row == cursor ? PAL[14] : PAL[15];
         char text[40];
         std::snprintf(text, sizeof text, "%c %s", '1' + row, setting.label);
         bfont_draw(text, x + 3, ry, colour);

@@ -19,6 +19,7 @@
 #include "screens/modern_view_renderer.h"
 #include "screens/spells_gate_controls.h"
 #include "screens/views.h"
+#include "screens/world_map.h"
 #include "uikit/ui_services.h"
 #include "world/army.h"
 #include "world/career.h"
@@ -573,6 +574,11 @@ bool views_render_worldmap_whole() {
 
 void views_render_worldmap_toggle_hero_only() {
     s_worldmap_whole = !s_worldmap_whole;
+}
+
+void views_render_game_start() {
+    s_worldmap_whole = false;
+    modern_worldmap_game_start();
 }
 
 // ---------------------------------------------------------------- shared by both modes

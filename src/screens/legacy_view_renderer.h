@@ -26,6 +26,10 @@ void legacy_views_contract_layout(const Game *game, TextBox *out);
 // has been found), and its switch.
 bool views_render_worldmap_whole();
 void views_render_worldmap_toggle_hero_only();
+// A new or loaded game starts with the world map as a fresh process shows
+// it: the hero's own map, not the whole continent of the game before, and
+// (modern) the place list on the whole continent.
+void views_render_game_start();
 
 // ---------------------------------------------------------------- shared by both modes
 

@@ -31,7 +31,7 @@ unsigned frame_index(int counter, int count) {
         counter < 0 ? 0u - static_cast<unsigned>(counter) : static_cast<unsigned>(counter);
     return magnitude % static_cast<unsigned>(count);
 }
-constexpr int kArtSize = 48;
+constexpr int kArtSize = MAP_ART_PATH_SIZE;
 
 // The hash seeds of the decorations: fixed, so that they depend only on the
 // cell and never on the world.

@@ -103,6 +103,29 @@ int artifact_total(const Game *game) {
     return std::min(game->artifact_count, 8);
 }
 
+// A row of n picture cells centred in a frame of width w: tile-sized with
+// gaps of 8 where they fit, else narrower gaps and then smaller cells (kept
+// in the tile's shape), never wider than the frame less its margins.
+struct CellRow {
+    int x;  // the first cell's left edge
+    int w, h, gap;
+};
+
+CellRow cell_row(int frame_x, int frame_w, int n) {
+    const int tw = g_layout.tile_w, th = g_layout.tile_h;
+    const int room = std::max(n, frame_w - 24);
+    CellRow r{0, tw, th, 8};
+    if (n * tw + (n - 1) * r.gap > room) {
+        r.gap = std::max(2, std::min(8, (room - n * tw) / std::max(1, n - 1)));
+        if (n * tw + (n - 1) * r.gap > room) {
+            r.w = std::max(1, (room - (n - 1) * r.gap) / n);
+            r.h = std::max(1, th * r.w / std::max(1, tw));
+        }
+    }
+    r.x = frame_x + (frame_w - (n * r.w + (n - 1) * r.gap)) / 2;
+    return r;
+}
+
 // ---------------------------------------------------------------- 2 character
 
 void draw_character(const Game *game, const SpriteBank *bank) {
@@ -130,6 +153,10 @@ void draw_character(const Game *game, const SpriteBank *bank) {
     lattice_band_v(rest_x + half - BAND / 2, c.y, BAND, ph);
     const int lx = rest_x + 12, lright = rest_x + half - BAND / 2 - 8;
     const int rx = rest_x + half + BAND / 2 + 12, rright = c.x + c.w - 8;
+    // In a small window the columns may hold more rows than the portrait's
+    // height: they end there rather than run over the rows of pictures.
+    const int zoom = present_get_zoom();
+    gfx_clip_begin(rest_x * zoom, c.y * zoom, rest_w * zoom, ph * zoom);
 
     int y = c.y + 12;
     uk_line(t.cv_army, lx, y, lright - lx, PAL[14]);
@@ -167,38 +194,37 @@ void draw_character(const Game *game, const SpriteBank *bank) {
         std::snprintf(note, sizeof note, "%s", t.cv_top_rank);
     }
     uk_flow(lx, ly, lright - lx, lx, ly, c.y + ph, note, PAL[15]);
+    gfx_clip_end();
 
     // Sacred artifacts, then continents and honours, under the portrait.
-    const int tw = g_layout.tile_w, th = g_layout.tile_h;
     int sy = c.y + ph;
     lattice_band_h(c.x, sy, c.w, 2);
     sy += 2 + 8;
     uk_line(t.cv_sacred, c.x + 12, sy, c.w - 24, PAL[14]);
     sy += pitch();
-    const int gap = 8;
-    int cx = c.x + (c.w - (8 * tw + 7 * gap)) / 2;
+    const CellRow sacred = cell_row(c.x, c.w, 8);
     for (int i = 0; i < 8; ++i) {
         const bool found = game->artifacts_found && i < game->artifact_count && game->artifacts_found[i];
-        sheet_cell(cx + i * (tw + gap), sy, tw, th, bank ? at(bank->icons, bank->artifact_icon_slots, i) : Texture{},
-                   found);
+        sheet_cell(sacred.x + i * (sacred.w + sacred.gap), sy, sacred.w, sacred.h,
+                   bank ? at(bank->icons, bank->artifact_icon_slots, i) : Texture{}, found);
     }
-    sy += th + 8;
+    sy += sacred.h + 8;
     lattice_band_h(c.x, sy, c.w, 2);
     sy += 2 + 8;
     const bool honours = res->audiences || res->rites_per_zone;
     const int cont_w = honours ? c.w / 2 : c.w;
     uk_line(t.cv_continents, c.x + 12, sy, cont_w - 24, PAL[14]);
     const int cells_y = sy + pitch();
-    cx = c.x + (cont_w - (4 * tw + 3 * gap)) / 2;
+    const CellRow lands = cell_row(c.x, cont_w, 4);
     for (int k = 0; k < 4; ++k) {
-        const int x = cx + k * (tw + gap);
+        const int x = lands.x + k * (lands.w + lands.gap);
         if (k >= res->zone_count) {
-            gfx_rect_lines(x - 1, cells_y - 1, tw + 2, th + 2, uk_edge_dim());
+            gfx_rect_lines(x - 1, cells_y - 1, lands.w + 2, lands.h + 2, uk_edge_dim());
             continue;
         }
         const bool found = game->zones_discovered && k < game->zone_count && game->zones_discovered[k];
         const Texture icon = bank ? at(bank->icons, bank->icon_count, bank->artifact_icon_slots + k) : Texture{};
-        sheet_cell(x, cells_y, tw, th, icon, found);
+        sheet_cell(x, cells_y, lands.w, lands.h, icon, found);
     }
     if (!honours) return;
     const int hx = c.x + cont_w;

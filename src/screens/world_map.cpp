@@ -75,8 +75,13 @@ PackedRgba terrain_colour(const Resources *res, int terrain) {
     return views_minimap_colour(res, terrain == TERRAIN_RIVER ? TERRAIN_WATER : terrain);
 }
 
+// The shell only hands input to an open map, so the map closing itself is
+// where the next opening's fresh start is armed; the list is back on the
+// whole continent already for the frame that opens the map again.
 void close_map() {
     s_wm.goto_mode = false;
+    s_wm.open = false;
+    s_wm.cursor = 0;
     if (views_active() == VIEW_WORLD_MAP) views_dismiss();
 }
 
@@ -442,6 +447,11 @@ void modern_worldmap_goto_cursor(int *x, int *y) {
 
 bool modern_worldmap_flashing() {
     return s_wm.flash_until > 0 && frame_host_time() < s_wm.flash_until;
+}
+
+void modern_worldmap_game_start() {
+    s_wm = WorldMapState{};
+    s_route.valid = false;
 }
 
 void modern_worldmap_gallery(int cursor) {

@@ -53,6 +53,10 @@ int modern_worldmap_cursor();
 void modern_worldmap_goto_cursor(int *x, int *y);
 bool modern_worldmap_flashing();
 
+// A new or loaded game opens the map as a fresh process does: the place
+// list on the whole continent, no goto cursor, no route kept.
+void modern_worldmap_game_start();
+
 // The screen gallery's settings.
 void modern_worldmap_gallery(int cursor);
 void modern_worldmap_goto_gallery(int x, int y, bool flash);

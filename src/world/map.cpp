@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr int ART_PATH_SIZE = 48;
+constexpr int ART_PATH_SIZE = MAP_ART_PATH_SIZE;
+static_assert(ART_PATH_SIZE >= int(sizeof(Map::art_folder) - 1 + 1 + sizeof(ResId)),
+              "an art path holds the longest folder, a slash and the longest name");
 
 const MapArtTable *art_of(const Map *map) {
     return map && map->art_table ? map->art_table : &MAP_ART_STD;

@@ -77,6 +77,9 @@ struct Map {
 
 // The pool's string ids are 16-bit: at most this many strings, id 0 ("") included.
 constexpr int MAP_STRINGS_MAX = 65535;
+// The longest art path a pack can give: a zone's art folder (31 characters),
+// a slash and an art name (31 characters), with its end.
+constexpr int MAP_ART_PATH_SIZE = 64;
 
 bool MapAlloc(Map *map, int width, int height);
 void MapFree(Map *map);

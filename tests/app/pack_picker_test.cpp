@@ -2,15 +2,21 @@
 // window driven by injected keys, taps and the close button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/pack_picker.h"
 #include "input/frame_host.h"
+#include "input/input.h"
 #include "pack/pack_tools.h"
 #include "platform/platform_input.h"
 #include "platform/platform_keys.h"
+#include "platform/platform_image.h"
+#include "platform/platform_render.h"
 #include "platform/platform_window.h"
+#include "support/headless.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -65,7 +71,9 @@ TEST(PackSelectStep, AppliesOneFrameOfInput) {
 
 TEST(PackSelectRows, TapsLandOnTheRowBands) {
     // Three rows of 48 pixels centred in the 400-pixel window start at 128.
-    EXPECT_EQ(pack_select_list_top(3), 128);
+    const PackPickerLayout l = pack_select_layout(3, 640, 400);
+    EXPECT_EQ(l.list_top, 128);
+    EXPECT_EQ(l.shown, 3);
     PackSelectState state = {0, false, false, 0};
     struct Case {
         int x, y, row;
@@ -74,30 +82,133 @@ TEST(PackSelectRows, TapsLandOnTheRowBands) {
         {300, 175, 0}, {300, 176, 1}, {300, 271, 2}, {300, 272, -1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(pack_select_row_at(&state, 3, c.x, c.y), c.row) << c.x << "," << c.y;
+        EXPECT_EQ(pack_select_row_at(&state, l, 3, c.x, c.y), c.row) << c.x << "," << c.y;
 }
 
 TEST(PackSelectRows, ALongListScrollsWithTheCursor) {
-    // Twelve packs would not fit the window; eight rows are shown at once.
+    // Twelve packs do not fit the window: the rows shown scroll with the cursor.
     const int count = 12;
-    EXPECT_EQ(pack_select_list_top(count), (400 - PACK_PICKER_VISIBLE_ROWS * 48) / 2);
+    const PackPickerLayout l = pack_select_layout(count, 640, 400);
+    ASSERT_LT(l.shown, count);
+    const int last = l.shown - 1;
     PackSelectState state = {0, false, false, 0};
     PackSelectInput up = none();
     up.up = true;
     pack_select_step(&state, &up, count);
-    pack_select_scroll(&state, count);
+    pack_select_scroll(&state, count, l.shown);
     EXPECT_EQ(state.cursor, 11);
-    EXPECT_EQ(state.first, 4);
+    EXPECT_EQ(state.first, count - l.shown);
     // A tap on the top band is the first row shown, not the first row.
-    int top = pack_select_list_top(count);
-    EXPECT_EQ(pack_select_row_at(&state, count, 300, top + 1), 4);
-    EXPECT_EQ(pack_select_row_at(&state, count, 300, top + 7 * 48 + 1), 11);
+    EXPECT_EQ(pack_select_row_at(&state, l, count, 300, l.list_top + 1), count - l.shown);
+    EXPECT_EQ(pack_select_row_at(&state, l, count, 300, l.list_top + last * 48 + 1), 11);
+    EXPECT_EQ(pack_select_row_at(&state, l, count, 300, l.list_top + l.shown * 48 + 1), -1) << "below the rows";
     PackSelectInput down = none();
     down.down = true;
     pack_select_step(&state, &down, count);
-    pack_select_scroll(&state, count);
+    pack_select_scroll(&state, count, l.shown);
     EXPECT_EQ(state.cursor, 0);
     EXPECT_EQ(state.first, 0);
+}
+
+// At any number of packs and in the smallest window and larger ones, the
+// title, every row shown and the hint lie inside the window and apart.
+TEST(PackSelectRows, TheTitleTheRowsAndTheHintStayApart) {
+    const struct {
+        int w, h;
+    } windows[] = {{640, 400}, {320, 200}, {800, 600}, {1920, 1080}};
+    for (const auto &win : windows) {
+        for (int count = 1; count <= 30; ++count) {
+            SCOPED_TRACE(std::to_string(count) + " packs in " + std::to_string(win.w) + "x" + std::to_string(win.h));
+            const PackPickerLayout l = pack_select_layout(count, win.w, win.h);
+            const int w = std::max(win.w, 640), h = std::max(win.h, 400);
+            EXPECT_GE(l.shown, 1);
+            EXPECT_LE(l.shown, count);
+            EXPECT_GT(l.title_bottom, l.title_y);
+            EXPECT_LT(l.title_bottom, l.panel_y) << "the title stands above the panel";
+            EXPECT_EQ(l.panel_y + l.panel_h, l.list_top + l.shown * l.row_h + 6);
+            EXPECT_LT(l.panel_y + l.panel_h, l.hint_y) << "the hint stands below the panel";
+            EXPECT_LE(l.hint_bottom, h) << "the hint is inside the window";
+            EXPECT_GE(l.panel_x, 0);
+            EXPECT_LE(l.panel_x + l.panel_w, w);
+            EXPECT_GE(l.row_x, l.panel_x);
+            EXPECT_LE(l.row_x + l.row_w, l.panel_x + l.panel_w);
+            if (count <= 4 && w == 640 && h == 400) {
+                EXPECT_EQ(l.shown, count) << "a short list is shown whole";
+                EXPECT_EQ(l.list_top, (400 - count * 48) / 2) << "and centred in the window";
+            }
+        }
+        EXPECT_GT(pack_select_layout(30, win.w, win.h).shown, 1);
+    }
+    EXPECT_GT(pack_select_layout(30, 1920, 1080).shown, pack_select_layout(30, 640, 400).shown)
+        << "a taller window shows more rows";
+}
+
+TEST(PackSelectRows, ALongNameIsCutToItsRow) {
+    const PackPickerLayout l = pack_select_layout(3, 640, 400);
+    EXPECT_EQ(pack_select_fit_label("Garnovel", l), "Garnovel") << "a name that fits stays whole";
+    EXPECT_EQ(pack_select_fit_label("", l), "");
+    const std::string longest(63, 'W');
+    const std::string words = "The Very Long Name Of A Pack That Somebody Made For Their Friends";
+    for (const std::string &name : {longest, words}) {
+        SCOPED_TRACE(name);
+        const std::string shown = pack_select_fit_label(name.c_str(), l);
+        ASSERT_GE(shown.size(), 4u);
+        EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+        const std::string kept = shown.substr(0, shown.size() - 3);
+        EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << "the name's own beginning";
+        EXPECT_LT(kept.size(), name.size());
+        EXPECT_FALSE(kept.empty());
+    }
+}
+
+// The picker's frame as the window shows it: twelve packs, some named at
+// the greatest length a pack name has, in the picker's own window size.
+TEST(PackPickerScreen, TwelveLongNamesLeaveTheTitleAndTheHintClear) {
+    ScopedHeadless surface(640, 400);
+    ASSERT_TRUE(surface.ok());
+    std::vector<std::string> labels;
+    for (int i = 0; i < 12; ++i)
+        labels.push_back(i % 3 == 0 ? std::string(63, 'W') : "Pack number " + std::to_string(i + 1));
+    const int count = static_cast<int>(labels.size());
+    const PackPickerLayout l = pack_select_layout(count, 640, 400);
+    PackSelectState state = {3, false, false, 0};
+    pack_select_scroll(&state, count, l.shown);
+    PickerFont big(28), small(18);
+    pack_select_draw(big, small, state, labels.data(), count);
+    Image image{};
+    ASSERT_TRUE(platform_screen_read(&image));
+    Pixels p(image);
+    if (const char *dir = std::getenv("TALLOWMARK_FRAME_DIR"))
+        platform_png_write((std::string(dir) + "/pack_picker_twelve_long_names.png").c_str(), p.image());
+
+    auto rgb = [](unsigned r, unsigned g, unsigned b) { return 0xff000000u | (b << 16) | (g << 8) | r; };
+    const PackedRgba background = rgb(16, 16, 32), panel = rgb(12, 14, 30), ring = rgb(200, 160, 60);
+    auto count_in = [&](int y0, int y1, int x0, int x1, auto pred) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += pred(p.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto panel_colour = [&](PackedRgba c) { return c == panel || c == ring; };
+    auto ink = [&](PackedRgba c) { return c != background; };
+    EXPECT_GT(count_in(l.title_y, l.title_bottom, 0, 640, ink), 0) << "the title is drawn";
+    EXPECT_EQ(count_in(0, l.title_bottom, 0, 640, panel_colour), 0) << "nothing of the panel over the title";
+    EXPECT_GT(count_in(l.hint_y, l.hint_bottom, 0, 640, ink), 0) << "the hint is drawn";
+    EXPECT_EQ(count_in(l.hint_y, 400, 0, 640, panel_colour), 0) << "nothing of the panel over the hint";
+    // Each row's label stays between the row's edges: left and right of the
+    // rows there is only the panel and its ring.
+    for (int j = 0; j < l.shown; ++j) {
+        const int y = l.list_top + j * l.row_h;
+        EXPECT_EQ(count_in(y, y + l.row_h, l.panel_x, l.row_x, [&](PackedRgba c) { return !panel_colour(c); }), 0)
+            << "row " << j << " runs out on the left";
+        EXPECT_EQ(count_in(y, y + l.row_h, l.row_x + l.row_w, l.panel_x + l.panel_w,
+                           [&](PackedRgba c) { return !panel_colour(c); }),
+                  0)
+            << "row " << j << " runs out on the right";
+        EXPECT_GT(count_in(y, y + l.row_h, l.row_x, l.row_x + l.row_w, [&](PackedRgba c) { return !panel_colour(c); }), 0)
+            << "row " << j << " shows its label";
+    }
 }
 
 TEST(PackSelectLabel, ThePacksOwnNameElseTheFileName) {
@@ -126,6 +237,9 @@ class PackPickerWindow : public testing::Test {
     void SetUp() override {
         platform_input_reset();
         platform_clock_inject(true);
+        // A play loop's key guard of an earlier test would hold back the
+        // keys of every frame here, and the picker would wait for ever.
+        input_host_flush(0.0);
         for (int i = 0; i < 3; ++i) {
             PackListEntry e = {};
             snprintf(e.path, sizeof e.path, "/nonexistent/pack%d.tallowmark", i);
@@ -171,7 +285,7 @@ TEST_F(PackPickerWindow, KeysChooseAndEscapeOrClosingCancels) {
 }
 
 TEST_F(PackPickerWindow, ATapOnARowChoosesIt) {
-    int top = pack_select_list_top(3);
+    int top = pack_select_layout(3, 640, 400).list_top;
     // The finger stays down: a touch sampled once per frame must see it.
     platform_inject_touch(true, 320.0f, static_cast<float>(top + 48 + 10));
     EXPECT_EQ(run(), 1);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +21,16 @@
 #include "gfx/tile_cache.h"
 #include "input/frame_host.h"
 #include "pack/pack_stack.h"
+#include "platform/platform_image.h"
 #include "platform/platform_input.h"
 #include "platform/platform_keys.h"
 #include "platform/platform_render.h"
 #include "platform/platform_window.h"
 #include "resources/resources.h"
+#include "screens/legacy_view_renderer.h"
 #include "screens/views.h"
+#include "screens/world_map.h"
+#include "support/headless.h"
 #include "support/startup_pack.h"
 #include "support/temp_dir.h"
 #include "uikit/dialog.h"
@@ -379,6 +385,79 @@ TEST_F(PlayLoopTest, TheHudFlagComesBackWhenTheLastCoverGoes) {
         ASSERT_TRUE(frames(3));
         EXPECT_EQ(views_active(), VIEW_NONE);
         EXPECT_EQ(g.hud_visible, before);
+    }
+}
+
+// The player showed the whole continent on the world map (and left the
+// modern map on a place, in its goto mode); whichever way the next game
+// starts, its world map shows as a fresh process shows it.
+TEST_F(PlayLoopTest, ANewOrLoadedGameShowsTheHerosOwnMapAgain) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frames(20));
+    dismiss_dialog();
+    ASSERT_FALSE(views_render_worldmap_whole());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(menu_save(&shell_->menu_context)) << "a game for the loads";
+    testing::internal::GetCapturedStdout();
+    const int slot = shell_->menu_context.slot;
+
+    auto new_run = [&](StartKind kind) {
+        shell_->new_game_requested = true;
+        EXPECT_TRUE(shell_game_run_end(shell_));
+        shell_->request = StartRequest{kind, slot, "", "Keeper", DIFFICULTY_NORMAL};
+        EXPECT_EQ(shell_start_game(shell_), -1);
+    };
+    struct Start {
+        const char *how;
+        std::function<void()> run;
+    } const starts[] = {
+        {"the menu's new game", [&] { EXPECT_TRUE(menu_new(&shell_->menu_context)); }},
+        {"the menu's load", [&] { EXPECT_TRUE(menu_load(&shell_->menu_context)); }},
+        {"a new game run", [&] { new_run(START_NEW_GAME); }},
+        {"a loaded game run", [&] { new_run(START_LOAD); }},
+    };
+    for (const Start &start : starts) {
+        SCOPED_TRACE(start.how);
+        Game &g = shell_->game;
+        const int zone = resources_zone_index(shell_->resources, g.zone);
+        ASSERT_GE(zone, 0);
+        g.orbs_found[zone] = true;
+        press(KEY_M);
+        ASSERT_TRUE(frames(2));
+        ASSERT_EQ(views_active(), VIEW_WORLD_MAP);
+        press(KEY_SPACE);
+        ASSERT_TRUE(frames(2));
+        ASSERT_TRUE(views_render_worldmap_whole()) << "Space showed the whole continent";
+        press(KEY_ESCAPE);
+        ASSERT_TRUE(frames(2));
+        ASSERT_EQ(views_active(), VIEW_NONE);
+
+        // The modern map's place and goto cursors of the game before.
+        modern_worldmap_gallery(2);
+        modern_worldmap_goto_gallery(3, 4, false);
+
+        testing::internal::CaptureStdout();
+        start.run();
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(views_render_worldmap_whole());
+        EXPECT_EQ(modern_worldmap_cursor(), 0);
+        EXPECT_FALSE(modern_worldmap_goto_mode());
+        ASSERT_TRUE(frames(20));
+        dismiss_dialog();
+        player_io_reset(&shell_->game);
+        if (const char *dir = std::getenv("TALLOWMARK_FRAME_DIR")) {
+            // The world map as the next game first shows it.
+            shell_->game.orbs_found[resources_zone_index(shell_->resources, shell_->game.zone)] = true;
+            press(KEY_M);
+            ASSERT_TRUE(frames(2));
+            Pixels shown(shell_->target);
+            std::string name = std::string(dir) + "/loop_legacy_world_map_after_" + start.how + ".png";
+            std::replace(name.begin(), name.end(), ' ', '_');
+            name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
+            platform_png_write(name.c_str(), shown.image());
+            press(KEY_ESCAPE);
+            ASSERT_TRUE(frames(2));
+        }
     }
 }
 

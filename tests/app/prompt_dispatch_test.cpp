@@ -8,16 +8,22 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/shell_context.h"
+#include "combat/combat_engine.h"
 #include "combat/combat_targets.h"
 #include "input/input.h"
+#include "pack/pack_fs.h"
+#include "pack/pack_stack.h"
+#include "platform/platform_image.h"
 #include "platform/platform_input.h"
 #include "platform/platform_window.h"
 #include "screens/adventure_frame_fixture.h"
 #include "screens/combat_render.h"
+#include "support/temp_dir.h"
 #include "world/army.h"
 #include "world/castle_report.h"
 
@@ -198,7 +204,7 @@ TEST_F(PromptDispatch, TheGroundOfABattleIsTheHerosTerrainWhenThePackAsksForIt) 
     shell_set_combat_ground(&ctx_);
     const MapTile *tile = MapGetTile(&f_.map(), game().x, game().y);
     const int kind = tile->terrain == TERRAIN_WATER ? int(TERRAIN_GRASS) : int(tile->terrain);
-    char art[48];
+    char art[MAP_ART_PATH_SIZE];
     const Texture want = tile_cache_get(
         MapTerrainArt(&f_.map(), resources_map_art(f_.res())->terrain_ground[kind], art, sizeof art));
     EXPECT_EQ(combat_render_ground().id, want.id);
@@ -208,6 +214,81 @@ TEST_F(PromptDispatch, TheGroundOfABattleIsTheHerosTerrainWhenThePackAsksForIt) 
     no_map.map = nullptr;
     shell_set_combat_ground(&no_map);
     EXPECT_EQ(combat_render_ground().id, 0u);
+}
+
+// The longest art folder and ground name a pack can give make a path of 63
+// characters; a path cut shorter would name another picture, and a pack may
+// well hold one of that name.
+TEST_F(PromptDispatch, TheGroundOfTheLongestFolderAndNameIsThatPicture) {
+    const std::string folder(31, 'f');
+    const std::string name = "ground_of_the_longest_name_here";
+    ASSERT_EQ(name.size(), 31u);
+    const std::string path = folder + "/" + name;
+    const std::string cut = path.substr(0, 47);
+    TempDir dir;
+    // Two plain pictures of their own colours and widths.
+    auto picture = [&](const std::string &rel, int w, unsigned char red) {
+        Image image = platform_image_alloc(w, 2);
+        for (int i = 0; i < w * 2; ++i) {
+            unsigned char *px = image.data + 4 * i;
+            px[0] = red, px[1] = 160, px[2] = 40, px[3] = 255;
+        }
+        EXPECT_TRUE(platform_png_write(dir.write("art/tiles/" + rel + ".png", "").c_str(), image));
+        platform_image_free(&image);
+    };
+    picture(path, 3, 40);
+    picture(cut, 5, 220);
+    testing::internal::CaptureStdout();
+    Pack *pack = pack_open(dir.path().c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(pack, nullptr);
+    ASSERT_TRUE(pack_stack_push(pack));
+
+    // The hero's continent draws from that folder, which holds all its art,
+    // and the ground under him is the long name.
+    Resources *res = f_.res();
+    ZoneDef *zone = &res->zones[resources_zone_index(res, game().zone)];
+    const std::string kept_set = zone->tile_set;
+    const int kept_arts = zone->tile_set_art_count;
+    const std::string kept_folder = f_.map().art_folder;
+    std::snprintf(zone->tile_set, sizeof zone->tile_set, "%s", folder.c_str());
+    zone->tile_set_art_count = 0;
+    std::snprintf(f_.map().art_folder, sizeof f_.map().art_folder, "%s", folder.c_str());
+    const MapTile *tile = MapGetTile(&f_.map(), game().x, game().y);
+    ASSERT_NE(tile, nullptr);
+    const int kind = tile->terrain == TERRAIN_WATER ? int(TERRAIN_GRASS) : int(tile->terrain);
+    char(&ground)[32] = res->map_art.terrain_ground[kind];
+    const std::string kept_ground = ground;
+    std::snprintf(ground, sizeof ground, "%s", name.c_str());
+    const std::string kept_kind = res->sprites.combat_ground;
+    std::snprintf(res->sprites.combat_ground, sizeof res->sprites.combat_ground, "%s", "terrain");
+
+    shell_set_combat_ground(&ctx_);
+    EXPECT_EQ(combat_render_ground().width, 3) << "the picture of the whole path, not of " << cut;
+    EXPECT_EQ(combat_render_ground().id, tile_cache_get(path.c_str()).id);
+    if (std::getenv("TALLOWMARK_FRAME_DIR")) {
+        // The field of a battle against the first band, on that ground.
+        Foe *foe = live_foe();
+        ASSERT_NE(foe, nullptr);
+        CombatTarget band{};
+        CombatTargetForFoe(&game(), foe->id, &band);
+        CombatState state;
+        combat_init(&state, &game(), 1, &band);
+        combat_prepare_player(&state, &game());
+        combat_prepare_foe(&state, &band);
+        present_begin(f_.target());
+        combat_render_frame(&state, &game(), &f_.sprites());
+        present_end();
+        AdventureFrame::keep(Pixels(f_.target()), "combat_ground_of_the_longest_path");
+    }
+
+    std::snprintf(res->sprites.combat_ground, sizeof res->sprites.combat_ground, "%s", kept_kind.c_str());
+    std::snprintf(ground, sizeof ground, "%s", kept_ground.c_str());
+    std::snprintf(f_.map().art_folder, sizeof f_.map().art_folder, "%s", kept_folder.c_str());
+    std::snprintf(zone->tile_set, sizeof zone->tile_set, "%s", kept_set.c_str());
+    zone->tile_set_art_count = kept_arts;
+    combat_render_set_ground(Texture{});
+    pack_stack_pop();
 }
 
 TEST_F(PromptDispatch, ARecruitPassesTheNumberTyped) {

@@ -243,8 +243,8 @@ TEST(KingsAudience, TheKingAnswersAfterTheGreeting) {
 
     player.press(KEY_SPACE);
     ASSERT_TRUE(dialog_is_active());
-    EXPECT_EQ(std::string(dialog_header_text()), answer);
-    EXPECT_STREQ(dialog_body_text(), "");
+    EXPECT_STREQ(dialog_header_text(), "");
+    EXPECT_EQ(std::string(dialog_body_text()), answer);
     EXPECT_EQ(pending_audience_message[0], '\0');
     EXPECT_EQ(views_active(), VIEW_HOME_CASTLE);
     close_dialog(player);
@@ -254,6 +254,56 @@ TEST(KingsAudience, TheKingAnswersAfterTheGreeting) {
     // No castle: nothing at all.
     run_audience_dialog(&g, nullptr);
     EXPECT_EQ(player_io_front(&g), nullptr);
+}
+
+// A pack's answer may fill the whole of what the audience keeps (703
+// characters, more than one note or one dialog holds): all of it is read,
+// page after page, with nothing cut and nothing over it.
+TEST(KingsAudience, ALongAnswerIsShownWhole) {
+    AdventureFrame f;
+    ASSERT_TRUE(f.ok());
+    const CastleDef *home = resources_home_castle(f.res());
+    ASSERT_NE(home, nullptr);
+    CastleDef &castle = const_cast<CastleDef &>(*home);
+    set_text(castle.audience.intro, "Welcome.");
+    // Numbered words, each the hero's name three times over.
+    std::string long_text;
+    for (int n = 1; long_text.size() + 21 < sizeof castle.audience.more_needed; ++n) {
+        char word[32];
+        std::snprintf(word, sizeof word, "%%NAME%%%%NAME%%%%NAME%%%02d ", n);
+        long_text += word;
+    }
+    long_text.pop_back();
+    for (char *text : {castle.audience.more_needed, castle.audience.rank_up, castle.audience.final_rank})
+        std::snprintf(text, sizeof castle.audience.more_needed, "%s", long_text.c_str());
+    Player player(f);
+    Game &g = f.game();
+    set_text(g.name, "Wanderer-of-the");
+
+    set_text(pending_castle_id, home->id);
+    views_set(VIEW_HOME_CASTLE);
+    player.frame();
+    player.press(KEY_B);
+    const std::string answer = pending_audience_message;
+    ASSERT_EQ(answer.size(), sizeof pending_audience_message - 1) << "the answer fills what is kept";
+    ASSERT_TRUE(dialog_is_active());
+    player.press(KEY_SPACE);
+
+    // Each note, page by page, as the player reads them.
+    std::string read;
+    for (int note = 1; dialog_is_active() && note < 10; ++note) {
+        EXPECT_STREQ(dialog_header_text(), "") << "the answer is the body, not a header";
+        const std::string body = dialog_body_text();
+        if (!read.empty()) read += ' ';
+        read += body;
+        for (int page = 1; dialog_is_active() && dialog_body_text() == body && page < 10; ++page) {
+            AdventureFrame::keep(Pixels(f.target()),
+                                 "audience_long_answer_" + std::to_string(note) + "_" + std::to_string(page));
+            player.press(KEY_SPACE);
+        }
+    }
+    EXPECT_FALSE(dialog_is_active());
+    EXPECT_EQ(read, answer);
 }
 
 // The defeat's note: legacy plain; modern as the class's disgraced scene,

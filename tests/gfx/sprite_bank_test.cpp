@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/asset_texture.h"
 #include "gfx/sprite_bank.h"
 #include "pack/pack_fs.h"
 #include "pack/pack_stack.h"
@@ -35,6 +36,19 @@ std::string png(int w, int h) {
 
 void set_path(char *field, const char *path) {
     std::snprintf(field, 128, "%s", path);
+}
+
+// Two troops drawn alike: the same sprite, portrait and animation frames.
+void two_alike_troops(Resources *res, TroopDef (&troops)[2], const char *sprite, const char *portrait, ResPath *anim,
+                      int anim_count) {
+    for (TroopDef &t : troops) {
+        set_path(t.sprite, sprite);
+        set_path(t.portrait, portrait);
+        t.anim = anim;
+        t.anim_count = anim_count;
+    }
+    res->troops = troops;
+    res->troop_count = 2;
 }
 
 class SpriteBankTest : public ::testing::Test {
@@ -212,14 +226,7 @@ TEST_F(SpriteBankTest, FieldsNamingOnePictureShareOneTexture) {
     auto res = std::make_unique<Resources>();
     TroopDef troops[2] = {};
     ResPath anim[2] = {"art/troops/elf.png", "art/troops/elf_1.png"};
-    for (TroopDef &t : troops) {
-        set_path(t.sprite, "art/troops/elf.png");
-        set_path(t.portrait, "art/troops/elf_face.png");
-        t.anim = anim;
-        t.anim_count = 2;
-    }
-    res->troops = troops;
-    res->troop_count = 2;
+    two_alike_troops(res.get(), troops, "art/troops/elf.png", "art/troops/elf_face.png", anim, 2);
     set_path(res->sprites.town_backdrop, "art/gone.png");
     set_path(res->sprites.castle_backdrop, "art/gone.png");
 
@@ -258,6 +265,49 @@ TEST_F(SpriteBankTest, FieldsNamingOnePictureShareOneTexture) {
         EXPECT_EQ(bank_.texture_count, 0);
     }
     platform_texture_free(bystander);
+}
+
+// The bank's pictures are decoded ahead, on other threads; what a load says of
+// the pictures that fail is what reading them one by one in the order of the
+// fields says, for each field that names them, and a begun decoding that is
+// not loaded after all (the window did not open) is finished and freed.
+TEST_F(SpriteBankTest, PicturesDecodedAheadFailWithTheLinesOfAFieldByFieldLoad) {
+    TempDir dir;
+    dir.write("game.json", "{}");
+    dir.write("art/good.png", png(3, 2));
+    std::string cut = png(5, 5);
+    cut.resize(cut.size() / 2);
+    dir.write("art/cut.png", cut);
+    dir.write("art/text.png", "not a picture");
+    dir.write("art/huge.png", png(2, 2).replace(16, 8, std::string("\0\1\x86\xa0\0\1\x86\xa0", 8)));
+    push(dir);
+    auto res = std::make_unique<Resources>();
+    TroopDef troops[2] = {};
+    ResPath anim[3] = {"art/text.png", "art/cut.png", "art/good.png"};
+    two_alike_troops(res.get(), troops, "art/cut.png", "art/good.png", anim, 3);
+    set_path(res->sprites.town_backdrop, "art/gone.png");
+    set_path(res->sprites.castle_backdrop, "art/huge.png");
+    set_path(res->sprites.plains_backdrop, "art/cut.png");
+
+    // The lines of the fields' pictures read one by one, in the bank's order.
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 2; i++)
+        for (const char *path : {"art/cut.png", "art/good.png", "art/text.png", "art/cut.png", "art/good.png"})
+            gfx_texture_free(LoadAssetTexture(path));
+    for (const char *path : {"art/gone.png", "art/huge.png", "art/cut.png"})
+        gfx_texture_free(LoadAssetTexture(path));
+    const std::string one_by_one = testing::internal::GetCapturedStdout();
+    ASSERT_NE(one_by_one.find("cannot read art/cut.png"), std::string::npos) << one_by_one;
+
+    sprites_pictures_free(sprites_decode_begin(res.get()));
+    testing::internal::CaptureStdout();
+    sprites_load(&bank_, res.get());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), one_by_one);
+    ASSERT_EQ(bank_.troop_count, 2);
+    EXPECT_EQ(bank_.troop_portrait[1].width, 3);
+    EXPECT_EQ(bank_.troop_frames[1][2].id, bank_.troop_portrait[0].id);
+    EXPECT_EQ(bank_.troop_sprite[0].id, 0u);
+    EXPECT_EQ(bank_.castle_backdrop.id, 0u);
 }
 
 TEST_F(SpriteBankTest, MissingSiegePieceAndTerrainGround) {

@@ -9,7 +9,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "pack/pack_tools.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
 
@@ -380,5 +382,149 @@ TEST(PackDirectory, DanglingLinksFollowTheSkipRule) {
         OpenedPack p;
         open_capturing(p, tmp / "p");
         EXPECT_EQ(p.pack != nullptr, c.opens) << p.out;
+    }
+}
+
+namespace {
+
+// The hash as a plain loop over every byte, the way it is defined.
+std::string serial_fnv1a64_text(const std::string &bytes) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001B3ull;
+    }
+    char text[17];
+    snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// Text that deflate shrinks and bytes that it cannot, in one file's worth.
+std::string mixed_bytes(size_t size, unsigned seed) {
+    std::string out;
+    out.reserve(size);
+    uint32_t x = seed * 2654435761u + 1;
+    while (out.size() < size) {
+        x = x * 1664525u + 1013904223u;
+        if ((out.size() / 1024) % 2)
+            out.push_back(static_cast<char>(x >> 24));
+        else
+            out += "castle gold troop ";
+    }
+    out.resize(size);
+    return out;
+}
+
+// A pack folder of `count` files of about `each` bytes, and game.json.
+std::vector<ZipFixtureEntry> pack_files(int count, size_t each) {
+    std::vector<ZipFixtureEntry> files = {{"game.json", R"({"pack_id":"z"})"}};
+    for (int i = 0; i < count; ++i)
+        files.push_back({"art/f" + std::to_string(i) + ".bin", mixed_bytes(each + size_t(i) * 7, unsigned(i))});
+    return files;
+}
+
+// The same files zipped by the program's own writer (deflated).
+std::string deflated_zip(const TempDir &tmp, const std::vector<ZipFixtureEntry> &files, const std::string &name) {
+    for (const ZipFixtureEntry &f : files)
+        tmp.write(name + ".d/" + f.name, f.data);
+    std::string zip = tmp / (name + ".tallowmark");
+    EXPECT_TRUE(pack_zip_dir((tmp / (name + ".d")).c_str(), zip.c_str()));
+    return read_file_text(zip);
+}
+
+}  // namespace
+
+// Small and large images (the large ones are hashed beside the loading), of
+// odd and even sizes, from a file and from memory, all hash exactly as one
+// pass over the bytes does.
+TEST(PackZip, HashIsOnePassOverEveryByteOfTheImage) {
+    TempDir tmp;
+    std::string odd_stored = zip_fixture_bytes(pack_files(40, 3001));
+    ASSERT_EQ(odd_stored.size() % 2, 1u);
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"one entry", zip_fixture_bytes({{"game.json", "{}"}})},
+        {"only an empty entry", zip_fixture_bytes({{"e", ""}})},
+        {"stored, odd size", odd_stored},
+        {"deflated, large", deflated_zip(tmp, pack_files(120, 5000), "large")},
+        {"stored, large", zip_fixture_bytes(pack_files(300, 4000))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string want = serial_fnv1a64_text(c.bytes);
+        std::string path = tmp.write(std::string(c.name) + ".tallowmark", c.bytes);
+        OpenedPack p;
+        open_capturing(p, path);
+        ASSERT_NE(p.pack, nullptr) << p.out;
+        EXPECT_EQ(pack_hash(p.pack), want);
+        testing::internal::CaptureStdout();
+        Pack *mem = pack_open_mem(c.bytes.data(), c.bytes.size(), "m");
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(mem, nullptr) << out;
+        EXPECT_EQ(pack_hash(mem), want);
+        pack_close(mem);
+    }
+}
+
+// Entries are taken straight from the image where its directory can be
+// walked, and through the archive reader where it cannot (bytes after the
+// end record); either way, small or large, the pack holds the same entries,
+// a later entry hides an earlier one and a damaged entry refuses the pack.
+TEST(PackZip, EntriesAreTheSameWhicheverWayTheyAreTaken) {
+    TempDir tmp;
+    std::vector<ZipFixtureEntry> files = pack_files(150, 3000);
+    files.push_back({"dup.txt", "first"});
+    files.push_back({"dup.txt", "second"});
+    files.push_back({"empty", ""});
+    std::string stored = zip_fixture_bytes(files);
+    std::string damaged = stored;
+    damaged[damaged.find("castle gold")] ^= 1;
+    const std::string trailer = "trailing bytes";
+    files.pop_back();
+    files.pop_back();
+    files.pop_back();
+    std::string deflated = deflated_zip(tmp, files, "deflated");
+    std::string small = zip_fixture_bytes({{"game.json", "{}"}, {"dup.txt", "first"}, {"dup.txt", "second"}});
+    const struct {
+        const char *name;
+        std::string bytes;
+        bool opens;
+        bool dups;
+    } cases[] = {
+        {"stored", stored, true, true},
+        {"stored, read by the archive reader", stored + trailer, true, true},
+        {"deflated", deflated, true, false},
+        {"deflated, read by the archive reader", deflated + trailer, true, false},
+        {"small", small, true, true},
+        {"small, read by the archive reader", small + trailer, true, true},
+        {"damaged", damaged, false, true},
+        {"damaged, read by the archive reader", damaged + trailer, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = tmp.write(std::string(c.name) + ".tallowmark", c.bytes);
+        OpenedPack p;
+        open_capturing(p, path);
+        if (!c.opens) {
+            EXPECT_EQ(p.pack, nullptr);
+            EXPECT_EQ(p.out.rfind("pack: failed to load " + path + " (entries=", 0), 0u) << p.out;
+            continue;
+        }
+        ASSERT_NE(p.pack, nullptr) << p.out;
+        EXPECT_EQ(p.out, "");
+        if (c.dups) {
+            EXPECT_EQ(entry(p.pack, "dup.txt"), "second");
+        }
+        if (c.bytes.size() < 1000) continue;
+        for (const ZipFixtureEntry &f : files)
+            EXPECT_EQ(entry(p.pack, f.name.c_str()), f.data) << f.name;
+        EXPECT_EQ(p.pack->entry_count, static_cast<int>(files.size()) + (c.dups ? 3 : 0));
+        if (c.dups) {
+            size_t size = 9;
+            EXPECT_NE(pack_read(p.pack, "empty", &size), nullptr);
+            EXPECT_EQ(size, 0u);
+        }
     }
 }

@@ -8,8 +8,11 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+#include "platform/platform_internal.h"
 #include "platform/platform_window.h"
 #include "support/temp_dir.h"
 
@@ -363,7 +366,45 @@ TEST_F(WindowEventsTest, SystemKeyEventsBringTheirModifiers) {
     }
 }
 
+// The game controllers start at the first poll after the window's second frame
+// is on screen (the poll that ends the first frame still belongs to it), and
+// not while another thread is starting a part of SDL (an audio device
+// opening): then they wait for a later poll.
+TEST_F(WindowEventsTest, GameControllersStartAfterTheFirstFrames) {
+    platform_poll_events();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "before the first frame";
+    platform_frame_present();
+    platform_poll_events();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "at the end of the first frame";
+    platform_frame_present();
+    {
+        std::mutex &starting = platform_sdl_start_lock();
+        std::mutex held;
+        held.lock();
+        std::thread opener([&] {
+            std::lock_guard<std::mutex> hold(starting);
+            held.lock();  // until the poll below has passed
+            held.unlock();
+        });
+        while (starting.try_lock()) {
+            starting.unlock();
+            std::this_thread::yield();
+        }
+        platform_poll_events();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "while an audio device opens";
+        held.unlock();
+        opener.join();
+    }
+    platform_poll_events();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    platform_window_close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+}
+
 TEST_F(WindowEventsTest, FirstGameControllerIsPadZeroAndTheNextTakesItsPlace) {
+    platform_frame_present();
+    platform_frame_present();
+    platform_poll_events();  // the controllers start after the first frames
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

@@ -24,6 +24,7 @@
 #include "gfx/tile_variants.h"
 #include "platform/platform_image.h"
 #include "resources/resources.h"
+#include "screens/legacy_view_renderer.h"
 #include "screens/views.h"
 #include "support/headless.h"
 #include "support/modern_pack.h"
@@ -106,6 +107,7 @@ class AdventureFrame {
         target_ = gfx_target_create(g_layout.design_w, g_layout.design_h);
         game_.resources = res;
         GameInitSeeded(&game_, "Tester", 0, DIFFICULTY_NORMAL, 0, world);
+        views_render_game_start();
         player_io_reset(&game_);
         game_.hud_visible = true;
         if (!GameReloadZoneMap(&game_, &map_, game_.zone)) return;

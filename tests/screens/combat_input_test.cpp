@@ -224,6 +224,48 @@ TEST(CombatInput, PickerMovesInsideTheGridAndTakesOnlyCellsOfItsFilter) {
     EXPECT_TRUE(cancel);
 }
 
+// A flight chosen on the picker is told in the log: in the pack's words, or,
+// when the pack gives none, in the program's own.
+TEST(CombatInput, AFlightIsToldInThePacksWordsOrTheProgramsOwn) {
+    const TroopDef *sprites = nullptr;
+    struct Case {
+        const char *what;
+        const char *text;
+        std::string (*want)(const char *troop);
+    } const cases[] = {
+        {"the pack's text", "%TROOP% take to the air",
+         [](const char *troop) { return std::string(troop) + " take to the air"; }},
+        {"no text", "", [](const char *troop) { return std::string(troop) + " fly"; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InputBattle t;
+        if (!t.s.ok()) GTEST_SKIP() << "the default pack is not built";
+        sprites = troop_by_id("sprites");
+        ASSERT_NE(sprites, nullptr);
+        char(&text)[LOCALE_TEXT_WIDTH] = t.s.res()->combat_log[CLOG_fly];
+        const std::string kept = text;
+        std::snprintf(text, sizeof text, "%s", c.text);
+        t.active(2);
+        frame_with_key(KEY_F);
+        combat_player_action_full(&t.state, t.s.game());
+        ASSERT_EQ(t.state.picker.pick_mode, PICK_FLY);
+        frame_with_key(KEY_ENTER);
+        EXPECT_FALSE(combat_pick_action(&t.state)) << "the flyer's own cell is taken";
+        frame_with_key(KEY_RIGHT);
+        EXPECT_FALSE(combat_pick_action(&t.state));
+        frame_with_key(KEY_ENTER);
+        EXPECT_TRUE(combat_pick_action(&t.state));
+        EXPECT_EQ(t.state.units[0][2].x, 1);
+        EXPECT_EQ(t.last_log(), c.want(sprites->name));
+        EXPECT_EQ(t.state.picker.pick_mode, PICK_NONE);
+        EXPECT_FALSE(t.state.picker.active);
+        t.s.draw_frame(&t.state);
+        t.s.dump(std::string("combat_flight_told_") + (c.text[0] ? "in_the_packs_words" : "without_a_text"));
+        std::snprintf(text, sizeof text, "%s", kept.c_str());
+    }
+}
+
 // Teleport: the stack first, then a free cell; Esc on the second pick drops
 // the whole cast and keeps the charge.
 TEST(CombatInput, TeleportTakesTwoPicksAndEscKeepsTheCharge) {

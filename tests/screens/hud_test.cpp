@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <string>
 
 #include "gfx/layout.h"
@@ -14,6 +16,8 @@
 #include "input/input.h"
 #include "platform/platform_input.h"
 #include "screens/adventure_frame_fixture.h"
+#include "screens/map_render.h"
+#include "screens/view_screen.h"
 #include "support/scoped_target.h"
 #include "support/touch_frames.h"
 #include "uikit/ui_services.h"
@@ -158,6 +162,72 @@ TEST_F(HudTest, NumbersThatDoNotFitAreShortened) {
         EXPECT_EQ(Pixels(got.get()).hash(), Pixels(want.get()).hash()) << c.value << " as " << c.shown;
     }
     g_layout = saved;
+}
+
+// The modern gold row of a whole frame, for amounts up to eight digits: the
+// amount stays inside its tile, whatever the pack's font, and stands below
+// the purse rather than over it. `frame` draws the adventure frame.
+void expect_gold_in_its_tile(Game &g, SpriteBank &bank, const std::function<std::unique_ptr<Pixels>()> &frame,
+                             const std::string &shot) {
+    // No key letters: the only text of the row's colour is the amount.
+    end_frame_touch(true, 0, 0);
+    end_frame_touch(false, 0, 0);
+    end_frame();
+    const int x = map_view_x0() + g_layout.map_w + g_layout.rail_gap;
+    const int y = map_view_y0() + 3 * g_layout.tile_h;
+    const int tw = g_layout.hud_w, th = g_layout.tile_h;
+    const int kept = g.gold;
+    g.gold = 1;
+    const Texture purse = bank.gold_purse;
+    bank.gold_purse = Texture{};
+    auto least = frame();
+    bank.gold_purse = purse;
+    for (int gold : {7500, 108650, 999999, 12345678}) {
+        SCOPED_TRACE(gold);
+        g.gold = gold;
+        auto shown = frame();
+        if (gold == 108650) AdventureFrame::keep(*shown, shot);
+        bank.gold_purse = Texture{};
+        auto bare = frame();
+        bank.gold_purse = purse;
+        // Beside the tile, in the row's band, the amount changes nothing.
+        for (int yy = y; yy < y + th; ++yy)
+            for (int xx = std::max(0, x - 3 * tw); xx < x; ++xx)
+                ASSERT_EQ(bare->at(xx, yy), least->at(xx, yy)) << "the amount runs out of its tile at " << xx;
+        int text_top = INT_MAX, purse_bottom = -1, text_pixels = 0;
+        for (int yy = y; yy < y + th; ++yy)
+            for (int xx = x; xx < x + tw; ++xx) {
+                if (bare->at(xx, yy) == PAL[14]) {
+                    text_top = std::min(text_top, yy);
+                    ++text_pixels;
+                }
+                if (shown->at(xx, yy) != bare->at(xx, yy)) purse_bottom = std::max(purse_bottom, yy);
+            }
+        EXPECT_GT(text_pixels, 0) << "the amount is shown";
+        ASSERT_GE(purse_bottom, 0) << "the purse is shown";
+        EXPECT_LT(purse_bottom, text_top) << "the purse stands above the amount";
+    }
+    g.gold = kept;
+    // The keyboard is the last device again, as a fresh process has it.
+    keyboard_last();
+}
+
+TEST(HudGold, AModernAmountStaysInItsTileAndOffThePurse) {
+    {
+        SCOPED_TRACE("bitmap text, 640 x 400");
+        AdventureFrame f(FrameSetup::modern_640x400());
+        ASSERT_TRUE(f.ok());
+        expect_gold_in_its_tile(f.game(), f.sprites(), [&] {
+            f.draw();
+            return std::make_unique<Pixels>(f.target());
+        }, "hud_modern_gold_bitmap");
+    }
+    {
+        SCOPED_TRACE("TrueType text, 960 x 540");
+        ViewScreen s(ViewMode::Modern);
+        VIEW_SCREEN_OR_SKIP(s);
+        expect_gold_in_its_tile(*s.game(), *s.sprites(), [&] { return s.picture(); }, "hud_modern_gold_truetype");
+    }
 }
 
 TEST_F(HudTest, ModernRowsShowKeyLettersAndTakeTapsOnlyOverTheBareMap) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,15 @@
 #include "input/touch.h"
 #include "platform/platform_window.h"
 #include "resources/resources.h"
+#include "screens/adventure_frame_fixture.h"
 #include "screens/overlay.h"
 #include "screens/legacy_view_renderer.h"
 #include "screens/modern_view_renderer.h"
 #include "screens/spells_gate_controls.h"
 #include "screens/view_screen.h"
 #include "screens/views.h"
+#include "uikit/pages.h"
+#include "uikit/ui_kit.h"
 #include "uikit/ui_services.h"
 #include "platform/platform_keys.h"
 #include "world/rule_tables.h"
@@ -43,6 +48,29 @@ bool same_rect(const Pixels &a, const Pixels &b, int x, int y, int w, int h) {
         for (int xx = x; xx < x + w; ++xx)
             if (a.at(xx, yy) != b.at(xx, yy)) return false;
     return true;
+}
+
+// The smallest box holding the pixels of the rectangle where two pictures
+// differ, all of them or (lowest) only the lowest band of rows that differ
+// without a gap; x1 < 0 when none does.
+struct DiffBox {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+};
+DiffBox diff_box(const Pixels &a, const Pixels &b, UiRect r, bool lowest = false) {
+    DiffBox box;
+    for (int y = r.y + r.h - 1; y >= r.y; --y) {
+        bool row = false;
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            row = true;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x);
+            box.y1 = std::max(box.y1, y);
+        }
+        if (lowest && !row && box.x1 >= 0) break;
+    }
+    return box;
 }
 
 std::vector<GateDestination> gate_rows(const Game &g, int n) {
@@ -434,5 +462,59 @@ TEST_P(ModernViews, FrozenAnimationsUncoverEveryPieceAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modern, ModernViews, testing::Values(ViewMode::Modern));
+
+// The character sheet in modern windows from the smallest up: the row of
+// sacred artifacts stands inside the sheet, and the columns of figures never
+// reach down over it.
+TEST(ModernCharacterSheet, TheArtifactRowAndTheColumnsStayInsideTheSheet) {
+    struct Size {
+        int w, h;
+        bool native;
+    } const sizes[] = {{320, 200, false}, {400, 260, false}, {640, 400, false}, {640, 400, true}};
+    for (const Size &size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + (size.native ? " native" : ""));
+        FrameSetup setup = FrameSetup::modern_640x400();
+        setup.window_w = size.w;
+        setup.window_h = size.h;
+        setup.native = size.native;
+        AdventureFrame f(setup);
+        ASSERT_TRUE(f.ok());
+        Game &g = f.game();
+        ASSERT_GE(g.artifact_count, 8);
+        views_set(VIEW_CHARACTER);
+        auto picture = [&] {
+            f.draw();
+            return std::make_unique<Pixels>(f.target());
+        };
+        auto none = picture();
+        PageRect pages[PAGE_STACK_KEPT];
+        ASSERT_GE(page_stack(pages, PAGE_STACK_KEPT), 1);
+        const UiRect sheet = pages[0].content;
+        for (int i = 0; i < 8; ++i)
+            g.artifacts_found[i] = true;
+        auto found = picture();
+        // The row is the lowest change; the counts in the columns change too.
+        const DiffBox cells = diff_box(*none, *found, UiRect{0, 0, g_layout.design_w, g_layout.design_h}, true);
+        ASSERT_GE(cells.x1, 0) << "finding the artifacts shows in their row";
+        EXPECT_GE(cells.x0, sheet.x);
+        EXPECT_LT(cells.x1, sheet.x + sheet.w);
+        EXPECT_LT(cells.x1 - cells.x0, sheet.w - 2 * 8) << "eight cells and their gaps, inside the margins";
+        if (size.w == 320) AdventureFrame::keep(*found, "views_modern_character_smallest");
+
+        g.gold = 108650;
+        g.leadership_current = 123456;
+        g.commission_weekly = 98765;
+        g.spell_power = 77;
+        g.max_spells = 88;
+        g.followers_killed = 999;
+        g.days_left = 321;
+        auto figures_changed = picture();
+        const DiffBox figures = diff_box(*found, *figures_changed, sheet);
+        if (figures.x1 >= 0) {
+            EXPECT_LT(figures.y1, cells.y0 - uk_line_h()) << "the figures end above the artifacts' label";
+        }
+        views_set(VIEW_NONE);
+    }
+}
 
 }  // namespace

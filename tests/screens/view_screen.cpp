@@ -21,6 +21,7 @@
 #include "platform/platform_input.h"
 #include "platform/platform_window.h"
 #include "resources/resources.h"
+#include "screens/legacy_view_renderer.h"
 #include "screens/views.h"
 #include "support/touch_frames.h"
 #include "support/ui_input.h"
@@ -74,6 +75,7 @@ ViewScreen::ViewScreen(ViewMode mode, int world) : mode_(mode) {
     target_ = gfx_target_create(g_layout.design_w, g_layout.design_h);
     game_.resources = r;
     GameInitSeeded(&game_, "Tester", 0, DIFFICULTY_NORMAL, 0, world);
+    views_render_game_start();
     player_io_reset(&game_);
     pending_reset();
     game_.hud_visible = true;

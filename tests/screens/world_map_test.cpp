@@ -405,7 +405,7 @@ TEST_F(WorldMap, ThePlaceListZoomsAndTheOrbSwitchesTheWholeMap) {
         key(KEY_DOWN);
     EXPECT_TRUE(key(KEY_ENTER));
     EXPECT_EQ(views_active(), VIEW_NONE);
-    EXPECT_FALSE(input()) << "the map is closed";
+    // The shell hands a closed map no input: closing alone starts it over.
     views_set(VIEW_WORLD_MAP);
     key(KEY_X);
     EXPECT_EQ(modern_worldmap_cursor(), 0) << "the first frame puts the cursor on the first row";
