@@ -180,45 +180,35 @@ TEST_F(ProgramRoad, TheFatalDialogsPrintTheirTextsAndExitWithOne) {
         {TALLOWMARK_EXE,
          {"--pack", "missing.tallowmark"},
          folder,
-         "Tallowmark: --pack not found\n\nCould not find a game pack at:\n\n    missing.tallowmark\n\nPass a "
-         "path "
+         "Tallowmark: --pack not found\n\nCould not find a game pack at:\n\n    missing.tallowmark\n\nPass a path "
          "to a *.tallowmark file, or to a directory containing game.json.\n"},
         {TALLOWMARK_EXE,
          {"--pack", "broken.tallowmark"},
          folder,
-         "Tallowmark: cannot open game pack\n\nFailed to open the game pack at:\n\n    "
-         "broken.tallowmark\n\nThe "
-         "file may be corrupt, the wrong format, or unreadable. Try replacing it with a fresh extraction, "
-         "run in "
+         "Tallowmark: cannot open game pack\n\nFailed to open the game pack at:\n\n    broken.tallowmark\n\nThe "
+         "file may be corrupt, the wrong format, or unreadable. Try replacing it with a fresh extraction, run in "
          "the folder that holds GV.EXE:\n\n    tallowmark --extract\n"},
         {TALLOWMARK_EXE,
          {"--pack", "./norender"},
          folder,
-         "Tallowmark: cannot load game pack\n\nFailed to load game resources from:\n  ./norender\n\nA pack "
-         "must "
-         "declare a render mode, for example:\n  \"render\": { \"mode\": \"legacy\" }\n\nSee the console "
-         "output "
+         "Tallowmark: cannot load game pack\n\nFailed to load game resources from:\n  ./norender\n\nA pack must "
+         "declare a render mode, for example:\n  \"render\": { \"mode\": \"legacy\" }\n\nSee the console output "
          "for the specific reason.\n"},
         {lone_exe(),
          {},
          empty,
          "Tallowmark: no game pack found\n\nTallowmark cannot start because no game pack was found.\n\nThe "
-         "release archive carries the Garnovel pack in its assets folder, next to tallowmark; it may have "
-         "been "
-         "moved or deleted.\n\nHow to fix this:\n\n1. Put the assets folder back, or place a *.tallowmark "
-         "pack "
+         "release archive carries the Garnovel pack in its assets folder, next to tallowmark; it may have been "
+         "moved or deleted.\n\nHow to fix this:\n\n1. Put the assets folder back, or place a *.tallowmark pack "
          "file in:\n     " +
              user_dir() +
-             "\n   or in the folder you run tallowmark from.\n\n2. Or, from a Terminal in the folder that "
-             "holds "
-             "GV.EXE, run:\n     ./tallowmark --extract\n   to generate a pack from your own copy of the "
-             "game.\n\n"
+             "\n   or in the folder you run tallowmark from.\n\n2. Or, from a Terminal in the folder that holds "
+             "GV.EXE, run:\n     ./tallowmark --extract\n   to generate a pack from your own copy of the game.\n\n"
              "See the README for the full instructions.\n"},
         {lone_exe(),
          {},
          bad_classic,
-         "Tallowmark: extraction failed\n\nNo game pack was found, and building one from the game files "
-         "in:\n\n"
+         "Tallowmark: extraction failed\n\nNo game pack was found, and building one from the game files in:\n\n"
          "    .\n\ndid not succeed. See the console output for the specific reason.\n"},
     };
     for (const Case &c : cases) {
