@@ -16,6 +16,7 @@
 
 #include "app/picker_font.h"
 #include "classicgen/classic_encode.h"
+#include "classicgen/crafted_packs.h"
 #include "extract/ex_cc.h"
 #include "extract/ex_gv_exe.h"
 #include "pack/pack_fs.h"
@@ -326,6 +327,9 @@ void media_seeds(const fs::path &pack) {
     if (!platform_png_encode(image, &png)) s_failed = true;
     platform_image_free(&image);
     seed("fuzz_picture", "alpha.png", std::string(png.begin(), png.end()));
+    // Many pixels in a kilobyte (a seed near the limit would take the target
+    // longer than its timeout to write back).
+    seed("fuzz_picture", "zeros_1024.png", crafted_png_zeros(1024, 1024));
 
     // The font the program carries for its pack picker.
     seed("fuzz_font", "picker.ttf",
@@ -378,6 +382,26 @@ void pack_zip_seeds(const fs::path &pack) {
         s_failed = true;
     }
     seed("fuzz_pack_zip", "deflated.tallowmark", read_bytes(work / "deflated.tallowmark"));
+    // Small archives that claim a lot: an entry of 60 MiB of zeros, and a
+    // directory whose entries claim more than a pack may hold.
+    const struct {
+        const char *name;
+        int entries;
+        uint64_t zeros, claimed;
+    } claims[] = {{"zeros.tallowmark", 1, 60ull << 20, UINT64_MAX},
+                  {"claims.tallowmark", 400, 0, 1ull << 20}};
+    for (const auto &c : claims) {
+        const fs::path file = work / c.name;
+        CraftedZip zip(file.string());
+        bool ok = zip.add("game.json", R"({"pack_id":"claims"})");
+        for (int i = 0; i < c.entries; ++i)
+            ok = zip.add("e/" + std::to_string(i), "x", c.zeros, c.claimed) && ok;
+        if (!zip.finish() || !ok) {
+            std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", c.name);
+            s_failed = true;
+        }
+        seed("fuzz_pack_zip", c.name, read_bytes(file));
+    }
     fs::remove_all(work);
 }
 

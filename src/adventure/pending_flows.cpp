@@ -19,6 +19,7 @@
 #include "world/game.h"
 #include "world/map.h"
 #include "world/mutations.h"
+#include "world/purse.h"
 #include "world/towns.h"
 #include "world/zone_travel.h"
 
@@ -493,7 +494,7 @@ bool flow_apply_siege_villain(Game *game, const Resources *res, const char *cast
     if (captured) {
         take_castle(game, castle);
         std::memset(castle->villain, 0, sizeof castle->villain);
-        reward = d ? d->reward : 0;
+        reward = d ? static_cast<int>(purse_gain(d->reward)) : 0;
         const int rank_before = game->rank_index;
         GameFulfillContract(game, villain);
         if (game->autoplay) {

@@ -13,7 +13,6 @@
 #include "input/polled_input.h"
 #include "resources/resources.h"
 #include "save/save_game.h"
-#include "save/save_paths.h"
 #include "screens/modern_gamemenu.h"
 #include "screens/spells_gate_controls.h"
 #include "screens/views.h"
@@ -25,8 +24,7 @@
 
 namespace {
 
-constexpr int kSaveSlotQuick = 0;
-constexpr int kSavePathSize = 1024;
+constexpr int kReasonSize = 128;
 constexpr int kOfferBodySize = 256;
 constexpr int kOfferLineSize = 96;
 constexpr int kDismissChoices = 5;
@@ -168,25 +166,25 @@ void sail(Game *game, Resources *res) {
         prompt_set_req_kind(REQ_SCENE);
 }
 
-// The legacy quick save writes slot 0 and says so; a save that could not be
-// written says that instead, and leaves quick quit asking as usual.
+// The legacy quick save writes the run's own slot, as the menu's save does,
+// and says so; a save that could not be written says why, and leaves quick
+// quit asking as usual.
 void quick_save(ShellContext *ctx, Game *game, Resources *res) {
     if (modern(res)) {
         views_set(VIEW_GAME_MENU);
         modern_gamemenu_open_save();
         return;
     }
-    char path[kSavePathSize];
-    const char *pack = res && res->pack_id[0] ? res->pack_id : nullptr;
-    bool saved = false;
-    if (SavePathGetSlot(pack, kSaveSlotQuick, path, sizeof path)) {
-        const int result =
-            ctx->menu ? menu_write_save(ctx->menu, path) : SaveGameWrite(path, game, ctx->map, ctx->fog);
-        saved = result == SAVE_OK;
-        SavePathFlush();
-    }
-    if (!saved) {
-        player_io_note(game, nullptr, res ? res->ui.toasts.save_failed : "");
+    // Outside a game run there is no run slot: the first one stands in.
+    MenuContext alone{game, ctx->map, ctx->fog, res, game->x, game->y, ctx->quit, game->hud_visible, 0};
+    MenuContext *menu = ctx->menu ? ctx->menu : &alone;
+    char reason[kReasonSize];
+    const int saved = menu_save_to_slot(menu, reason, sizeof reason);
+    if (saved != 0) {
+        const TemplatePair pair{"REASON", saved < 0 ? SaveResultText(SAVE_IO_ERROR) : reason};
+        char body[LOCALE_TEXT_WIDTH];
+        resources_format_template(body, sizeof body, res ? res->ui.toasts.save_failed : "", &pair, 1);
+        player_io_note(game, nullptr, body);
         return;
     }
     player_io_note(game, nullptr, (res ? res->banners.body_save_confirm : ""));

@@ -2,10 +2,14 @@
 // debug cheats of the modern menu's debug page.
 #include "app/menu_actions.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "adventure/pending_flows.h"
 #include "adventure/player_io.h"
@@ -16,6 +20,7 @@
 #include "screens/legacy_view_renderer.h"
 #include "screens/views.h"
 #include "uikit/ui_services.h"
+#include "world/calendar.h"
 #include "world/fog.h"
 #include "world/game.h"
 #include "world/map.h"
@@ -146,19 +151,59 @@ int clear_fog(Game *game, Fog *fog) {
 
 }  // namespace
 
+bool menu_keep_earlier_save(MenuContext *context, const char *path) {
+    struct stat st;
+    // Only a file can be kept; a save over anything else fails by itself.
+    if (!path || lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    if (context->slot_own) {
+        Game probe{};
+        probe.resources = context->resources;
+        const bool loads = SaveGameRead(path, &probe, context->map, nullptr) == SAVE_OK;
+        GameFree(&probe);
+        if (loads) return true;
+    }
+    std::string base(path);
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".dat") == 0) base.resize(base.size() - 4);
+    for (int k = 1; k < 1000; ++k) {
+        const std::string kept = base + ".kept-" + std::to_string(k) + ".dat";
+        if (lstat(kept.c_str(), &st) == 0 || errno != ENOENT) continue;
+        if (rename(path, kept.c_str()) != 0) break;
+        std::printf("Save slot %d: the file there was kept as %s\n", context->slot + 1, kept.c_str());
+        return true;
+    }
+    std::printf("Save slot %d: the file there could not be kept, so it was not replaced\n", context->slot + 1);
+    return false;
+}
+
+int menu_save_to_slot(MenuContext *context, char *reason, size_t reason_size) {
+    if (reason && reason_size > 0) reason[0] = '\0';
+    char path[SAVE_PATH_SIZE];
+    if (!context || !context->game || !slot_path(context, path)) return -1;
+    int result = SAVE_OK;
+    if (!modern(context->resources) && !menu_keep_earlier_save(context, path)) {
+        result = SAVE_IO_ERROR;
+    } else {
+        result = menu_write_save(context, path);
+        SavePathFlush();
+    }
+    if (result != SAVE_OK) {
+        if (reason && reason_size > 0) std::snprintf(reason, reason_size, "%s", SaveResultText(result));
+        return 1;
+    }
+    context->slot_own = true;
+    return 0;
+}
+
 bool menu_save(MenuContext *context) {
     if (!context || !context->game || !context->resources) return true;
     const Resources *res = context->resources;
-    char path[SAVE_PATH_SIZE];
-    if (!slot_path(context, path)) {
+    char reason[REASON_SIZE];
+    const int saved = menu_save_to_slot(context, reason, sizeof reason);
+    if (saved < 0) {
         toast(res->ui.toasts.save_cancelled, nullptr);
         return true;
     }
-    const int result = menu_write_save(context, path);
-    SavePathFlush();
-    if (result != 0) {
-        char reason[REASON_SIZE];
-        std::snprintf(reason, sizeof reason, "%s", SaveResultText(result));
+    if (saved != 0) {
         toast(res->ui.toasts.save_failed, reason);
         return true;
     }
@@ -184,11 +229,10 @@ bool menu_load(MenuContext *context) {
     Game loaded{};
     loaded.resources = game->resources;
     Fog fog{context->fog->width, context->fog->height, nullptr};
-    const int result = SaveGameRead(path, &loaded, context->map, &fog);
+    char reason[REASON_SIZE];
+    const int result = SaveGameReadWhy(path, &loaded, context->map, &fog, reason, sizeof reason);
     if (result != 0) {
         release(&loaded, &fog);
-        char reason[REASON_SIZE];
-        std::snprintf(reason, sizeof reason, "%s", SaveResultText(result));
         toast(res->ui.toasts.load_failed, reason);
         return false;
     }
@@ -205,6 +249,7 @@ bool menu_load(MenuContext *context) {
     *context->fog = fog;
     game->last_x = game->x;
     game->last_y = game->y;
+    context->slot_own = true;
     // The questions and week-end notes of the game that was left behind do
     // not belong to the one loaded, nor does the way its map was shown.
     pending_reset();
@@ -216,7 +261,16 @@ bool menu_load(MenuContext *context) {
         menu_mute_audio_options(context);
     }
     toast(res->ui.toasts.load_ok, nullptr);
+    menu_show_end_of_loaded_game(game, res);
     return true;
+}
+
+void menu_show_end_of_loaded_game(Game *game, const Resources *res) {
+    if (!game || !GameIsOver(game)) return;
+    if (game->won)
+        show_win_game(game, res);
+    else
+        show_lose_game(game, res);
 }
 
 bool menu_new(MenuContext *context) {

@@ -2,6 +2,8 @@
 // debug cheats of the modern menu's debug page.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/platform_render.h"
 
 struct MenuContext;
@@ -21,9 +23,22 @@ bool menu_save(MenuContext *context);
 // machine without sound, with the settings the player had rather than the
 // muted ones. A save result code.
 int menu_write_save(MenuContext *context, const char *path);
+// Saves the run into the context's slot as every save of a game run does; in
+// the legacy mode, which asks no question, a file there that is not this
+// run's own save is first kept beside it (see menu_keep_earlier_save). 0
+// saved, 1 failed with the reason written, -1 when the slot has no path.
+int menu_save_to_slot(MenuContext *context, char *reason, size_t reason_size);
+// Before a save that asks nothing replaces `path`: a regular file there that
+// is not the run's own loadable save is renamed "save_<n>.kept-<k>.dat" with
+// the first free k from 1, and a line says so. False when it had to be kept
+// and could not be (the save must then not be written).
+bool menu_keep_earlier_save(MenuContext *context, const char *path);
 // Loads the context's slot and its continent; the running game is replaced
 // only when both could be read, so false leaves it as it was.
 bool menu_load(MenuContext *context);
+// A loaded game that was already over (no days left, or won) shows its end
+// screen, as it did when it ended, rather than ending on the next key.
+void menu_show_end_of_loaded_game(Game *game, const Resources *res);
 // Puts the hero back where the run began, on foot, with the fog cleared.
 bool menu_new(MenuContext *context);
 bool menu_quit(MenuContext *context);

@@ -206,18 +206,44 @@ void start_new_game(ShellProcess *shell) {
 }
 
 // The save is read into a scratch record and only then replaces the fresh
-// game, so a refused save leaves the game GameInit made.
-void load_game(ShellProcess *shell) {
+// game. A refused save starts nothing: false, with the pack's load-failed
+// text and its reason in load_refusal.
+bool load_game(ShellProcess *shell) {
     const StartRequest &r = shell->request;
     GameInit(&shell->game, "Hero", 0, DIFFICULTY_NORMAL, 0);
     const char *pack_id = shell->resources->pack_id[0] ? shell->resources->pack_id : nullptr;
     char path[SHELL_PATH_SIZE];
-    if (SavePathGetSlot(pack_id, r.slot, path, sizeof path)) {
-        int result = SaveGameRead(path, &shell->game, &shell->map, &shell->fog);
-        if (result != 0) std::printf("Load slot %d failed: %s\n", r.slot, SaveResultText(result));
+    char why[160] = "";
+    int result = SAVE_IO_ERROR;
+    if (SavePathGetSlot(pack_id, r.slot, path, sizeof path))
+        result = SaveGameReadWhy(path, &shell->game, &shell->map, &shell->fog, why, sizeof why);
+    if (result != SAVE_OK) {
+        std::printf("Load slot %d failed: %s\n", r.slot, SaveResultText(result));
+        saveslots_load_failed_text(why[0] ? why : SaveResultText(result), shell->load_refusal,
+                                   sizeof shell->load_refusal);
+        return false;
     }
     note_with_hero(&shell->game,
                    "%s the %s,\n\nPlease wait while I prepare a suitable environment for your vorreling enjoyment!");
+    return true;
+}
+
+// A new game goes into the free slot chosen for it, or else into the first
+// free one, so that its saves never replace another game's.
+int new_game_slot(const StartRequest &r) {
+    SaveSlotList slots;
+    saveslots_scan(&slots);
+    const int asked = r.slot >= 0 && r.slot < SAVE_SLOT_COUNT ? r.slot : 0;
+    if (saveslots_state(&slots, asked) == SAVE_SLOT_FREE) return asked;
+    const int free_slot = saveslots_first_free(&slots);
+    return free_slot >= 0 ? free_slot : asked;
+}
+
+void drop_game(ShellProcess *shell) {
+    MapFree(&shell->map);
+    FogFree(&shell->fog);
+    GameFree(&shell->game);
+    shell->game_alive = false;
 }
 
 int run_capture_mode(ShellProcess *shell) {
@@ -446,15 +472,24 @@ int shell_game_run_begin(ShellProcess *shell) {
     shell->request = StartRequest{};
     bool skip_splash = shell->new_game_requested;
     shell->new_game_requested = false;
-    if (fixed_request_wanted(o)) {
-        fixed_request(shell, &shell->request);
-    } else if (!startup_flow(res, &shell->sprites, &shell->target, &shell->request, skip_splash)) {
-        // A recording of an earlier run is still assembled.
-        return shell_shutdown(shell);
+    bool refused = false;
+    for (;;) {
+        if (fixed_request_wanted(o)) {
+            fixed_request(shell, &shell->request);
+        } else if (refused ? !startup_flow_after_refused_load(res, &shell->sprites, &shell->target,
+                                                              &shell->request, shell->load_refusal)
+                           : !startup_flow(res, &shell->sprites, &shell->target, &shell->request, skip_splash)) {
+            // A recording of an earlier run is still assembled.
+            return shell_shutdown(shell);
+        }
+        const int started = shell_start_game(shell);
+        // A refused load says why and goes back to the save picker; it
+        // never starts a game that was not asked for.
+        refused = started == SHELL_LOAD_REFUSED;
+        if (refused) continue;
+        if (started >= 0) return started;
+        break;
     }
-
-    int started = shell_start_game(shell);
-    if (started >= 0) return started;
 
     shell->quit = false;
     shell->menu_actions = {menu_save, menu_load, menu_new, menu_quit};
@@ -481,16 +516,26 @@ int shell_start_game(ShellProcess *shell) {
     shell->fog = Fog{};
     shell->game.resources = res;
     shell->game_alive = true;
+    shell->load_refusal[0] = '\0';
     bool new_game = shell->request.kind == START_NEW_GAME;
-    if (new_game)
+    if (new_game) {
         start_new_game(shell);
-    else
-        load_game(shell);
+    } else if (!load_game(shell)) {
+        drop_game(shell);
+        return SHELL_LOAD_REFUSED;
+    }
     views_render_game_start();
 
     Game *g = &shell->game;
     const char *zone = g->zone[0] ? g->zone : res->starting_zone;
     if (!GameReloadZoneMap(g, &shell->map, zone)) {
+        if (!new_game) {
+            // The save names a continent whose map is missing: it cannot be played.
+            std::printf("Load slot %d failed: the map of '%s' cannot be loaded\n", shell->request.slot, zone);
+            saveslots_load_failed_text(zone, shell->load_refusal, sizeof shell->load_refusal);
+            drop_game(shell);
+            return SHELL_LOAD_REFUSED;
+        }
         release_all(shell, true);
         return 1;
     }
@@ -498,11 +543,15 @@ int shell_start_game(ShellProcess *shell) {
     g->last_y = g->y;
     g->hud_visible = true;
     if (new_game) FogRevealFor(res, &shell->fog, &shell->map, g->x, g->y);
-    // The slot the run was started from (loaded, or chosen free for a new
-    // game) is where the menu's Save and Load go.
-    const int slot = shell->request.slot >= 0 && shell->request.slot < SAVE_SLOT_COUNT ? shell->request.slot : 0;
+    // The slot the run was started from (loaded, or a free one for a new
+    // game) is where the menu's Save and Load and the quick save go.
+    const int slot = new_game                                                               ? new_game_slot(shell->request)
+                     : shell->request.slot >= 0 && shell->request.slot < SAVE_SLOT_COUNT ? shell->request.slot
+                                                                                          : 0;
     shell->menu_context = {g, &shell->map, &shell->fog, res, g->x, g->y, &shell->quit, g->hud_visible, slot};
     std::snprintf(shell->menu_context.start_zone, sizeof shell->menu_context.start_zone, "%s", g->zone);
+    shell->menu_context.slot_own = !new_game;
+    if (!new_game) menu_show_end_of_loaded_game(g, res);
     return -1;
 }
 
@@ -519,10 +568,7 @@ bool shell_game_run_end(ShellProcess *shell) {
     dialog_dismiss();
     prompt_dismiss();
     pending_reset();
-    MapFree(&shell->map);
-    FogFree(&shell->fog);
-    GameFree(&shell->game);
-    shell->game_alive = false;
+    drop_game(shell);
     return true;
 }
 

@@ -41,6 +41,9 @@ struct ShellProcess {
     MenuContext menu_context;
     MenuActions menu_actions;
     StartRequest request;
+    // Why the save of the start request could not be loaded, for the page
+    // that says so before the save picker opens again.
+    char load_refusal[192];
     PlayLoop loop;
     char movie_path[SHELL_PATH_SIZE + 64];  // with --movie, checked before the window opens
 };
@@ -68,7 +71,10 @@ int shell_open(ShellProcess *shell);
 int shell_game_run_begin(ShellProcess *shell);
 // The game of the start request: a new game or the save of its slot, its
 // zone map loaded and, for a new game, the fog opened around the hero; the
-// game menu's context then starts from the request's slot.
+// game menu's context then starts from the run's slot (the one loaded, or a
+// free one for a new game). SHELL_LOAD_REFUSED when the save could not be
+// loaded: nothing is started and load_refusal says why.
+constexpr int SHELL_LOAD_REFUSED = -2;
 int shell_start_game(ShellProcess *shell);
 // One frame of the play loop; false when the loop has ended.
 bool shell_frame(ShellProcess *shell);

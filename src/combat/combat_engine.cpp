@@ -9,6 +9,7 @@
 
 #include "recorder/recorder.h"
 #include "resources/resources.h"
+#include "world/purse.h"
 #include "world/rule_tables.h"
 #include "world/towns.h"
 
@@ -79,7 +80,9 @@ void add_followers_killed(Game *game, int kills) {
 }
 
 void add_spoils(CombatState *state, int side, const TroopDef *troop, int count) {
-    int64_t add = int64_t{troop->spoils_factor} * count * 5;
+    // Both numbers may be near the int limit: their product fits 64 bits, five times it may not.
+    const int64_t per_stack = purse_gain(troop->spoils_factor) * count;
+    const int64_t add = per_stack > INT_MAX ? INT_MAX : per_stack * 5;
     state->spoils[side] = clamp_int(int64_t{state->spoils[side]} + add);
 }
 

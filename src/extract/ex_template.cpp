@@ -1161,6 +1161,7 @@ const char EX_PORT_CONSTANTS_JSON[] = R"JSON({
    "save_picker_title": " Select game:",
    "save_picker_empty": "(empty)",
    "save_picker_new_game": "Start a new game",
+   "save_picker_unreadable": "(unreadable)",
    "new_game_table_header": "Difficulty Days Score",
    "new_game_select_hint": "Arrows choose, Enter begins."
   },

@@ -10,15 +10,19 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "pack/pack_json.h"
 #include "pack/zip_spans.h"
 #include "platform/platform_thread.h"
 
@@ -52,18 +56,44 @@ namespace {
 
 void copy_cut(char *dst, size_t cap, const char *src) { snprintf(dst, cap, "%s", src ? src : ""); }
 
-// Claims a share of the pack's memory budget; false (with a message) when an
-// entry or the pack as a whole would grow past what any real pack needs.
+void print_entry_too_large(const char *what, uint64_t size) {
+    printf("pack: entry too large: %s (%" PRIu64 " bytes, at most %" PRIu64 ")\n", what, size,
+           PACK_ENTRY_MAX_BYTES);
+}
+
+void print_too_many_entries(const char *path, uint64_t count) {
+    printf("pack: %s lists %" PRIu64 " entries, more than the %d a pack may hold\n", path, count,
+           PACK_MAX_ENTRIES);
+}
+
+// Claims a share of the pack's memory budget; false when an entry or the pack
+// as a whole would grow past what any real pack needs. The first refusal
+// says why in one line and ends the reading of the pack.
 bool claim_bytes(Pack *pack, const char *what, uint64_t size) {
+    if (pack->over_limit) return false;
     if (size > PACK_ENTRY_MAX_BYTES) {
-        printf("pack: entry too large: %s (%" PRIu64 " bytes)\n", what, size);
+        print_entry_too_large(what, size);
+        pack->over_limit = true;
         return false;
     }
     if (pack->total_bytes + size > PACK_TOTAL_MAX_BYTES) {
-        printf("pack: pack too large at %s (over %" PRIu64 " bytes)\n", what, PACK_TOTAL_MAX_BYTES);
+        printf("pack: %s holds more than the %" PRIu64 " bytes a pack may hold (passed at %s)\n", pack->path,
+               PACK_TOTAL_MAX_BYTES, what);
+        pack->over_limit = true;
         return false;
     }
     pack->total_bytes += size;
+    return true;
+}
+
+// The same for one more entry of the pack's table.
+bool claim_entry(Pack *pack) {
+    if (pack->over_limit) return false;
+    if (pack->entry_count >= PACK_MAX_ENTRIES) {
+        printf("pack: %s holds more than the %d files a pack may hold\n", pack->path, PACK_MAX_ENTRIES);
+        pack->over_limit = true;
+        return false;
+    }
     return true;
 }
 
@@ -83,8 +113,13 @@ bool pack_insert(Pack *pack, const char *path, unsigned char *bytes, uint64_t si
         release_bytes(pack, bytes);
         return false;
     }
-    PackEntry *e = spare ? spare : static_cast<PackEntry *>(calloc(1, sizeof(PackEntry)));
+    PackEntry *e = nullptr;
+    if (claim_entry(pack)) e = spare ? spare : static_cast<PackEntry *>(calloc(1, sizeof(PackEntry)));
     if (!e) {
+        if (!pack->over_limit) {
+            printf("pack: out of memory for entry %s\n", path);
+            pack->over_limit = true;
+        }
         release_bytes(pack, bytes);
         return false;
     }
@@ -100,18 +135,30 @@ bool pack_insert(Pack *pack, const char *path, unsigned char *bytes, uint64_t si
     return true;
 }
 
-// Reads a regular file whole. An empty file still gets a (one-byte) block so
-// that its entry has a non-null pointer.
+// Reads a regular file whole, or says in one line why it cannot. An empty file
+// still gets a (one-byte) block so that its entry has a non-null pointer.
 bool read_whole(Pack *pack, const char *full, const char *rel, unsigned char **out, uint64_t *out_size) {
     FILE *f = fopen(full, "rb");
-    if (!f) return false;
+    if (!f) {
+        printf("pack: cannot read %s (%s)\n", full, strerror(errno));
+        return false;
+    }
     bool ok = false;
     unsigned char *buf = nullptr;
     long size = -1;
     if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-    if (size >= 0 && fseek(f, 0, SEEK_SET) == 0 && claim_bytes(pack, rel, static_cast<uint64_t>(size))) {
+    if (size < 0 || fseek(f, 0, SEEK_SET) != 0) {
+        printf("pack: cannot read %s (%s)\n", full, strerror(errno));
+    } else if (claim_bytes(pack, rel, static_cast<uint64_t>(size))) {
         buf = static_cast<unsigned char *>(malloc(size > 0 ? static_cast<size_t>(size) : 1));
-        if (buf && fread(buf, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size)) ok = true;
+        if (!buf) {
+            printf("pack: out of memory for %s (%ld bytes)\n", full, size);
+            pack->over_limit = true;
+        } else if (fread(buf, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size)) {
+            ok = true;
+        } else {
+            printf("pack: cannot read %s (it ended early)\n", full);
+        }
     }
     fclose(f);
     if (!ok) {
@@ -132,6 +179,7 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel, FolderSet *seen) {
     if (!d) return true;
     bool ok = true;
     while (struct dirent *de = readdir(d)) {
+        if (pack->over_limit) break;
         const char *name = de->d_name;
         if (!strcmp(name, ".") || !strcmp(name, "..")) continue;
         if (strlen(dir) + strlen(name) + 2 > PACK_PATH_MAX) {
@@ -153,7 +201,14 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel, FolderSet *seen) {
         if (stat(full, &st) != 0) {
             // Not a folder, so a file: one the skip rule covers is no error,
             // even when it is a link that leads nowhere.
-            if (!pack_skipped_name(name)) ok = false;
+            if (pack_skipped_name(name)) continue;
+            const int why = errno;
+            struct stat link;
+            if (lstat(full, &link) == 0 && S_ISLNK(link.st_mode))
+                printf("pack: link leads nowhere: %s\n", full);
+            else
+                printf("pack: cannot read %s (%s)\n", full, strerror(why));
+            ok = false;
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
@@ -169,25 +224,28 @@ bool walk_dir(Pack *pack, const char *dir, const char *rel, FolderSet *seen) {
         if (!S_ISREG(st.st_mode)) continue;
         unsigned char *bytes = nullptr;
         uint64_t size = 0;
-        if (!read_whole(pack, full, child_rel, &bytes, &size)) {
+        if (!claim_entry(pack) || !read_whole(pack, full, child_rel, &bytes, &size)) {
             ok = false;
             continue;
         }
         ok = pack_insert(pack, child_rel, bytes, size) && ok;
     }
     closedir(d);
-    return ok;
+    return ok && !pack->over_limit;
 }
 
-// Inflates one raw deflate stream into exactly `size` bytes, with a stream
-// set up by inflateInit2 for raw data.
-bool inflate_exactly(z_stream *zs, const unsigned char *in, uint64_t in_size, unsigned char *out, uint64_t size) {
-    if (inflateReset(zs) != Z_OK) return false;
-    zs->next_in = const_cast<unsigned char *>(in);
-    zs->avail_in = static_cast<uInt>(in_size);
-    zs->next_out = out;
-    zs->avail_out = static_cast<uInt>(size);
-    return inflate(zs, Z_FINISH) == Z_STREAM_END && zs->total_out == size;
+// How reading one entry ended.
+enum class EntryRead { pending, ok, damaged, bad_crc, out_of_memory };
+
+const char *entry_read_reason(EntryRead read) {
+    switch (read) {
+    case EntryRead::damaged:
+        return "its compressed data is damaged or not of the size the directory gives";
+    case EntryRead::bad_crc:
+        return "its CRC does not match its data";
+    default:
+        return "";
+    }
 }
 
 // A stream for raw deflate data, ended with the holder.
@@ -202,8 +260,24 @@ struct RawInflater {
     RawInflater &operator=(const RawInflater &) = delete;
 };
 
+// Inflates one raw deflate stream into exactly `size` bytes.
+EntryRead inflate_exactly(RawInflater *inflater, const unsigned char *in, uint64_t in_size, unsigned char *out,
+                          uint64_t size) {
+    if (!inflater->ready) return EntryRead::out_of_memory;
+    z_stream *zs = &inflater->zs;
+    if (inflateReset(zs) != Z_OK) return EntryRead::damaged;
+    zs->next_in = const_cast<unsigned char *>(in);
+    zs->avail_in = static_cast<uInt>(in_size);
+    zs->next_out = out;
+    zs->avail_out = static_cast<uInt>(size);
+    const int rc = inflate(zs, Z_FINISH);
+    if (rc == Z_MEM_ERROR) return EntryRead::out_of_memory;
+    return rc == Z_STREAM_END && zs->total_out == size ? EntryRead::ok : EntryRead::damaged;
+}
+
 // One entry on its way into the table: its stored bytes (`in`, for an entry
-// still to be decoded) and the block they are decoded into.
+// still to be decoded), the block they are decoded into, and how the reading
+// ended (with the archive reader's reason where it read the entry itself).
 struct ZipEntryLoad {
     const char *name;  // the archive reader's, valid while it is open
     const unsigned char *in;
@@ -214,49 +288,80 @@ struct ZipEntryLoad {
     uint32_t crc;
     uint16_t method;
     bool has_crc;
-    bool ok;
+    EntryRead read;
+    std::string why;
 };
 
 ZipEntryLoad entry_load(const zip_stat_t &st, const unsigned char *in, unsigned char *out, PackEntry *spare) {
     return ZipEntryLoad{st.name, in, out, spare, st.size, st.comp_size, st.crc, st.comp_method,
-                        (st.valid & ZIP_STAT_CRC) != 0, false};
+                        (st.valid & ZIP_STAT_CRC) != 0, EntryRead::pending, {}};
 }
 
 // Decodes a stored or deflated entry from its stored bytes and checks its CRC.
-bool decode_entry(RawInflater *inflater, const ZipEntryLoad &e) {
-    bool ok = false;
+EntryRead decode_entry(RawInflater *inflater, const ZipEntryLoad &e) {
+    EntryRead read = EntryRead::ok;
     if (e.method == ZIP_CM_STORE) {
         if (e.size > 0) memcpy(e.out, e.in, e.size);
-        ok = true;
-    } else if (inflater->ready) {
-        ok = inflate_exactly(&inflater->zs, e.in, e.comp_size, e.out, e.size);
+    } else {
+        read = inflate_exactly(inflater, e.in, e.comp_size, e.out, e.size);
     }
-    if (ok && e.has_crc) ok = crc32(0, e.out, static_cast<uInt>(e.size)) == e.crc;
-    return ok;
+    if (read == EntryRead::ok && e.has_crc && crc32(0, e.out, static_cast<uInt>(e.size)) != e.crc)
+        read = EntryRead::bad_crc;
+    return read;
 }
 
-// Reads one entry through the archive reader: for store and deflate its
-// stored bytes, decoded here with the CRC checked; other methods the reader
-// decodes itself.
-bool read_zip_entry(zip_t *za, zip_uint64_t index, const zip_stat_t &st, unsigned char *out,
-                    std::vector<unsigned char> &scratch, RawInflater *inflater) {
-    const bool raw = st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE;
-    if (raw && !(st.valid & ZIP_STAT_COMP_SIZE)) return false;
-    zip_file_t *zf = zip_fopen_index(za, index, raw ? ZIP_FL_COMPRESSED : 0);
-    if (!zf) return false;
-    bool ok = false;
-    if (!raw || st.comp_method == ZIP_CM_STORE) {
-        zip_int64_t got = st.size > 0 ? zip_fread(zf, out, st.size) : 0;
-        ok = got >= 0 && static_cast<zip_uint64_t>(got) == st.size;
-        if (ok && raw && (st.valid & ZIP_STAT_CRC)) ok = crc32(0, out, static_cast<uInt>(st.size)) == st.crc;
-    } else if (st.comp_size <= PACK_ENTRY_MAX_BYTES) {
-        scratch.resize(st.comp_size);
-        zip_int64_t got = st.comp_size > 0 ? zip_fread(zf, scratch.data(), st.comp_size) : 0;
-        if (got >= 0 && static_cast<zip_uint64_t>(got) == st.comp_size)
-            ok = decode_entry(inflater, entry_load(st, scratch.data(), out, nullptr));
+// A block for an entry's compressed bytes, kept for the next entry.
+struct Scratch {
+    unsigned char *bytes = nullptr;
+    size_t capacity = 0;
+    ~Scratch() { free(bytes); }
+    bool fit(size_t size) {
+        if (size <= capacity) return true;
+        void *grown = realloc(bytes, size);
+        if (!grown) return false;
+        bytes = static_cast<unsigned char *>(grown);
+        capacity = size;
+        return true;
     }
+};
+
+// Reads one entry through the archive reader into e->out: for store and
+// deflate its stored bytes, decoded here with the CRC checked; other methods
+// the reader decodes itself. Sets e->read, and e->why where the reader says
+// what is wrong.
+void read_zip_entry(zip_t *za, zip_uint64_t index, const zip_stat_t &st, ZipEntryLoad *e, Scratch &scratch,
+                    RawInflater *inflater) {
+    const bool raw = st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE;
+    const bool inflated = st.comp_method == ZIP_CM_DEFLATE;
+    auto damaged = [&](const char *reason) {
+        e->read = EntryRead::damaged;
+        e->why = reason;
+    };
+    if (raw && !(st.valid & ZIP_STAT_COMP_SIZE)) return damaged("the directory gives no compressed size");
+    if (inflated && st.comp_size > PACK_FILE_MAX_BYTES)
+        return damaged("it claims more compressed bytes than a pack file holds");
+    if (inflated && !scratch.fit(st.comp_size)) {
+        e->read = EntryRead::out_of_memory;
+        return;
+    }
+    zip_file_t *zf = zip_fopen_index(za, index, raw ? ZIP_FL_COMPRESSED : 0);
+    if (!zf) return damaged(zip_strerror(za));
+    unsigned char *into = inflated ? scratch.bytes : e->out;
+    const uint64_t want = inflated ? st.comp_size : st.size;
+    const zip_int64_t got = want > 0 ? zip_fread(zf, into, want) : 0;
+    if (got < 0)
+        damaged(zip_file_strerror(zf));
+    else if (static_cast<zip_uint64_t>(got) != want)
+        damaged("its data ends early");
     zip_fclose(zf);
-    return ok;
+    if (e->read == EntryRead::damaged) return;
+    if (!raw) {
+        e->read = EntryRead::ok;
+        return;
+    }
+    ZipEntryLoad stored = *e;
+    stored.in = into;
+    e->read = decode_entry(inflater, stored);
 }
 
 constexpr size_t kArenaAlign = 16;
@@ -267,29 +372,45 @@ size_t arena_entries(zip_int64_t count) {
     return (static_cast<size_t>(count) * sizeof(PackEntry) + kArenaAlign - 1) & ~(kArenaAlign - 1);
 }
 
-// One block for every entry the directory lists (within the pack's limits),
-// so that opening a pack is one allocation instead of thousands: first the
-// entries themselves, then their bytes.
-void make_arena(Pack *pack, zip_t *za, zip_int64_t count) {
+// What the archive's directory claims, checked before anything is read: an
+// entry or the whole past its limit refuses the pack with one line. Within
+// them, one block holds every entry the directory lists and then their bytes,
+// so that opening a pack is one allocation instead of thousands.
+bool plan_entries(Pack *pack, zip_t *za, zip_int64_t count) {
+    if (count > PACK_MAX_ENTRIES) {
+        print_too_many_entries(pack->path, static_cast<uint64_t>(count));
+        return false;
+    }
+    uint64_t claimed = 0;
     uint64_t total = arena_entries(count);
-    const uint64_t limit = total + PACK_TOTAL_MAX_BYTES + static_cast<uint64_t>(count) * kArenaAlign;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             continue;
-        if (st.size > PACK_ENTRY_MAX_BYTES) return;
+        if (st.size > PACK_ENTRY_MAX_BYTES) {
+            print_entry_too_large((st.valid & ZIP_STAT_NAME) ? st.name : "?", st.size);
+            return false;
+        }
+        claimed += st.size;
         total += arena_slot(st.size);
-        if (total > limit) return;
     }
-    if (total == 0) return;
+    if (claimed > PACK_TOTAL_MAX_BYTES) {
+        printf("pack: the entries of %s claim %" PRIu64 " bytes in all, more than the %" PRIu64
+               " a pack may hold\n",
+               pack->path, claimed, PACK_TOTAL_MAX_BYTES);
+        return false;
+    }
+    if (count == 0) return true;
     void *block = mmap(nullptr, static_cast<size_t>(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return;
+    // Without the block each entry gets its own.
+    if (block == MAP_FAILED) return true;
 #ifdef MADV_HUGEPAGE
     madvise(block, static_cast<size_t>(total), MADV_HUGEPAGE);
 #endif
     pack->arena = static_cast<unsigned char *>(block);
     pack->arena_size = static_cast<size_t>(total);
+    return true;
 }
 
 // The work of loading a zip image beside the archive reader: job 0 hashes the
@@ -312,7 +433,7 @@ void zip_work_job(void *context, int index) {
     const size_t begin = index > 1 ? work->run_ends[size_t(index) - 2] : 0;
     for (size_t i = begin; i < work->run_ends[size_t(index) - 1]; ++i) {
         ZipEntryLoad &e = (*work->entries)[i];
-        if (e.in) e.ok = decode_entry(&inflater, e);
+        if (e.read == EntryRead::pending) e.read = decode_entry(&inflater, e);
     }
 }
 
@@ -328,7 +449,7 @@ void plan_runs(ZipWork *work) {
     uint64_t in_run = 0;
     bool waiting = false;  // the run so far holds an entry to decode
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].in) continue;
+        if (entries[i].read != EntryRead::pending) continue;
         in_run += entries[i].comp_size + entries[i].size;
         waiting = true;
         if (in_run >= kRunWork) {
@@ -340,29 +461,32 @@ void plan_runs(ZipWork *work) {
     if (waiting) work->run_ends.push_back(entries.size());
 }
 
-// Reads every entry in index order. Whatever can print a line (the pack's
-// limits, a path too long) happens in that order as the archive is gone
-// through; the entries whose stored bytes lie in the image are decoded after
-// that, on two threads where the image is large, while the image is hashed
-// into *hash; then all go into the table in index order, so that a later
-// entry hides an earlier one of the same path.
+// Reads every entry in index order. The directory's claims are checked first;
+// whatever else can print a line (the pack's limits, a path too long, an entry
+// that does not read) prints in index order. The entries whose stored bytes
+// lie in the image are decoded after the directory is gone through, on two
+// threads where the image is large, while the image is hashed into *hash; then
+// all go into the table in index order, so that a later entry hides an earlier
+// one of the same path.
 bool load_zip_entries(Pack *pack, zip_t *za, const unsigned char *image, size_t image_size, uint64_t *hash) {
     bool ok = true;
-    std::vector<unsigned char> scratch;
+    Scratch scratch;
     RawInflater inflater;
     zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0) count = 0;
-    make_arena(pack, za, count);
+    if (!plan_entries(pack, za, count)) return false;
     PackEntry *spares = pack->arena ? reinterpret_cast<PackEntry *>(pack->arena) : nullptr;
     size_t arena_used = pack->arena ? arena_entries(count) : 0;
     ZipSpans spans;
     zip_spans_open(&spans, image, image_size);
     std::vector<ZipEntryLoad> entries;
-    for (zip_int64_t i = 0; i < count; ++i) {
+    for (zip_int64_t i = 0; i < count && !pack->over_limit; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+            printf("pack: cannot read entry %" PRId64 " of %s: %s\n", static_cast<int64_t>(i), pack->path,
+                   zip_strerror(za));
             zip_spans_next(&spans, nullptr);
             ok = false;
             continue;
@@ -382,27 +506,19 @@ bool load_zip_entries(Pack *pack, zip_t *za, const unsigned char *image, size_t 
         } else {
             buf = static_cast<unsigned char *>(malloc(st.size > 0 ? st.size : 1));
         }
+        entries.push_back(entry_load(st, in, buf, spare));
+        ZipEntryLoad &e = entries.back();
         if (!buf) {
-            ok = false;
+            e.read = EntryRead::out_of_memory;
             continue;
         }
         const bool decodable = (st.comp_method == ZIP_CM_STORE && st.comp_size == st.size) ||
                                (st.comp_method == ZIP_CM_DEFLATE && st.comp_size <= PACK_ENTRY_MAX_BYTES);
         // A path too long is refused once the entry has been read, its line
         // in its place among the others.
-        if (in && decodable && name_len < PACK_ENTRY_PATH_MAX) {
-            entries.push_back(entry_load(st, in, buf, spare));
-            continue;
-        }
-        if (!read_zip_entry(za, static_cast<zip_uint64_t>(i), st, buf, scratch, &inflater)) {
-            release_bytes(pack, buf);
-            ok = false;
-        } else if (name_len >= PACK_ENTRY_PATH_MAX) {
-            ok = pack_insert(pack, st.name, buf, st.size, spare) && ok;
-        } else {
-            entries.push_back(entry_load(st, nullptr, buf, spare));
-            entries.back().ok = true;
-        }
+        if (in && decodable && name_len < PACK_ENTRY_PATH_MAX) continue;
+        e.in = nullptr;
+        read_zip_entry(za, static_cast<zip_uint64_t>(i), st, &e, scratch, &inflater);
     }
 
     ZipWork work{image, image_size, hash, &entries, {}};
@@ -411,14 +527,25 @@ bool load_zip_entries(Pack *pack, zip_t *za, const unsigned char *image, size_t 
     platform_run_side_by_side(1 + static_cast<int>(work.run_ends.size()), threads, zip_work_job, &work);
 
     for (const ZipEntryLoad &e : entries) {
-        if (!e.ok) {
+        if (pack->over_limit) {
+            release_bytes(pack, e.out);
+            continue;
+        }
+        if (e.read != EntryRead::ok) {
+            if (e.read == EntryRead::out_of_memory) {
+                printf("pack: out of memory for entry %s (%" PRIu64 " bytes)\n", e.name, e.size);
+                pack->over_limit = true;
+            } else {
+                printf("pack: cannot read entry %s: %s\n", e.name, e.why.empty() ? entry_read_reason(e.read)
+                                                                                  : e.why.c_str());
+            }
             release_bytes(pack, e.out);
             ok = false;
             continue;
         }
         ok = pack_insert(pack, e.name, e.out, e.size, e.spare) && ok;
     }
-    return ok;
+    return ok && !pack->over_limit;
 }
 
 void free_entries(Pack *pack) {
@@ -441,7 +568,9 @@ void read_identity(Pack *pack) {
         printf("pack: missing game.json in %s\n", pack->path);
         return;
     }
-    cJSON *root = cJSON_ParseWithLength(reinterpret_cast<const char *>(bytes), size);
+    // One that does not parse (or is too large to) leaves the fallback
+    // identity; the resources then say what is wrong with it.
+    cJSON *root = pack_json_parse(reinterpret_cast<const char *>(bytes), size, nullptr);
     if (!root) return;
     const cJSON *id = cJSON_GetObjectItemCaseSensitive(root, "pack_id");
     const cJSON *name = cJSON_GetObjectItemCaseSensitive(root, "pack_name");
@@ -449,13 +578,9 @@ void read_identity(Pack *pack) {
     if (cJSON_IsString(id)) copy_cut(pack->id, sizeof pack->id, id->valuestring);
     if (cJSON_IsString(name)) copy_cut(pack->name, sizeof pack->name, name->valuestring);
     if (cJSON_IsString(kind)) copy_cut(pack->kind, sizeof pack->kind, kind->valuestring);
-    // A text parse stops at a zero byte where this one reads on, so only a
-    // file without one gives the very tree the resources would parse.
-    if (memchr(bytes, 0, size) == nullptr) {
-        pack->game_json = root;
-    } else {
-        cJSON_Delete(root);
-    }
+    // The resources parse these very bytes by the same strict rule, so the
+    // tree is theirs to take.
+    pack->game_json = root;
 }
 
 Pack *finish_open(Pack *pack, bool ok, const char *path) {
@@ -484,11 +609,47 @@ Pack *new_pack(const char *path) {
     return pack;
 }
 
+uint64_t read_le(const unsigned char *p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// The most entries that any end-of-directory record near the end of a zip
+// image claims, with the 64-bit record it points to. The zip reader takes its
+// directory from one of them, so this bounds what it would build.
+uint64_t claimed_entry_count(const unsigned char *bytes, size_t size) {
+    constexpr size_t kEnd = 22;      // end-of-directory record without its comment
+    constexpr size_t kLocator = 20;  // the 64-bit record's locator, just before it
+    constexpr size_t kEnd64 = 56;    // the 64-bit end-of-directory record
+    constexpr size_t kComment = 65535;
+    if (!bytes || size < kEnd) return 0;
+    uint64_t most = 0;
+    const size_t first = size > kEnd + kComment + kLocator ? size - (kEnd + kComment + kLocator) : 0;
+    for (size_t at = first; at + kEnd <= size; ++at) {
+        if (memcmp(bytes + at, "PK\5\6", 4) != 0) continue;
+        most = std::max({most, read_le(bytes + at + 8, 2), read_le(bytes + at + 10, 2)});
+        if (at < kLocator || memcmp(bytes + at - kLocator, "PK\6\7", 4) != 0) continue;
+        const uint64_t record = read_le(bytes + at - kLocator + 8, 8);
+        if (size < kEnd64 || record > size - kEnd64 || memcmp(bytes + record, "PK\6\6", 4) != 0) continue;
+        most = std::max({most, read_le(bytes + record + 24, 8), read_le(bytes + record + 32, 8)});
+    }
+    return most;
+}
+
 // Opens a zip image held in memory (the caller keeps the bytes alive until
 // this returns), loads every entry and gives the hash of the image's bytes.
 // *opened tells a bad archive apart from an entry that failed to read.
 bool load_zip_image(Pack *pack, const void *bytes, size_t size, bool *opened, uint64_t *hash) {
     *opened = false;
+    // The zip reader builds its table of the whole directory on opening.
+    const uint64_t listed = claimed_entry_count(static_cast<const unsigned char *>(bytes), size);
+    if (listed > static_cast<uint64_t>(PACK_MAX_ENTRIES)) {
+        *opened = true;
+        print_too_many_entries(pack->path, listed);
+        return false;
+    }
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t *src = zip_source_buffer_create(bytes, size, 0, &err);
@@ -510,14 +671,18 @@ void set_hash(Pack *pack, uint64_t h) { snprintf(pack->hash, sizeof pack->hash, 
 struct MappedFile {
     void *bytes = MAP_FAILED;
     size_t size = 0;
+    uint64_t too_large = 0;  // the size of a file past the limit
     explicit MappedFile(const char *path) {
         int fd = open(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
         struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-            static_cast<uint64_t>(st.st_size) <= PACK_TOTAL_MAX_BYTES) {
-            size = static_cast<size_t>(st.st_size);
-            bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            if (static_cast<uint64_t>(st.st_size) > PACK_FILE_MAX_BYTES) {
+                too_large = static_cast<uint64_t>(st.st_size);
+            } else {
+                size = static_cast<size_t>(st.st_size);
+                bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            }
         }
         close(fd);
     }
@@ -545,7 +710,11 @@ Pack *pack_open(const char *path) {
         // to the file afterwards.
         uint64_t hash = 0;
         ok = file.ok() && load_zip_image(pack, file.bytes, file.size, &opened, &hash);
-        if (!opened) printf("pack: not a valid zip: %s\n", path);
+        if (file.too_large)
+            printf("pack: %s is %" PRIu64 " bytes, more than the %" PRIu64 " a pack file may be\n", path,
+                   file.too_large, PACK_FILE_MAX_BYTES);
+        else if (!opened)
+            printf("pack: not a valid zip: %s\n", path);
         if (ok) set_hash(pack, hash);
     }
     return finish_open(pack, ok, path);

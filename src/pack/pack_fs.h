@@ -9,9 +9,15 @@ constexpr int PACK_BUCKETS = 2048;
 constexpr int PACK_PATH_MAX = 512;
 constexpr int PACK_ENTRY_PATH_MAX = 256;
 
-// Limits on what one pack may claim, so that a crafted pack cannot exhaust memory.
-constexpr uint64_t PACK_ENTRY_MAX_BYTES = 256ull << 20;
-constexpr uint64_t PACK_TOTAL_MAX_BYTES = 1ull << 30;
+// Limits on what one pack may claim, so that a crafted pack cannot exhaust
+// memory: with the budget of decoded pictures (gfx/asset_texture.h) they keep
+// opening and playing any pack within the memory ceiling the README states.
+// The default pack holds about 2 MB in 330 files.
+constexpr uint64_t PACK_ENTRY_MAX_BYTES = 64ull << 20;
+constexpr uint64_t PACK_TOTAL_MAX_BYTES = 256ull << 20;
+constexpr int PACK_MAX_ENTRIES = 65536;
+// A zip file: its entries' bytes and room for their headers and directory.
+constexpr uint64_t PACK_FILE_MAX_BYTES = PACK_TOTAL_MAX_BYTES + (64ull << 20);
 
 struct cJSON;
 
@@ -31,6 +37,9 @@ struct Pack {
     PackEntry *buckets[PACK_BUCKETS];
     int entry_count;
     uint64_t total_bytes;
+    // Set when the pack passed one of its limits, or memory ran out: the rest
+    // of it is not read.
+    bool over_limit;
     // A zip pack's entries share one block, sized from the archive's directory.
     unsigned char *arena;
     size_t arena_size;

@@ -14,6 +14,10 @@
 
 #include "platform/platform_reason.h"
 
+// In the decoder's own file: whether memory ran out under it since the last
+// call, which clears it.
+extern "C" int platform_decode_take_out_of_memory(void);
+
 namespace {
 
 // Largest side of an image made in memory (a read-back render target can be
@@ -114,10 +118,14 @@ bool platform_image_decode(const char *file_type, const unsigned char *bytes, si
     int w = 0;
     int h = 0;
     int channels = 0;
+    platform_decode_take_out_of_memory();
     unsigned char *pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {
         const char *reason = stbi_failure_reason();
-        platform_reason(why, why_size, "the PNG data is damaged (%s)", reason ? reason : "unknown");
+        if (platform_decode_take_out_of_memory())
+            platform_reason(why, why_size, "out of memory for its %u x %u pixels", cw, ch);
+        else
+            platform_reason(why, why_size, "the PNG data is damaged (%s)", reason ? reason : "unknown");
         return false;
     }
     *out = Image{pixels, w, h};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/platform_internal.h"
@@ -37,6 +38,7 @@ int s_screen_h = 0;
 
 std::vector<Slot> s_slots;
 std::vector<uint32_t> s_free;
+size_t s_texture_bytes = 0;        // pixels of the live textures that are not targets
 SDL_Texture *s_current = nullptr;  // the target being drawn into; null: the screen
 float s_scale = 1.0f;
 bool s_clip_on = false;
@@ -62,6 +64,7 @@ Slot *lookup(unsigned int id) {
 }
 
 void release(Slot &slot) {
+    if (slot.texture && !slot.target) s_texture_bytes -= size_t(slot.w) * size_t(slot.h) * 4;
     if (slot.texture) SDL_DestroyTexture(slot.texture);
     slot.texture = nullptr;
     slot.generation = static_cast<uint16_t>(slot.generation + 1);
@@ -87,6 +90,7 @@ unsigned int store(SDL_Texture *texture, int w, int h, bool opaque, bool target)
     slot.h = h;
     slot.opaque = opaque;
     slot.target = target;
+    if (!target) s_texture_bytes += size_t(w) * size_t(h) * 4;
     return handle_of(index);
 }
 
@@ -230,9 +234,17 @@ Texture platform_texture_create(int w, int h, const unsigned char *rgba) {
         }
         SDL_UnlockTexture(texture);
     } else {
-        s_upload.resize(row * static_cast<size_t>(h));
+        try {
+            s_upload.resize(row * static_cast<size_t>(h));
+        } catch (const std::bad_alloc &) {
+            SDL_DestroyTexture(texture);
+            return none;
+        }
         opaque = argb_from_rgba(rgba, s_upload.size(), s_upload.data());
-        if (SDL_UpdateTexture(texture, nullptr, s_upload.data(), w * 4) != 0) {
+        const bool uploaded = SDL_UpdateTexture(texture, nullptr, s_upload.data(), w * 4) == 0;
+        // The pixels of one large picture are not kept for the rest of the run.
+        if (s_upload.capacity() > (size_t(4) << 20)) std::vector<uint32_t>().swap(s_upload);
+        if (!uploaded) {
             SDL_DestroyTexture(texture);
             return none;
         }
@@ -260,6 +272,10 @@ bool platform_texture_valid(Texture texture) {
 void platform_texture_smooth(Texture texture, bool smooth) {
     Slot *slot = lookup(texture.id);
     if (slot) SDL_SetTextureScaleMode(slot->texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+size_t platform_texture_bytes() {
+    return s_texture_bytes;
 }
 
 int platform_texture_count() {

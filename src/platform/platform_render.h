@@ -8,6 +8,7 @@
 // a texture handle that is 0, freed or from an earlier window, does nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform_image.h"
@@ -52,6 +53,8 @@ bool platform_texture_valid(Texture texture);
 void platform_texture_smooth(Texture texture, bool smooth);
 // Number of live textures and targets (leak checks).
 int platform_texture_count();
+// Bytes of pixels (four a pixel) the live textures hold, targets not counted.
+size_t platform_texture_bytes();
 
 // ------------------------------------------------------------------ targets
 

@@ -14,12 +14,28 @@
    decoder's scanline buffer of up to twice that for 16-bit files. */
 #define PLATFORM_DECODE_ALLOC_CAP ((size_t)192 << 20)
 
+/* Set when memory itself ran out under the decoder (not the cap): the
+   decoder does not always say so. */
+static _Thread_local int s_decode_out_of_memory;
+
+int platform_decode_take_out_of_memory(void) {
+    int was = s_decode_out_of_memory;
+    s_decode_out_of_memory = 0;
+    return was;
+}
+
 static void *platform_decode_malloc(size_t n) {
-    return n > PLATFORM_DECODE_ALLOC_CAP ? NULL : malloc(n);
+    if (n > PLATFORM_DECODE_ALLOC_CAP) return NULL;
+    void *p = malloc(n);
+    if (!p) s_decode_out_of_memory = 1;
+    return p;
 }
 
 static void *platform_decode_realloc(void *p, size_t n) {
-    return n > PLATFORM_DECODE_ALLOC_CAP ? NULL : realloc(p, n);
+    if (n > PLATFORM_DECODE_ALLOC_CAP) return NULL;
+    void *q = realloc(p, n);
+    if (!q) s_decode_out_of_memory = 1;
+    return q;
 }
 
 #define STBI_MALLOC(sz) platform_decode_malloc(sz)

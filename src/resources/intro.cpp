@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pack/pack_stack.h"
 #include "resources/resources.h"
 #include "resources/resources_json.h"
 
@@ -477,11 +478,10 @@ char *intro_text(Resources *res, const cJSON *intro_group, const char *key, cons
 void res_parse_intro(Resources *res, const cJSON *intro_member, const cJSON *locale_doc) {
     if (!res || !cJSON_IsString(intro_member) || intro_member->valuestring[0] == '\0') return;
     const char *name = intro_member->valuestring;
-    char *text = res_slurp(name);
-    cJSON *doc = text ? cJSON_Parse(text) : nullptr;
-    free(text);
+    PackJsonError why = PackJsonError::syntax;
+    cJSON *doc = res_parse_asset(name, nullptr, &why);
     if (!doc) {
-        printf("resources: intro '%s': cannot read or parse\n", name);
+        if (why == PackJsonError::syntax) printf("resources: intro '%s': cannot read or parse\n", name);
         res->intro_error_count++;
         return;
     }

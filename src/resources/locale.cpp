@@ -34,22 +34,9 @@ const char *string_member(const cJSON *obj, const char *key) {
 // Reads a locale file through the pack stack into a parsed document; `read`
 // tells whether the file was there at all.
 cJSON *read_locale(const char *path, bool *read) {
-    size_t size = 0;
-    const unsigned char *bytes = LoadAssetBytes(path, &size);
-    *read = false;
-    if (!bytes) return nullptr;
-    char *text = static_cast<char *>(malloc(size + 1));
-    if (!text) {
-        UnloadAssetBytes(bytes);
-        return nullptr;
-    }
-    memcpy(text, bytes, size);
-    text[size] = '\0';
-    UnloadAssetBytes(bytes);
-    *read = true;
-    cJSON *doc = cJSON_Parse(text);
-    free(text);
-    if (!doc) printf("resources: could not parse %s\n", path);
+    PackJsonError why = PackJsonError::none;
+    cJSON *doc = res_parse_asset(path, read, &why);
+    if (!doc && *read && why == PackJsonError::syntax) printf("resources: could not parse %s\n", path);
     return doc;
 }
 

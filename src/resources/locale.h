@@ -432,7 +432,8 @@ constexpr int LOCALE_TEXT_WIDTH = 320;
     X(save_picker_empty, 32, 1)     \
     X(save_picker_new_game, 32, 1)  \
     X(new_game_table_header, 64, 1) \
-    X(new_game_select_hint, 64, 1)
+    X(new_game_select_hint, 64, 1)  \
+    X(save_picker_unreadable, 32, 0)
 
 #define LOCALE_CONTROLS_KEYS(X) \
     X(title, 32, 1)             \

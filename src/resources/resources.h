@@ -768,6 +768,9 @@ const char *resources_locale_override();
 // Reads `path` (null or empty: "game.json") through the pack stack into `res`
 // and publishes it; false when the pack is refused (free `res` anyway).
 bool resources_load(Resources *res, const char *path);
+// Most rows the catalog of that game.json name ("towns", "zones", ...) may
+// hold; -1 for a name that is no catalog. A pack over a limit is refused.
+int resources_catalog_limit(const char *catalog);
 
 // ---------------------------------------------------------------- lookups on the published record
 
@@ -843,7 +846,6 @@ inline uint32_t colour_to_packed_rgba(Colour c) {
 // ---------------------------------------------------------------- pack files
 
 void resources_resolve_path(const Resources *res, const char *name, char *out, size_t size);
-char *res_slurp(const char *path);
 void res_copy_str(char *dst, size_t size, const char *src);
 
 // ---------------------------------------------------------------- section readers of resources_load

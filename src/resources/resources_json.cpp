@@ -1,11 +1,24 @@
 // Small readers over cJSON items shared by the game.json loaders.
 #include "resources/resources_json.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "pack/pack_stack.h"
+
+cJSON *res_parse_asset(const char *path, bool *read, PackJsonError *error) {
+    if (read) *read = false;
+    if (error) *error = PackJsonError::syntax;
+    size_t size = 0;
+    const unsigned char *bytes = path ? LoadAssetBytes(path, &size) : nullptr;
+    if (!bytes) return nullptr;
+    if (read) *read = true;
+    cJSON *doc = res_json_parse(reinterpret_cast<const char *>(bytes), size, path, error);
+    UnloadAssetBytes(bytes);
+    return doc;
+}
 
 const cJSON *res_json_get(const cJSON *obj, const char *key) {
     if (!obj || !key || !cJSON_IsObject(obj)) return nullptr;
@@ -83,20 +96,6 @@ void res_copy_str(char *dst, size_t size, const char *src) {
     dst[n] = '\0';
 }
 
-char *res_slurp(const char *path) {
-    if (!path) return nullptr;
-    size_t size = 0;
-    const unsigned char *bytes = LoadAssetBytes(path, &size);
-    if (!bytes) return nullptr;
-    char *copy = static_cast<char *>(malloc(size + 1));
-    if (copy) {
-        memcpy(copy, bytes, size);
-        copy[size] = '\0';
-    }
-    UnloadAssetBytes(bytes);
-    return copy;
-}
-
 bool res_out_of_memory(int n, const char *what) {
     fprintf(stderr, "resources: out of memory for %d %s\n", n, what);
     return false;
@@ -143,4 +142,129 @@ int res_parse_path_array(const cJSON *item, char *slots, int width, int max, int
     }
     if (count) *count = n;
     return n;
+}
+
+cJSON *res_json_parse(const char *text, size_t length, const char *name, PackJsonError *error) {
+    PackJsonError why = PackJsonError::none;
+    cJSON *doc = pack_json_parse(text, length, &why);
+    if (why == PackJsonError::too_large)
+        printf("resources: %s is too large to read (it would take more than %zu MiB once read)\n", name,
+               PACK_JSON_MAX_BYTES >> 20);
+    else if (why == PackJsonError::out_of_memory)
+        fprintf(stderr, "resources: out of memory reading %s\n", name);
+    if (error) *error = why;
+    return doc;
+}
+
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void put_utf8(std::string *out, unsigned code) {
+    if (code < 0x80) {
+        out->push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// Reads the string that starts at text[*at] (a '"'), leaving *at after its
+// closing quote; its decoded text goes to `out` when given, so that a name
+// written with escapes is the name the parser sees. False at the end of text.
+bool scan_string(const char *text, size_t length, size_t *at, std::string *out) {
+    size_t i = *at + 1;
+    while (i < length && text[i] != '"') {
+        if (text[i] != '\\') {
+            if (out) out->push_back(text[i]);
+            ++i;
+            continue;
+        }
+        if (++i >= length) return false;
+        const char e = text[i++];
+        if (!out) {
+            continue;
+        } else if (e == 'u' && i + 4 <= length) {
+            unsigned code = 0;
+            for (int k = 0; k < 4; ++k)
+                code = code * 16 + static_cast<unsigned>(std::max(hex_digit(text[i + k]), 0));
+            i += 4;
+            // A high surrogate followed by a low one is one character.
+            if (code >= 0xD800 && code < 0xDC00 && i + 6 <= length && text[i] == '\\' && text[i + 1] == 'u') {
+                unsigned low = 0;
+                for (int k = 0; k < 4; ++k)
+                    low = low * 16 + static_cast<unsigned>(std::max(hex_digit(text[i + 2 + k]), 0));
+                if (low >= 0xDC00 && low < 0xE000) {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    i += 6;
+                }
+            }
+            put_utf8(out, code);
+        } else {
+            static const char from[] = "bfnrt";
+            static const char to[] = "\b\f\n\r\t";
+            const char *known = e ? strchr(from, e) : nullptr;
+            out->push_back(known ? to[known - from] : e);
+        }
+    }
+    if (i >= length) return false;
+    *at = i + 1;
+    return true;
+}
+
+}  // namespace
+
+std::vector<ResJsonMemberSize> res_json_member_sizes(const char *text, size_t length) {
+    std::vector<ResJsonMemberSize> sizes;
+    if (!text) return sizes;
+    size_t i = 0;
+    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
+    if (i >= length || text[i] != '{') return sizes;
+    int depth = 0;
+    bool expect_name = false;  // at depth 1: the next string names a member
+    std::string name;
+    long long commas = 0;
+    bool any = false;  // the depth-2 container holds something
+    while (i < length) {
+        const char c = text[i];
+        if (c == '"') {
+            const bool naming = depth == 1 && expect_name;
+            if (naming) name.clear();
+            if (!scan_string(text, length, &i, naming ? &name : nullptr)) break;
+            if (naming) expect_name = false;
+            if (depth == 2) any = true;
+            continue;
+        }
+        ++i;
+        if (c == '{' || c == '[') {
+            if (depth == 2) any = true;
+            ++depth;
+            if (depth == 1) expect_name = true;
+            if (depth == 2) commas = 0, any = false;
+        } else if (c == '}' || c == ']') {
+            if (depth == 2) sizes.push_back({name, any ? commas + 1 : 0});
+            if (--depth <= 0) break;
+        } else if (c == ',') {
+            if (depth == 1) expect_name = true;
+            if (depth == 2) ++commas;
+        } else if (depth == 2 && c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ':') {
+            any = true;
+        }
+    }
+    return sizes;
 }

@@ -5,8 +5,16 @@
 #include <cjson/cJSON.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
+#include "pack/pack_json.h"
 #include "resources/resources.h"
+
+// The pack file at `path` parsed as one well-formed JSON document through
+// res_json_parse; null when it is missing (then *read is false), is no such
+// document or is too large to hold, with the cause in *error (when given).
+cJSON *res_parse_asset(const char *path, bool *read, PackJsonError *error);
 
 // Member `key` of `obj` (exact case), or null.
 const cJSON *res_json_get(const cJSON *obj, const char *key);
@@ -32,3 +40,18 @@ int res_parse_path_array(const cJSON *item, char *slots, int width, int max, int
 void *res_calloc(int n, size_t size, const char *what, bool *failed);
 // The refusal line for a list that could not be allocated; always false.
 bool res_out_of_memory(int n, const char *what);
+
+// Parses a pack file's text within the JSON budget (pack/pack_json.h). A tree
+// too large to hold and memory running out get their line here, naming
+// `name`; text that is no JSON is left to the caller, which words it.
+cJSON *res_json_parse(const char *text, size_t length, const char *name, PackJsonError *error);
+
+// The size of each member of a JSON object text whose value is an array or
+// an object (its element or member count), by member name, found by one pass
+// over the text that builds nothing. Empty for text that is not an object;
+// the pass ends where the text stops being JSON, and the parse then says so.
+struct ResJsonMemberSize {
+    std::string name;
+    long long count;
+};
+std::vector<ResJsonMemberSize> res_json_member_sizes(const char *text, size_t length);

@@ -29,10 +29,11 @@ static const Colour def_minimap[6] = {0xFF00AA00u, 0xFF55FF55u, 0xFFAA5500u,
 static const Colour def_difficulty_bar[4] = {0xFF00AAAAu, 0xFFAA0000u, 0xFF5555FFu, 0xFFAA00AAu};
 
 // Upper bounds of the render settings, so that every size derived from them
-// fits comfortably in an int.
+// fits comfortably in an int, and a screen of the design size (64 MiB at
+// most; a 4K screen takes 32 MiB) keeps within the memory ceiling.
 static const int RENDER_TILE_PX_MAX = 512;
 static const int RENDER_TILES_MAX = 63;
-static const int RENDER_NATIVE_MAX = 16384;
+static const int RENDER_NATIVE_MAX = 4096;
 
 template <size_t N>
 static void set_ints(int (&dst)[N], const int (&src)[N]) {
@@ -240,11 +241,18 @@ static bool read_render(Resources *res, const cJSON *render) {
             RENDER_TILE_PX_MAX, RENDER_TILE_PX_MAX);
         return false;
     }
+    if (r->mode != RENDER_MODERN) return true;
+    int64_t cols = r->tiles_w > 6 ? r->tiles_w : 6;
+    int64_t rows = r->tiles_h > 5 ? r->tiles_h : 5;
+    int64_t need_w = static_cast<int64_t>(r->tile_w) * (cols + 2) + 32LL * r->ui_scale;
+    int64_t need_h = static_cast<int64_t>(r->tile_h) * rows + 24LL * r->ui_scale;
+    if (need_w > RENDER_NATIVE_MAX || need_h > RENDER_NATIVE_MAX) {
+        printf("resources: render viewport of %dx%d tiles of %dx%d needs a %dx%d screen, more than %dx%d\n",
+               r->tiles_w, r->tiles_h, r->tile_w, r->tile_h, static_cast<int>(need_w),
+               static_cast<int>(need_h), RENDER_NATIVE_MAX, RENDER_NATIVE_MAX);
+        return false;
+    }
     if (r->native_w != 0 || r->native_h != 0) {
-        int64_t cols = r->tiles_w > 6 ? r->tiles_w : 6;
-        int64_t rows = r->tiles_h > 5 ? r->tiles_h : 5;
-        int64_t need_w = static_cast<int64_t>(r->tile_w) * (cols + 2) + 32LL * r->ui_scale;
-        int64_t need_h = static_cast<int64_t>(r->tile_h) * rows + 24LL * r->ui_scale;
         if (r->native_w < need_w || r->native_h < need_h) {
             printf(
                 "resources: render.native_w/native_h %dx%d cannot hold the %dx%d viewport (needs at least "
@@ -305,6 +313,36 @@ static const char *enter_pack_folder(const char *path) {
     return slash + 1;
 }
 
+// Most rows a catalog of game.json may hold: far more than any game needs
+// (the default pack has 26 towns, 4 zones, 25 troops and 17 villains), and few
+// enough that the rows, the game's tables built from them and the solver's
+// copies of a game stay small. Checked on the text, before any tree is built.
+static const struct {
+    const char *name;
+    int max;
+} kCatalogLimits[] = {
+    {"towns", 1024},    {"castles", 1024},       {"zones", 64},       {"tile_codes", 1024},
+    {"troops", 1024},   {"troop_aliases", 1024}, {"spells", 256},     {"classes", 64},
+    {"villains", 1024}, {"portraits", 1024},     {"artifacts", 1024},
+};
+
+int resources_catalog_limit(const char *catalog) {
+    for (const auto &limit : kCatalogLimits)
+        if (catalog && strcmp(limit.name, catalog) == 0) return limit.max;
+    return -1;
+}
+
+static bool catalogs_fit(const char *name, const char *text, size_t length) {
+    for (const ResJsonMemberSize &member : res_json_member_sizes(text, length)) {
+        const int max = resources_catalog_limit(member.name.c_str());
+        if (max < 0 || member.count <= max) continue;
+        printf("resources: %s lists %lld %s, more than the %d a pack may hold; refusing to load\n", name,
+               member.count, member.name.c_str(), max);
+        return false;
+    }
+    return true;
+}
+
 // Everything between the parse and the locale file; false refuses the pack.
 static bool read_sections(Resources *res, const cJSON *root) {
     read_root_rules(res, root);
@@ -344,19 +382,22 @@ bool resources_load(Resources *res, const char *path) {
     const char *name = enter_pack_folder(path);
     if (!name) return false;
 
+    size_t size = 0;
+    const unsigned char *bytes = pack_stack_read(name, &size);
+    if (!bytes) {
+        printf("resources: failed to read %s\n", name);
+        return false;
+    }
+    const char *text = reinterpret_cast<const char *>(bytes);
+    if (!catalogs_fit(name, text, size)) return false;
     // The pack parsed its game.json when it was opened; those very bytes are
     // not parsed again.
-    cJSON *root = pack_stack_take_game_json(pack_stack_read(name, nullptr));
+    cJSON *root = pack_stack_take_game_json(bytes);
     if (!root) {
-        char *text = res_slurp(name);
-        if (!text) {
-            printf("resources: failed to read %s\n", name);
-            return false;
-        }
-        root = cJSON_Parse(text);
-        free(text);
+        PackJsonError why = PackJsonError::none;
+        root = res_json_parse(text, size, name, &why);
         if (!root) {
-            printf("resources: failed to parse %s\n", name);
+            if (why == PackJsonError::syntax) printf("resources: failed to parse %s\n", name);
             return false;
         }
     }

@@ -4,10 +4,13 @@
 #include "save/save_game.h"
 
 #include <cjson/cJSON.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "pack/pack_json.h"
 #include "resources/resources.h"
 #include "save/state_snapshot.h"
 #include "world/fog.h"
@@ -110,6 +114,34 @@ bool write_all(int fd, const char *bytes, size_t n) {
     return true;
 }
 
+// The temporary files "<name>.tmp-<pid>-<n>" beside `path` that a process
+// which no longer runs left behind when it was stopped half way through a
+// save. Those of running processes, this one included, may still be written.
+void remove_stale_temporaries(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    const std::string dir = !slash ? "." : slash == path ? "/" : std::string(path, slash);
+    const std::string prefix = std::string(slash ? slash + 1 : path) + ".tmp-";
+    DIR *d = opendir(dir.c_str());
+    if (!d) return;
+    const pid_t self = getpid();
+    while (const struct dirent *e = readdir(d)) {
+        const char *name = e->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+        const char *p = name + prefix.size();
+        char *end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(p, &end, 10);
+        if (end == p || *end != '-' || errno != 0 || pid <= 0 || pid > INT_MAX || pid == self) continue;
+        const char *serial = end + 1;
+        if (!*serial || std::strspn(serial, "0123456789") != std::strlen(serial)) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (fstatat(dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            unlinkat(dirfd(d), name, 0);
+    }
+    closedir(d);
+}
+
 // Writes the bytes to a new file beside `path`, flushes it to the disk and
 // renames it over `path`, so that the old file stays whole until the new one
 // is. The folder is not synced after the rename: a crash then may cost the
@@ -124,6 +156,7 @@ bool replace_file(const char *path, const char *bytes, size_t n) {
         if (!(st.st_mode & S_IWUSR) || access(path, W_OK) != 0) return false;
         mode = st.st_mode & 07777;
     }
+    remove_stale_temporaries(path);
     std::string tmp;
     int fd = -1;
     static unsigned s_serial;
@@ -145,9 +178,10 @@ bool replace_file(const char *path, const char *bytes, size_t n) {
     return true;
 }
 
+// One well-formed document and nothing after it: a NUL or a raw control byte
+// anywhere makes the file no JSON at all.
 cJSON *parse_text(const char *text, size_t size) {
-    // The terminator counts, so that text after the document is refused.
-    return cJSON_ParseWithLengthOpts(text, size + 1, nullptr, true);
+    return pack_json_parse(text, size, nullptr);
 }
 
 const cJSON *member(const cJSON *obj, const char *key) {
@@ -350,7 +384,9 @@ bool Loader::character(const cJSON *c) {
     if (!cJSON_IsObject(c)) return true;
     text(g_->name, sizeof g_->name, c, "name");
     text(g_->class_id, sizeof g_->class_id, c, "class");
-    if (!num(c, "character", "rank_index", 0, 3, &g_->rank_index)) return false;
+    // A rank beyond the four is read as the nearest of them.
+    const cJSON *rank = member(c, "rank_index");
+    if (cJSON_IsNumber(rank)) g_->rank_index = static_cast<int>(std::clamp(rank->valuedouble, 0.0, 3.0));
     text(g_->rank_title, sizeof g_->rank_title, c, "rank_title");
     if (const ClassDef *cls = g_->class_id[0] ? class_by_id(g_->class_id) : nullptr)
         game_copy_id(g_->rank_id, sizeof g_->rank_id, cls->ranks[g_->rank_index].id);
@@ -554,16 +590,20 @@ bool Loader::towns_and_castles(const cJSON *root) {
             c.taken = boolean(e, "taken", c.owner == OWNER_PLAYER);
             text(c.villain, sizeof c.villain, e, "villain");
             std::memset(c.garrison, 0, sizeof c.garrison);
-            int slot = 0;
+            // Stacks go to the slot they name, else to the slots 0 upwards.
+            int next = 0;
             const cJSON *s;
             const cJSON *garrison = member(e, "garrison");
             if (cJSON_IsArray(garrison)) cJSON_ArrayForEach(s, garrison) {
-                    if (slot >= GAME_ARMY_SLOTS) break;
+                    if (next >= GAME_ARMY_SLOTS) break;
                     if (!string_member(s, "troop") || !cJSON_IsNumber(member(s, "count"))) continue;
+                    int slot = next;
+                    if (!num(s, Where(where, "garrison", next), "slot", 0, GAME_ARMY_SLOTS - 1, &slot))
+                        return false;
+                    next = slot + 1;
                     text(c.garrison[slot].troop_id, sizeof c.garrison[slot].troop_id, s, "troop");
                     if (!count(s, Where(where, "garrison", slot), "count", &c.garrison[slot].count))
                         return false;
-                    ++slot;
                 }
         }
     return true;
@@ -573,8 +613,14 @@ bool Loader::scepter(const cJSON *s) {
     if (!cJSON_IsObject(s)) return true;
     game_copy_id(g_->scepter_zone, sizeof g_->scepter_zone, zone_text(s));
     const ZoneDef *zone = nullptr;
-    return this->zone("scepter", g_->scepter_zone, &zone) &&
-           cell(s, "scepter", zone, &g_->scepter_x, &g_->scepter_y);
+    if (!this->zone("scepter", g_->scepter_zone, &zone)) return false;
+    // A zone without a square for the scepter leaves it at -1, -1.
+    const cJSON *x = member(s, "x"), *y = member(s, "y");
+    if (cJSON_IsNumber(x) && cJSON_IsNumber(y) && x->valuedouble == -1 && y->valuedouble == -1) {
+        g_->scepter_x = g_->scepter_y = -1;
+        return true;
+    }
+    return cell(s, "scepter", zone, &g_->scepter_x, &g_->scepter_y);
 }
 
 // The element's zone and cell, when it has the members a table row needs.
@@ -724,7 +770,8 @@ bool Loader::fogs(const cJSON *state, const Map *map, Fog *live) {
         if (!cJSON_IsObject(m) || !m->string) continue;
         const int z = resources_zone_index(res_, m->string);
         const cJSON *rows = member(m, "fog");
-        if (z < 0 || z >= g.zone_count || !g.zone_fog || !cJSON_IsArray(rows)) continue;
+        // No rows: a zone never entered, whose fog is not made yet.
+        if (z < 0 || z >= g.zone_count || !g.zone_fog || !cJSON_IsArray(rows) || !rows->child) continue;
         const ZoneDef &zone = res_->zones[z];
         Fog &fog = g.zone_fog[z];
         if (!FogSize(&fog, zone.width, zone.height))
@@ -841,18 +888,25 @@ int SaveGameWrite(const char *path, const Game *game, const Map *map, const Fog 
 }
 
 int SaveGameRead(const char *path, Game *game, const Map *map, Fog *fog) {
+    return SaveGameReadWhy(path, game, map, fog, nullptr, 0);
+}
+
+int SaveGameReadWhy(const char *path, Game *game, const Map *map, Fog *fog, char *why, size_t why_size) {
+    if (why && why_size > 0) why[0] = '\0';
     const char *shown = path ? path : "(no path)";
     ReadFailure failure;
     size_t size = 0;
     char *text = read_limited(path, SAVE_FILE_MAX_BYTES, &size, &failure);
     if (!text) {
         std::printf("SaveGameRead: %s %s\n", shown, read_failure_text(failure));
+        if (why && why_size > 0) std::snprintf(why, why_size, "%s", SaveResultText(SAVE_IO_ERROR));
         return SAVE_IO_ERROR;
     }
     cJSON *root = parse_text(text, size);
     std::free(text);
     if (!root) {
         std::printf("SaveGameRead: %s is no JSON document (empty, cut short or damaged)\n", shown);
+        if (why && why_size > 0) std::snprintf(why, why_size, "%s", SaveResultText(SAVE_PARSE_ERROR));
         return SAVE_PARSE_ERROR;
     }
     int code = SAVE_OK;
@@ -891,10 +945,13 @@ int SaveGameRead(const char *path, Game *game, const Map *map, Fog *fog) {
         if (!loader.load(root, map, fog ? &live : nullptr)) {
             std::printf("SaveGameRead: %s refused: %s\n", shown, loader.why());
             code = loader.code();
+            // The value refused says more than the code's text.
+            if (why && why_size > 0) std::snprintf(why, why_size, "%s", loader.why());
         }
     }
     cJSON_Delete(root);
     if (code != SAVE_OK) {
+        if (why && why_size > 0 && !why[0]) std::snprintf(why, why_size, "%s", SaveResultText(code));
         GameFree(&scratch);
         FogFree(&live);
         return code;

@@ -40,6 +40,10 @@ int SaveGameWrite(const char *path, const Game *game, const Map *map, const Fog 
 // file was accepted; a refusal prints one "SaveGameRead: " line saying why.
 // The map is consulted for its zone id only.
 int SaveGameRead(const char *path, Game *game, const Map *map, Fog *fog);
+// SaveGameRead that also writes what to tell the player when the save is
+// refused: the value refused ("stats.gold is -100, outside 0 to 2147483647")
+// or else the result's text; "" when the save loaded.
+int SaveGameReadWhy(const char *path, Game *game, const Map *map, Fog *fog, char *why, size_t why_size);
 // 0 read, 1 unreadable, 2 not JSON, 3 another format version.
 int SaveGameReadHeader(const char *path, SaveHeader *header);
 const char *SaveResultText(int code);

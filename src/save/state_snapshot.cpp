@@ -289,6 +289,8 @@ void add_towns_and_castles(Builder &b, cJSON *doc, const Game *g) {
             cJSON *slot = b.element(garrison);
             b.str(slot, "troop", c.garrison[s].troop_id);
             b.num(slot, "count", c.garrison[s].count);
+            // Empty slots are left out, so the place of each stack is told.
+            b.num(slot, "slot", s);
         }
     }
 }
@@ -367,6 +369,8 @@ void add_map_state(Builder &b, cJSON *doc, const Game *g, const Map *map, const 
             fog = live;
         }
         cJSON *rows = b.array(b.object(state, zone.id), "fog");
+        // A zone found on a map but never entered has no fog yet: no rows.
+        if (!fog || !fog->cells || fog->width <= 0 || fog->height <= 0) continue;
         row.assign(static_cast<size_t>(width > 0 ? (width + 3) / 4 : 0) + 1, '\0');
         for (int y = 0; y < height; ++y) {
             snapshot_fog_row(fog, width, y, row.data());

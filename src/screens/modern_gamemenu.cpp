@@ -15,6 +15,7 @@
 #include "uikit/pages.h"
 #include "uikit/prompt.h"
 #include "uikit/save_slots.h"
+#include "uikit/ui_services.h"
 #include "world/game.h"
 
 namespace {
@@ -192,12 +193,19 @@ void back() {
 void choose_slot(int slot) {
     if (slot < 0 || slot >= SAVE_SLOT_COUNT) return;
     const int kind = top_kind();
-    if (kind == GM_PAGE_LOAD) {
+    const int state = saveslots_state(&s_menu.slots, slot);
+    if (kind == GM_PAGE_LOAD && state == SAVE_SLOT_UNREADABLE) {
+        // Nothing is lost by trying, so no question: only why it cannot be.
+        char text[TOAST_TEXT_SIZE];
+        saveslots_refusal_text(&s_menu.slots, slot, text, sizeof text);
+        toast_show(text);
+    } else if (kind == GM_PAGE_LOAD) {
         s_menu.slot = slot;
         s_menu.pending = CONFIRM_LOAD;
     } else if (kind == GM_PAGE_SAVE) {
         s_menu.slot = slot;
-        if (s_menu.slots.headers[slot].valid) {
+        // A file there, loadable or not, is replaced only after a yes.
+        if (state != SAVE_SLOT_FREE) {
             s_menu.pending = CONFIRM_OVERWRITE;
         } else {
             s_menu.action = GAMEMENU_SAVE;
@@ -304,7 +312,15 @@ void gm_load_page(ModernMenuPage *page, const SaveSlotList *slots, const char *t
     copy_cut(page->title, sizeof page->title, kept);
     const Resources *res = resources_current();
     for (int s = 0; s < SAVE_SLOTS_OFFERED; ++s) {
-        const bool used = slots && slots->headers[s].valid;
+        const int state = saveslots_state(slots, s);
+        if (state == SAVE_SLOT_UNREADABLE) {
+            // Chosen, it says why it cannot be loaded.
+            char why[sizeof page->items[0].description];
+            saveslots_refusal_text(slots, s, why, sizeof why);
+            add(page, "", why, "", ITEM_CODE_SLOT_FIRST + s, true);
+            continue;
+        }
+        const bool used = state == SAVE_SLOT_USED;
         const char *desc = !res ? "" : used ? res->banners.gmd_load : res->banners.gmr_empty_slot;
         add(page, "", desc, "", ITEM_CODE_SLOT_FIRST + s, used);
     }

@@ -25,7 +25,27 @@
 namespace {
 
 bool used(const SaveSlotList *slots, int slot) {
-    return slots && slot >= 0 && slot < SAVE_SLOT_COUNT && slots->headers[slot].valid;
+    return saveslots_state(slots, slot) == SAVE_SLOT_USED;
+}
+
+bool unreadable(const SaveSlotList *slots, int slot) {
+    return saveslots_state(slots, slot) == SAVE_SLOT_UNREADABLE;
+}
+
+// The legacy page behind a box: the picture, the band, and the box itself.
+void legacy_box_page(const SpriteBank *sprites, const BoxRect &b) {
+    if (sprites) page_art(nullptr, sprites->class_picker);
+    startup_legacy_band();
+    gfx_rect(b.x, b.y, b.w, b.h, PAL[1]);
+    legacy_window_frame(b.x, b.y, b.w, b.h, PAL[14]);
+}
+
+// A slot the player chose that cannot be loaded: says why, then the picker
+// goes on. False when the window closed.
+bool refuse_slot(RenderTarget *target, const SpriteBank *sprites, const SaveSlotList &slots, int slot) {
+    char text[SAVE_REFUSAL_SIZE];
+    saveslots_refusal_text(&slots, slot, text, sizeof text);
+    return run_save_refusal(target, sprites, text);
 }
 
 bool quit(StartRequest *request) {
@@ -49,6 +69,11 @@ bool run_modern(RenderTarget *target, const SpriteBank *sprites, const SaveSlotL
         if (r != 0) {
             const bool slot_chosen = r == 1 && cursor >= 0 && cursor < SAVE_SLOTS_OFFERED &&
                                      page.items[cursor].code != ITEM_CODE_BACK;
+            if (slot_chosen && unreadable(&slots, cursor)) {
+                startup_hand_over(false);
+                if (!refuse_slot(target, sprites, slots, cursor)) return quit(request);
+                continue;
+            }
             if (slot_chosen) {
                 request->kind = START_LOAD;
                 request->slot = cursor;
@@ -82,6 +107,11 @@ bool run_legacy(RenderTarget *target, const SpriteBank *sprites, const SaveSlotL
         if (tapped >= 0 && tapped < SAVE_PICKER_ROWS) cursor = tapped;
         if (tapped >= 0 || input_key_pressed(KEY_ENTER) || input_key_pressed(KEY_KP_ENTER) ||
             input_key_pressed(KEY_SPACE)) {
+            if (unreadable(&slots, cursor)) {
+                startup_hand_over(false);
+                if (!refuse_slot(target, sprites, slots, cursor)) return quit(request);
+                continue;
+            }
             save_picker_choose(&slots, cursor, request);
             startup_hand_over(false);
             return true;
@@ -108,14 +138,10 @@ void save_picker_choose(const SaveSlotList *slots, int row, StartRequest *reques
         request->slot = row;
         return;
     }
+    // A slot holding a file that cannot be loaded is not free either.
     request->kind = START_NEW_GAME;
-    request->slot = 0;
-    for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot) {
-        if (!used(slots, slot)) {
-            request->slot = slot;
-            break;
-        }
-    }
+    const int free_slot = saveslots_first_free(slots);
+    request->slot = free_slot >= 0 ? free_slot : 0;
 }
 
 bool run_save_picker(RenderTarget *target, const SpriteBank *sprites, StartRequest *request) {
@@ -153,6 +179,8 @@ void save_picker_legacy_layout(const SaveSlotList *slots, int cursor, TextBox *o
             const SaveHeader &h = slots->headers[row];
             std::snprintf(text, sizeof text, "%2d. %-10s  %-9s  %3dd", row + 1, h.name, h.rank_title,
                           h.days_left);
+        } else if (unreadable(slots, row)) {
+            std::snprintf(text, sizeof text, "%2d. %s", row + 1, saveslots_unreadable_label());
         } else {
             std::snprintf(text, sizeof text, "%2d. %s", row + 1,
                           res ? res->ui.startup.save_picker_empty : "(empty)");
@@ -166,19 +194,56 @@ void draw_save_picker_legacy(const SpriteBank *sprites, const SaveSlotList *slot
     const Layout &l = g_layout;
     const int u = l.unit;
     const int line_h = bfont_glyph_h();
-    if (sprites) page_art(nullptr, sprites->class_picker);
-    startup_legacy_band();
-
     TextBox text;
     save_picker_legacy_layout(slots, cursor, &text);
     const BoxRect &b = text.box;
-    gfx_rect(b.x, b.y, b.w, b.h, PAL[1]);
-    legacy_window_frame(b.x, b.y, b.w, b.h, PAL[14]);
+    legacy_box_page(sprites, b);
     text_box_draw(text);
     const int rows_y = b.y + 6 * u + line_h + 4 * u;
     const int row_h = line_h + 2 * u;
     for (int row = 0; row < SAVE_PICKER_ROWS; ++row)
         ui_tile_row(b.x, rows_y + row * row_h, b.w, row_h, STARTUP_LIST_ROWS, row);
+}
+
+void draw_save_refusal(const SpriteBank *sprites, const char *text) {
+    const Resources *res = resources_current();
+    if (g_layout.modern) {
+        startup_title_background(sprites);
+        page_message("", text, 0, res ? res->banners.castle_continue : "", PAGE_CENTRED, Texture{});
+        return;
+    }
+    const Layout &l = g_layout;
+    const int u = l.unit;
+    const int line_h = bfont_glyph_h();
+    const int inner = 280 * u - 12 * u;
+    int lines = 0;
+    char line[SAVE_REFUSAL_SIZE];
+    for (const char *p = text ? text : ""; bfont_take_line(&p, inner, line, sizeof line) != 0;)
+        ++lines;
+    const int bw = 280 * u, bh = lines * line_h + 12 * u;
+    const int bx = (l.design_w - bw) / 2, by = (l.design_h - bh) / 2;
+    legacy_box_page(sprites, BoxRect{bx, by, bw, bh});
+    int y = by + 6 * u;
+    for (const char *p = text ? text : ""; bfont_take_line(&p, inner, line, sizeof line) != 0; y += line_h)
+        bfont_draw(line, bx + 6 * u, y, PAL[15]);
+    // The whole screen is one tap, as any key.
+    ui_tile_row(0, 0, l.design_w, l.design_h, STARTUP_LIST_ROWS, 0);
+}
+
+bool run_save_refusal(RenderTarget *target, const SpriteBank *sprites, const char *text) {
+    if (!target) return false;
+    input_host_flush(STARTUP_KEY_GUARD);
+    for (;;) {
+        if (frame_host_should_close()) return false;
+        if (ui_any_key_pressed() || touch_tapped_row(STARTUP_LIST_ROWS) >= 0) {
+            startup_hand_over(false);
+            input_host_flush(STARTUP_KEY_GUARD);
+            return true;
+        }
+        frame_begin(target);
+        draw_save_refusal(sprites, text);
+        startup_frame_end(target);
+    }
 }
 
 void save_picker_page(ModernMenuPage *page, const SaveSlotList *slots) {

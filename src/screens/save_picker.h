@@ -33,6 +33,13 @@ void save_picker_choose(const SaveSlotList *slots, int row, StartRequest *reques
 // The legacy box with its title, rows and hint, as draw_save_picker_legacy draws them.
 void save_picker_legacy_layout(const SaveSlotList *slots, int cursor, TextBox *out);
 void draw_save_picker_legacy(const SpriteBank *sprites, const SaveSlotList *slots, int cursor);
+
+// Room for a load-failed text with its reason.
+constexpr int SAVE_REFUSAL_SIZE = 192;
+// The page that says why a save cannot be loaded, until a key or a tap; false
+// when the window closed.
+bool run_save_refusal(RenderTarget *target, const SpriteBank *sprites, const char *text);
+void draw_save_refusal(const SpriteBank *sprites, const char *text);
 // The modern page: the game menu's load page titled for the title screen.
 void save_picker_page(ModernMenuPage *page, const SaveSlotList *slots);
 void draw_save_picker_modern(const SpriteBank *sprites, const ModernMenuPage *page, const SaveSlotList *slots,

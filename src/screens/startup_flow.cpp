@@ -185,9 +185,13 @@ int new_game_steps(const Resources *res, const SpriteBank *sprites, RenderTarget
     }
 }
 
-bool modern_road(Resources *res, SpriteBank *sprites, RenderTarget *target, StartRequest *request) {
+// With at_picker the road starts on the save picker, as it does after a load
+// that was refused.
+bool modern_road(Resources *res, SpriteBank *sprites, RenderTarget *target, StartRequest *request,
+                 bool at_picker) {
     for (;;) {
-        const int entry = run_title_menu(res, sprites, target);
+        const int entry = at_picker ? TITLE_LOAD_ADVENTURE : run_title_menu(res, sprites, target);
+        at_picker = false;
         if (entry < 0 || entry == TITLE_EXIT) return quit(request);
         if (entry == TITLE_LOAD_ADVENTURE) {
             request->kind = START_BACK;
@@ -203,12 +207,18 @@ bool modern_road(Resources *res, SpriteBank *sprites, RenderTarget *target, Star
     }
 }
 
-bool legacy_road(Resources *res, SpriteBank *sprites, RenderTarget *target, StartRequest *request) {
+bool legacy_road(Resources *res, SpriteBank *sprites, RenderTarget *target, StartRequest *request,
+                 bool at_picker) {
     for (;;) {
         // A class is chosen anew on every visit; the save picker's new-game row
         // then starts with the pack's first class.
         request->class_id[0] = '\0';
-        if (!run_class_select(res, sprites, target, request)) return quit(request);
+        if (at_picker) {
+            request->kind = START_LOAD;
+            at_picker = false;
+        } else if (!run_class_select(res, sprites, target, request)) {
+            return quit(request);
+        }
         if (request->kind == START_LOAD) {
             if (!run_save_picker(target, sprites, request)) return quit(request);
             if (request->kind == START_BACK) continue;
@@ -341,8 +351,17 @@ bool startup_flow(Resources *res, SpriteBank *sprites, RenderTarget *target, Sta
             if (!run_credits(target, res, sprites)) return quit(request);
         }
     }
-    return g_layout.modern ? modern_road(res, sprites, target, request)
-                           : legacy_road(res, sprites, target, request);
+    return g_layout.modern ? modern_road(res, sprites, target, request, false)
+                           : legacy_road(res, sprites, target, request, false);
+}
+
+bool startup_flow_after_refused_load(Resources *res, SpriteBank *sprites, RenderTarget *target,
+                                     StartRequest *request, const char *refusal) {
+    if (!request) return false;
+    *request = StartRequest{};
+    if (!target || !run_save_refusal(target, sprites, refusal)) return quit(request);
+    return g_layout.modern ? modern_road(res, sprites, target, request, true)
+                           : legacy_road(res, sprites, target, request, true);
 }
 
 bool startup_gallery_draw(const Resources *res, const SpriteBank *sprites, RenderTarget *target, int page) {

@@ -41,6 +41,11 @@ constexpr const char *TITLE_BUILD_NUMBER = "48";
 bool startup_flow(Resources *res, SpriteBank *sprites, RenderTarget *target, StartRequest *request,
                   bool skip_splash);
 
+// After a load that was refused: says why (the refusal text), then the save
+// picker opens again and the flow goes on from there as startup_flow does.
+bool startup_flow_after_refused_load(Resources *res, SpriteBank *sprites, RenderTarget *target,
+                                     StartRequest *request, const char *refusal);
+
 // The title menu's entries in their order (the introduction first when the
 // pack has one); returns how many.
 int title_menu_entries(const Resources *res, int *entries);

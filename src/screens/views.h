@@ -51,6 +51,10 @@ struct MenuContext {
     // read 0; the settings the player had stay here for the saves.
     bool audio_muted = false;
     int audio_kept[3] = {};
+    // The file in `slot` is this run's own save: loaded from there or written
+    // by this run. A save without a question keeps any other file it would
+    // replace.
+    bool slot_own = false;
 };
 
 // True closes the menu.

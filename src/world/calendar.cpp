@@ -15,6 +15,7 @@
 #include "world/game.h"
 #include "world/map.h"
 #include "world/new_game.h"
+#include "world/purse.h"
 #include "world/rule_tables.h"
 
 namespace {
@@ -28,7 +29,7 @@ int clamp_int(long long v) {
 }
 
 int day_steps(const Game *game) {
-    return game->resources ? game->resources->day_steps : 40;
+    return game->resources ? std::max(game->resources->day_steps, 0) : 40;
 }
 
 int week_days(const Game *game) {
@@ -252,7 +253,7 @@ bool GameTerrainCostsFullDay(int terrain) {
 int GameStackWeeklyUpkeep(const char *troop_id, int count) {
     if (!troop_id || !troop_id[0] || count <= 0) return 0;
     const TroopDef *t = troop_by_id(troop_id);
-    return t ? clamp_int(static_cast<long long>(count) * (t->recruit_cost / 10)) : 0;
+    return t ? clamp_int(purse_price(t->recruit_cost / 10, count)) : 0;
 }
 
 int GameArmyWeeklyUpkeep(const Game *game) {
@@ -265,8 +266,9 @@ int GameArmyWeeklyUpkeep(const Game *game) {
 
 int GameBoatCost(const Game *game) {
     if (!game || !game->resources) return 0;
-    return GameHasPower(game, ARTIFACT_CHEAPER_BOAT_RENTAL) ? game->resources->boat_cost_cheap
-                                                            : game->resources->boat_cost_normal;
+    const int cost = GameHasPower(game, ARTIFACT_CHEAPER_BOAT_RENTAL) ? game->resources->boat_cost_cheap
+                                                                       : game->resources->boat_cost_normal;
+    return static_cast<int>(purse_price(cost, 1));
 }
 
 int GameWeeklyOutgoings(const Game *game) {

@@ -10,6 +10,7 @@
 #include "recorder/recorder.h"
 #include "resources/resources.h"
 #include "world/game.h"
+#include "world/purse.h"
 #include "world/rule_tables.h"
 
 namespace {
@@ -95,7 +96,7 @@ bool GameFulfillContract(Game *game, const char *villain_id) {
     char id[GAME_ID_SIZE];
     game_copy_id(id, sizeof id, v->id);
 
-    game->gold = clamp_int(static_cast<int64_t>(game->gold) + v->reward);
+    game->gold = clamp_int(static_cast<int64_t>(game->gold) + purse_gain(v->reward));
     if (game->villains_caught && v->index >= 0 && v->index < game->villain_count)
         game->villains_caught[v->index] = true;
 

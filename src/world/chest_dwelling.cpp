@@ -11,6 +11,7 @@
 #include "resources/resources.h"
 #include "world/game.h"
 #include "world/map.h"
+#include "world/purse.h"
 #include "world/towns.h"
 
 namespace {
@@ -133,7 +134,7 @@ ChestOutcome GameRollChest(Game *game, int zone_position, int x, int y, char *te
     if (roll < res->chance_gold[tier]) return gold_choice(game, tier, m, text, text_size, values);
     if (roll < res->chance_commission[tier]) {
         const uint32_t r = step(h ^ 0xC0FFEDu) % span(res->commission_max[tier]);
-        const int gain = clamp_int(static_cast<int64_t>(res->commission_min[tier]) + r + 1);
+        const int gain = clamp_int(purse_gain(static_cast<int64_t>(res->commission_min[tier]) + r + 1));
         add_to(game->commission_weekly, gain);
         fill_number(text, text_size, b.chest_commission, "POINTS", gain);
         return CHEST_COMMISSION;
@@ -144,7 +145,7 @@ ChestOutcome GameRollChest(Game *game, int zone_position, int x, int y, char *te
         return CHEST_SPELL_POWER;
     }
     if (roll < res->chance_max_spells[tier]) {
-        const int64_t base = res->max_spells_base[tier];
+        const int64_t base = purse_gain(res->max_spells_base[tier]);
         const int gain =
             clamp_int(GameArtifactPowerFound(game, ARTIFACT_DOUBLE_MAX_SPELLS) ? 2 * base : base);
         add_to(game->max_spells, gain);

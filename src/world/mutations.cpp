@@ -9,6 +9,7 @@
 #include "world/fog.h"
 #include "world/game.h"
 #include "world/map.h"
+#include "world/purse.h"
 
 namespace {
 
@@ -174,10 +175,11 @@ bool GameTryFireEvent(Game *game, Map *map, Fog *fog, int x, int y) {
         const EventRequirement &req = ev->requirements[i];
         if (!req.consume) continue;
         if (req.kind == REQ_GOLD) {
-            game->gold = lowered(game->gold, req.count);
+            game->gold = lowered(game->gold, static_cast<int>(purse_price(req.count, 1)));
         } else if (req.kind == REQ_SPELL) {
             int s = spell_slot(game, req.id);
-            if (s >= 0) game->spell_charges[s] = lowered(game->spell_charges[s], req.count);
+            if (s >= 0)
+                game->spell_charges[s] = lowered(game->spell_charges[s], static_cast<int>(purse_price(req.count, 1)));
         }
     }
     for (int i = 0; i < ev->effect_count; ++i) {

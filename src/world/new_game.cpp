@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "world/game_rng.h"
 #include "world/map.h"
 #include "world/mutations.h"
+#include "world/purse.h"
 #include "world/rule_tables.h"
 
 namespace {
@@ -43,9 +46,11 @@ int band_base(const TroopDef *troop, int tier) {
     return base < 3 ? 2 : base;
 }
 
-void set_slot(GarrisonSlot &slot, const char *troop, int count) {
-    game_copy_id(slot.troop_id, sizeof slot.troop_id, troop);
-    slot.count = count;
+// A count below 1 from the pack leaves the slot empty.
+void set_slot(GarrisonSlot &slot, const char *troop, int64_t count) {
+    const bool filled = troop && troop[0] && count > 0;
+    game_copy_id(slot.troop_id, sizeof slot.troop_id, filled ? troop : "");
+    slot.count = filled ? static_cast<int>(std::min<int64_t>(count, INT_MAX)) : 0;
 }
 
 // Step 4 of the seed: a world chosen from the clock, the class and the name.
@@ -79,7 +84,7 @@ void set_class(Game *game, int class_index) {
     int leadership = 0;
     class_stats_at_rank(cls, 0, &leadership, &game->max_spells, &game->spell_power, &game->commission_weekly);
     game->leadership_base = game->leadership_current = leadership;
-    game->gold = cls->starting_gold;
+    game->gold = static_cast<int>(purse_gain(cls->starting_gold));
     game->knows_magic = cls->ranks[0].knows_magic != 0;
     game->siege_weapons = 0;
     int n = std::min(cls->starting_troop_count, GAME_ARMY_SLOTS);
@@ -283,7 +288,7 @@ void add_foe(Game *game, int zone_index, const char *zone_id, int x, int y, cons
         const TroopDef *def = troop && troop[0] ? troop_by_id(troop) : nullptr;
         if (!def) continue;
         int base = band_base(def, tier);
-        set_slot(f.garrison[i], def->id, base + r(0, base / 2));
+        set_slot(f.garrison[i], def->id, int64_t{base} + r(0, base / 2));
     }
 }
 
@@ -472,8 +477,9 @@ void GameInitSeeded(Game *game, const char *hero_name, int class_index, int diff
     set_class(game, class_index);
 
     if (res) {
-        game->steps_left_today = res->day_steps;
-        game->days_left = res->days_per_difficulty[difficulty >= 0 && difficulty <= 3 ? difficulty : 0];
+        // A pack's clock below 0 runs as an empty one.
+        game->steps_left_today = std::max(res->day_steps, 0);
+        game->days_left = std::max(res->days_per_difficulty[difficulty >= 0 && difficulty <= 3 ? difficulty : 0], 0);
     } else {
         game->steps_left_today = 40;
         game->days_left = 900;

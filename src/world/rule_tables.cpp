@@ -1,10 +1,14 @@
 // Small rule tables of the adventure and the cache of spells by effect.
 #include "world/rule_tables.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "resources/resources.h"
 #include "world/map.h"
+#include "world/purse.h"
 
 namespace {
 
@@ -58,17 +62,20 @@ void class_stats_at_rank(const ClassDef *c, int rank, int *leadership, int *max_
     int count = c->rank_count > 4 ? 4 : c->rank_count;
     int r = rank < 0 ? 0 : rank;
     if (r > count - 1) r = count - 1;
-    int sums[4] = {0, 0, 0, 0};
+    // Each rank adds what the pack gives it, nothing for a number below 0,
+    // and the sums stop at the largest int.
+    int64_t sums[4] = {0, 0, 0, 0};
     for (int i = 0; i <= r; ++i) {
-        sums[0] += c->ranks[i].leadership;
-        sums[1] += c->ranks[i].max_spells;
-        sums[2] += c->ranks[i].spell_power;
-        sums[3] += c->ranks[i].commission;
+        sums[0] += purse_gain(c->ranks[i].leadership);
+        sums[1] += purse_gain(c->ranks[i].max_spells);
+        sums[2] += purse_gain(c->ranks[i].spell_power);
+        sums[3] += purse_gain(c->ranks[i].commission);
     }
-    if (leadership) *leadership = sums[0];
-    if (max_spells) *max_spells = sums[1];
-    if (spell_power) *spell_power = sums[2];
-    if (commission) *commission = sums[3];
+    auto capped = [](int64_t v) { return static_cast<int>(std::min<int64_t>(v, INT_MAX)); };
+    if (leadership) *leadership = capped(sums[0]);
+    if (max_spells) *max_spells = capped(sums[1]);
+    if (spell_power) *spell_power = capped(sums[2]);
+    if (commission) *commission = capped(sums[3]);
 }
 
 int spell_adventure_effect(int spell_index) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -59,6 +60,7 @@ class PackGame : public testing::Test {
         Fog fog{};
         bool quit = false;
         ShellContext ctx{};
+        MenuContext menu{};
         ~Run() {
             GameFree(&game);
             MapFree(&map);
@@ -72,7 +74,9 @@ class PackGame : public testing::Test {
         GameInitSeeded(&r->game, "Tester", 0, DIFFICULTY_NORMAL, 0, 5);
         ASSERT_TRUE(GameReloadZoneMap(&r->game, &r->map, r->game.zone));
         FogRevealFor(res_.get(), &r->fog, &r->map, r->game.x, r->game.y);
-        r->ctx = ShellContext{&r->game, &r->map, &r->fog, res_.get(), nullptr, nullptr, &r->quit};
+        // As a game run of the shell has it: a new game in slot 0.
+        r->menu = MenuContext{&r->game, &r->map, &r->fog, res_.get(), r->game.x, r->game.y, &r->quit, true, 0};
+        r->ctx = ShellContext{&r->game, &r->map, &r->fog, res_.get(), nullptr, nullptr, &r->quit, &r->menu};
         player_io_reset(&r->game);
         pending_reset();
         views_set(VIEW_NONE);
@@ -253,23 +257,103 @@ TEST_F(PackGame, SearchAsksWithTheDaysItCosts) {
     EXPECT_EQ(m->channel, PIO_CHANNEL_ASK);
 }
 
-// A quick save that cannot be written says so, and quick quit keeps asking.
-TEST_F(PackGame, QuickSaveThatFailsSaysSo) {
+// A quick save that cannot be written says why, as the menu's save does, and
+// quick quit keeps asking.
+TEST_F(PackGame, QuickSaveThatFailsSaysWhy) {
+    const TemplatePair pair{"REASON", SaveResultText(SAVE_IO_ERROR)};
+    char failed[LOCALE_TEXT_WIDTH];
+    resources_format_template(failed, sizeof failed, res_->ui.toasts.save_failed, &pair, 1);
+    ASSERT_EQ(std::string(failed).find("%REASON%"), std::string::npos) << failed;
+    struct Case {
+        const char *name;
+        std::function<void(const TempDir &)> block;
+    } const cases[] = {
+        {"a folder where the run's save goes",
+         [&](const TempDir &) { saves_.mkdir("save_0.dat"); }},
+        {"a save folder that cannot be made",
+         [](const TempDir &dir) {
+             dir.write("file", "not a folder");
+             SavePathSetDirOverride((dir.path() + "/file/saves").c_str());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Run run;
+        start(&run, false);
+        TempDir dir;
+        c.block(dir);
+        shell_dispatch_action(&run.ctx, PolledInput{0, 0, ACTION_QUICK_SAVE});
+        EXPECT_EQ(note(&run.game), failed);
+        EXPECT_FALSE(fast_quit_save_message_open());
+        SavePathSetDirOverride(saves_.path().c_str());
+        std::filesystem::remove_all(saves_.path() + "/save_0.dat");
+    }
+
     Run run;
     start(&run, false);
-    TempDir dir;
-    const std::string blocked = dir.path() + "/file";
-    dir.write("file", "not a folder");
-    SavePathSetDirOverride((blocked + "/saves").c_str());
-    shell_dispatch_action(&run.ctx, PolledInput{0, 0, ACTION_QUICK_SAVE});
-    EXPECT_EQ(note(&run.game), res_->ui.toasts.save_failed);
-    EXPECT_FALSE(fast_quit_save_message_open());
-
-    player_io_reset(&run.game);
-    SavePathSetDirOverride(saves_.path().c_str());
     shell_dispatch_action(&run.ctx, PolledInput{0, 0, ACTION_QUICK_SAVE});
     EXPECT_EQ(note(&run.game), res_->banners.body_save_confirm);
     EXPECT_TRUE(path_exists(saves_.path() + "/save_0.dat"));
+}
+
+// The quick save goes into the run's own slot. A file there that is not this
+// run's own loadable save is kept beside it first, as the quick save asks no
+// question: another game's save, or a file of any kind that cannot be loaded.
+TEST_F(PackGame, QuickSaveWritesTheRunsSlotAndKeepsWhatElseWasThere) {
+    struct Case {
+        const char *name;
+        const char *before;  // what stands in save_3.dat, "" nothing, "game" a save of another game
+        bool own;            // the run loaded that slot or saved there
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a free slot", "", false, false},
+        {"another game's save", "game", false, true},
+        {"the run's own save", "game", true, false},
+        {"the run's own save, damaged since", "{\"version\": 11, \"stats\": ", true, true},
+        {"a file of another pack", "{\"version\": 11, \"pack_id\": \"elsewhere\"}", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir saves;
+        SavePathSetDirOverride(saves.path().c_str());
+        Run run;
+        start(&run, false);
+        run.menu.slot = 3;
+        run.menu.slot_own = c.own;
+        std::string before = c.before;
+        if (before == "game") {
+            Run other;
+            start(&other, false);
+            std::snprintf(other.game.name, sizeof other.game.name, "Other");
+            ASSERT_EQ(SaveGameWrite((saves.path() + "/save_3.dat").c_str(), &other.game, &other.map, &other.fog),
+                      0);
+            before = read_file_text(saves.path() + "/save_3.dat");
+        } else if (!before.empty()) {
+            saves.write("save_3.dat", before);
+        }
+        run.game.gold = 31337;
+        testing::internal::CaptureStdout();
+        shell_dispatch_action(&run.ctx, PolledInput{0, 0, ACTION_QUICK_SAVE});
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(note(&run.game), res_->banners.body_save_confirm) << out;
+        EXPECT_FALSE(path_exists(saves.path() + "/save_0.dat")) << "slot 0 is another game's";
+        SaveHeader header;
+        ASSERT_EQ(SaveGameReadHeader((saves.path() + "/save_3.dat").c_str(), &header), 0);
+        EXPECT_EQ(header.gold, 31337);
+        EXPECT_TRUE(run.menu.slot_own);
+        const std::string kept = saves.path() + "/save_3.kept-1.dat";
+        EXPECT_EQ(path_exists(kept), c.kept) << out;
+        if (c.kept) {
+            EXPECT_EQ(read_file_text(kept), before);
+            EXPECT_NE(out.find("save_3.kept-1.dat"), std::string::npos) << out;
+        }
+        // A second quick save replaces the run's own save and keeps nothing more.
+        shell_dispatch_action(&run.ctx, PolledInput{0, 0, ACTION_QUICK_SAVE});
+        EXPECT_FALSE(path_exists(saves.path() + "/save_3.kept-2.dat"));
+        EXPECT_EQ(path_exists(kept), c.kept);
+    }
+    SavePathSetDirOverride(saves_.path().c_str());
 }
 
 // On a machine without sound the quick save, like the menu's, keeps the
@@ -280,9 +364,7 @@ TEST_F(PackGame, QuickSaveOfAMutedGameKeepsTheAudioSettings) {
     run.game.options[1] = 1;
     run.game.options[5] = 1;
     run.game.options[6] = 6;
-    MenuContext menu{&run.game, &run.map, &run.fog, res_.get(), 0, 0, &run.quit, true, 0};
-    menu_mute_audio_options(&menu);
-    run.ctx.menu = &menu;
+    menu_mute_audio_options(&run.menu);
     shell_dispatch_action(&run.ctx, PolledInput{0, 0, ACTION_QUICK_SAVE});
     EXPECT_EQ(note(&run.game), res_->banners.body_save_confirm);
     EXPECT_EQ(run.game.options[6], 0) << "the running game stays muted";

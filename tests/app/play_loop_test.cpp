@@ -1,6 +1,7 @@
 // The real play loop in process: the program road's steps over the default
 // pack in a window of the dummy video driver, with the platform's injected
 // clock and input, from a new game to the shut-down.
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "screens/legacy_view_renderer.h"
 #include "screens/views.h"
 #include "screens/world_map.h"
+#include "support/complete_pack.h"
 #include "support/headless.h"
 #include "support/startup_pack.h"
 #include "support/temp_dir.h"
@@ -69,7 +71,9 @@ class PlayLoopTest : public testing::Test {
     }
 
     // The process up to its first frame; false with a failure when a step refused.
-    bool start(std::vector<std::string> extra = {}) {
+    // The start-up pages are played through to a new game of the first class
+    // for "Demo", or by the keys given (one every ten frames).
+    bool start(std::vector<std::string> extra = {}, std::vector<int> keys = {}) {
         args_ = {"tallowmark", "--pack", kPack, "--seed", "1"};
         args_.insert(args_.end(), extra.begin(), extra.end());
         for (std::string &a : args_) argv_.push_back(a.data());
@@ -78,10 +82,18 @@ class PlayLoopTest : public testing::Test {
         shell_ = shell_process_new(&options);
         testing::internal::CaptureStdout();
         int opened = shell_open(shell_);
-        // The start-up pages are played through to a new game of the first
-        // class for "Demo", on a clock that moves with each of their frames.
+        // On a clock that moves with each of the pages' frames.
         platform_clock_frame_step(0.05);
-        startup_script_legacy_new_game("demo");
+        if (keys.empty()) {
+            startup_script_legacy_new_game("demo");
+        } else {
+            for (int key : keys) {
+                platform_inject_wait(10);
+                press(key);
+            }
+            platform_inject_wait(5000);
+            platform_inject_close();
+        }
         int begun = opened == -1 ? shell_game_run_begin(shell_) : opened;
         platform_clock_frame_step(0.0);
         platform_input_reset();
@@ -489,14 +501,14 @@ TEST_F(PlayLoopTest, WithoutAnAudioDeviceTheSoundSettingsReadZero) {
     EXPECT_TRUE(shell_->audio_settled);
 }
 
-TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneLeavesAFreshGame) {
+TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneStartsNothing) {
     ASSERT_TRUE(open_only({}));
     auto slot_path = [&](int slot) {
         char path[512];
         EXPECT_TRUE(SavePathGetSlot(shell_->resources->pack_id, slot, path, sizeof path));
         return std::string(path);
     };
-    // A game of world 5 a few squares from its start, saved in slot 4.
+    // A game of world 5 at its start, saved in slot 4.
     {
         Game saved{};
         saved.resources = shell_->resources;
@@ -511,12 +523,7 @@ TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneLeavesAFreshGame) {
         MapFree(&map);
         FogFree(&fog);
     }
-    {
-        FILE *f = fopen(slot_path(3).c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        fputs("{\"version\": 11, \"gold\": ", f);
-        fclose(f);
-    }
+    const std::string good = read_file_text(slot_path(4));
 
     shell_->request = StartRequest{START_LOAD, 4, "", "", 0};
     testing::internal::CaptureStdout();
@@ -529,6 +536,8 @@ TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneLeavesAFreshGame) {
     EXPECT_EQ(g.seed_index, 5);
     EXPECT_EQ(std::string(shell_->map.zone_id), std::string(g.zone));
     EXPECT_TRUE(FogSeen(&shell_->fog, g.x, g.y));
+    EXPECT_EQ(shell_->menu_context.slot, 4);
+    EXPECT_TRUE(shell_->menu_context.slot_own);
     const PlayerIoMessage *note = player_io_front(&g);
     ASSERT_NE(note, nullptr);
     EXPECT_NE(std::string(note->body).find("Keeper the "), std::string::npos);
@@ -537,27 +546,119 @@ TEST_F(PlayLoopTest, ALoadedSaveIsPlayedAndARefusedOneLeavesAFreshGame) {
     FogFree(&shell_->fog);
     GameFree(&g);
 
-    // The refused save changes nothing: the game is the fresh one made for it.
-    shell_->request = StartRequest{START_LOAD, 3, "", "", 0};
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(shell_start_game(shell_), -1);
-    out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Load slot 3 failed: "), std::string::npos) << out;
-    EXPECT_STREQ(g.name, "Hero");
-    EXPECT_EQ(g.difficulty, DIFFICULTY_NORMAL);
-    EXPECT_EQ(std::string(g.zone), std::string(shell_->resources->starting_zone));
-    EXPECT_EQ(std::string(shell_->map.zone_id), std::string(g.zone));
-    EXPECT_EQ(g.days_left, shell_->resources->days_per_difficulty[DIFFICULTY_NORMAL]);
-    // A slot with no save at all is refused the same way.
-    MapFree(&shell_->map);
-    FogFree(&shell_->fog);
-    GameFree(&g);
-    shell_->request = StartRequest{START_LOAD, 7, "", "", 0};
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(shell_start_game(shell_), -1);
-    out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Load slot 7 failed: I/O error\n"), std::string::npos) << out;
-    EXPECT_STREQ(g.name, "Hero");
+    // A refused save starts no game: the window says why (the pack's
+    // load-failed text with the reason that fits) and the picker comes back.
+    auto edited = [&](const char *member, const char *key, double value) {
+        cJSON *doc = cJSON_Parse(good.c_str());
+        cJSON_ReplaceItemInObjectCaseSensitive(cJSON_GetObjectItemCaseSensitive(doc, member), key,
+                                               cJSON_CreateNumber(value));
+        char *text = cJSON_Print(doc);
+        std::string t = text;
+        cJSON_free(text);
+        cJSON_Delete(doc);
+        return t;
+    };
+    struct Case {
+        const char *name;
+        int slot;
+        std::string text;  // none: no file
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"cut short", 3, "{\"version\": 11, \"gold\": ", "parse error"},
+        {"no save at all", 7, "", "I/O error"},
+        {"gold below zero", 2, edited("stats", "gold", -100), "stats.gold is -100, outside 0 to 2147483647"},
+        {"the hero off the map", 1, edited("position", "x", 9999), "position.x is 9999, outside 0 to 63"},
+        {"another pack's", 0, std::string(good).insert(1, "\"pack_id\": \"elsewhere\", "),
+         "save belongs to a different game pack"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.text.empty()) {
+            FILE *f = fopen(slot_path(c.slot).c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            fputs(c.text.c_str(), f);
+            fclose(f);
+        }
+        shell_->request = StartRequest{START_LOAD, c.slot, "", "", 0};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(shell_start_game(shell_), SHELL_LOAD_REFUSED);
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Load slot " + std::to_string(c.slot) + " failed: "), std::string::npos) << out;
+        EXPECT_FALSE(shell_->game_alive);
+        EXPECT_EQ(g.zone_fog, nullptr) << "no game was left behind";
+        EXPECT_EQ(std::string(shell_->load_refusal),
+                  std::string("Load failed: ") + c.reason);
+        if (!c.text.empty()) {
+            EXPECT_EQ(read_file_text(slot_path(c.slot)), c.text) << "the refused file is kept as it was";
+        }
+    }
+}
+
+// A new game of world 5 for the hero, changed as asked and saved in the slot
+// with the pack loaded on its own, before the program opens it; its path.
+std::string write_pack_save(int slot, const char *hero, const std::function<void(Game *)> &change) {
+    ScopedResources pack;
+    PackLoad load = complete_pack_load(kPack, pack.get(), true);
+    EXPECT_TRUE(load.ok) << load.out;
+    char path[512] = "";
+    EXPECT_TRUE(SavePathGetSlot(pack->pack_id, slot, path, sizeof path));
+    Game saved{};
+    saved.resources = pack.get();
+    Map map{};
+    Fog fog{};
+    GameInitSeeded(&saved, hero, 0, DIFFICULTY_NORMAL, 0, 5);
+    EXPECT_TRUE(GameReloadZoneMap(&saved, &map, saved.zone));
+    change(&saved);
+    EXPECT_EQ(SaveGameWrite(path, &saved, &map, &fog), 0);
+    GameFree(&saved);
+    MapFree(&map);
+    FogFree(&fog);
+    pack_stack_clear();
+    return path;
+}
+
+// At start-up a save the picker lists but the reader refuses says why in the
+// window and brings the picker back: no game starts that was not asked for,
+// and the file stays as it was. Here the player then starts a new game, in a
+// slot of its own.
+TEST_F(PlayLoopTest, ARefusedLoadAtStartSaysWhyAndReturnsToThePicker) {
+    const std::string path_1 = write_pack_save(1, "Broken", [](Game *) {});
+    std::string refused = read_file_text(path_1);
+    refused.replace(refused.find("\"gold\":\t"), std::string("\"gold\":\t").size(), "\"gold\":\t-");
+    FILE *f = fopen(path_1.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(refused.c_str(), f);
+    fclose(f);
+    // The openers, the load key, Enter on slot 1; a key on the page that says
+    // why, Escape on the picker, then a new game of the first class.
+    ASSERT_TRUE(start({}, {KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_L, KEY_ENTER, KEY_SPACE, KEY_ESCAPE, KEY_A,
+                           KEY_ENTER, KEY_ENTER, KEY_SPACE}))
+        << started_out_;
+    EXPECT_NE(started_out_.find("Load slot 1 failed: parse error"), std::string::npos) << started_out_;
+    EXPECT_NE(started_out_.find("stats.gold is -"), std::string::npos) << started_out_;
+    EXPECT_TRUE(shell_->game.seed_from_catalog) << "a new game of world 1";
+    EXPECT_EQ(shell_->game.seed_index, 1);
+    EXPECT_EQ(shell_->menu_context.slot, 0) << "the first free slot";
+    EXPECT_FALSE(shell_->menu_context.slot_own);
+    EXPECT_EQ(read_file_text(path_1), refused);
+}
+
+// A save of a game whose days had run out shows the lose screen, as the game
+// did when they ran out, and ends only when the player leaves it.
+TEST_F(PlayLoopTest, ALoadedGameWithoutDaysShowsTheLoseScreen) {
+    write_pack_save(2, "Late", [](Game *g) { g->days_left = 0; });
+    // The splashes and the credits, then the load key and the slot the
+    // picker opens on.
+    ASSERT_TRUE(start({}, {KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_L, KEY_ENTER}));
+    EXPECT_STREQ(shell_->game.name, "Late");
+    // The note of the loaded game, then the lose screen; a key leaves each.
+    for (int i = 0; i < 20 && views_active() != VIEW_END_LOST; ++i) {
+        press(KEY_SPACE);
+        ASSERT_TRUE(frames(2)) << "the first key does not end the program";
+    }
+    EXPECT_EQ(views_active(), VIEW_END_LOST);
+    EXPECT_FALSE(shell_->quit);
 }
 
 // Without an audio device the settings read 0 in play, yet a save keeps the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "combat/combat_headless.h"
@@ -223,27 +224,31 @@ int sacrifice_policy(CombatState *st, void *) {
     return 1;
 }
 
+// Spoils below 0 from a pack gain nothing, as a price below 0 is free.
 TEST(HeadlessWin, SpoilsAndSurvivorsWrittenBack) {
-    Arena a;
-    a.w.troops({{.id = "fodder"}, {.id = "champion", .hit_points = 3}, {.id = "imp", .spoils = 10}});
-    a.start();
-    a.hero(0, "fodder", 1);
-    a.hero(2, "champion", 10);
-    a.foe(0, "imp", 4);
-    a.w.game.gold = 1000;
-    EXPECT_EQ(a.run(0, sacrifice_policy), 0);
-    EXPECT_EQ(a.w.game.gold, 1200) << "10 spoils x 4 creatures x 5";
-    EXPECT_STREQ(a.w.game.army[0].troop_id, "champion");
-    EXPECT_EQ(a.w.game.army[0].count, 10);
-    for (int i = 1; i < 5; ++i) {
-        EXPECT_STREQ(a.w.game.army[i].troop_id, "") << i;
-        EXPECT_EQ(a.w.game.army[i].count, 0) << i;
+    for (const auto &[spoils, gold] : {std::pair{10, 1200}, std::pair{-10, 1000}}) {
+        SCOPED_TRACE(spoils);
+        Arena a;
+        a.w.troops({{.id = "fodder"}, {.id = "champion", .hit_points = 3}, {.id = "imp", .spoils = spoils}});
+        a.start();
+        a.hero(0, "fodder", 1);
+        a.hero(2, "champion", 10);
+        a.foe(0, "imp", 4);
+        a.w.game.gold = 1000;
+        EXPECT_EQ(a.run(0, sacrifice_policy), 0);
+        EXPECT_EQ(a.w.game.gold, gold) << "spoils x 4 creatures x 5";
+        EXPECT_STREQ(a.w.game.army[0].troop_id, "champion");
+        EXPECT_EQ(a.w.game.army[0].count, 10);
+        for (int i = 1; i < 5; ++i) {
+            EXPECT_STREQ(a.w.game.army[i].troop_id, "") << i;
+            EXPECT_EQ(a.w.game.army[i].count, 0) << i;
+        }
+        EXPECT_EQ(a.w.game.followers_killed, 1);
+        ASSERT_EQ(a.rec.count, 2);
+        EXPECT_EQ(a.rec.entries[0].actor_count, 0);
+        EXPECT_EQ(a.rec.entries[0].kind, COMBAT_ACTION_NONE);
+        EXPECT_EQ(a.rec.entries[1].target_count, 0);
     }
-    EXPECT_EQ(a.w.game.followers_killed, 1);
-    ASSERT_EQ(a.rec.count, 2);
-    EXPECT_EQ(a.rec.entries[0].actor_count, 0);
-    EXPECT_EQ(a.rec.entries[0].kind, COMBAT_ACTION_NONE);
-    EXPECT_EQ(a.rec.entries[1].target_count, 0);
 }
 
 int mutual_policy(CombatState *st, void *) {

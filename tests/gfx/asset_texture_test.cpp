@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classicgen/crafted_packs.h"
 #include "gfx/palette.h"
 #include "pack/pack_stack.h"
 #include "platform/platform_window.h"
@@ -109,6 +110,57 @@ TEST_F(PackPictures, WithoutAWindowAPictureDecodesButMakesNoTexture) {
     Texture t;
     EXPECT_EQ(load("art/good.png", &t), "");
     EXPECT_EQ(t.id, 0u);
+}
+
+// The pictures held at once have a budget: one past it is left out with its
+// line, before any of its pixels are decoded, and room freed is room again.
+TEST(PictureBudget, PicturesPastTheBudgetAreLeftOutUndecoded) {
+    ScopedHeadless surface{32, 32};
+    ASSERT_TRUE(surface.ok());
+    constexpr int kSide = 4096;  // 64 MiB of pixels, the most one picture may hold
+    constexpr size_t kBytes = size_t(kSide) * kSide * 4;
+    const size_t room = PICTURE_BUDGET_BYTES - std::min(platform_texture_bytes(), PICTURE_BUDGET_BYTES);
+    const int fit = int(room / kBytes);
+    TempDir dir;
+    dir.write("pack/game.json", "{}");
+    const std::string zeros = crafted_png_zeros(kSide, kSide);
+    for (int i = 0; i <= fit + 1; ++i)
+        dir.write("pack/art/p" + std::to_string(i) + ".png", zeros);
+    testing::internal::CaptureStdout();
+    Pack *pack = pack_open((dir / "pack").c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(pack, nullptr);
+    ASSERT_TRUE(pack_stack_push(pack));
+
+    std::vector<Texture> held;
+    for (int i = 0; i <= fit + 1; ++i) {
+        const std::string path = "art/p" + std::to_string(i) + ".png";
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStdout();
+        Texture t = LoadAssetTexture(path.c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_LE(platform_texture_bytes(), PICTURE_BUDGET_BYTES);
+        if (i < fit) {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(t.width, kSide);
+            held.push_back(t);
+        } else {
+            EXPECT_EQ(out, "LoadAssetTexture: left out " + path +
+                               ": its 4096 x 4096 pixels would take the pictures past 256 MiB\n");
+            EXPECT_EQ(t.id, 0u);
+        }
+    }
+    ASSERT_FALSE(held.empty());
+    gfx_texture_free(held.back());
+    held.pop_back();
+    testing::internal::CaptureStdout();
+    Texture again = LoadAssetTexture("art/p0.png");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(again.id, 0u);
+    gfx_texture_free(again);
+    for (Texture t : held)
+        gfx_texture_free(t);
+    pack_stack_clear();
 }
 
 TEST_F(PackPictures, PaletteFileReplacesAllEntriesOnlyWhenComplete) {

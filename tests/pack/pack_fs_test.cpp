@@ -98,8 +98,7 @@ TEST(PackIdentity, FallbacksAndGameJson) {
 }
 
 // The parse that gave the identity is handed to one taker of the very bytes
-// it came from; a file with a zero byte keeps none, since a text parse would
-// stop at that byte where this one read on.
+// it came from; a file that is no well-formed JSON gives neither.
 TEST(PackIdentity, OpeningParseIsHandedOverOnceForItsOwnBytes) {
     struct Case {
         const char *name;
@@ -110,7 +109,9 @@ TEST(PackIdentity, OpeningParseIsHandedOverOnceForItsOwnBytes) {
     const Case cases[] = {
         {"plain", R"({"pack_id":"k","title":"T"})", "k", true},
         {"broken", "{not json", "p", false},
-        {"zero byte", std::string(R"({"pack_id":"z","title":"T)") + '\0' + R"("})", "z", false},
+        {"zero byte", std::string(R"({"pack_id":"z","title":"T)") + '\0' + R"("})", "p", false},
+        {"control byte", std::string(R"({"pack_id":"z","title":"T)") + '\x1f' + R"("})", "p", false},
+        {"text after it", R"({"pack_id":"z","title":"T"} {})", "p", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +280,8 @@ TEST(PackZip, BadInputIsRefusedWithItsLine) {
         {"long.tallowmark", zip_fixture_bytes({{"game.json", "{}"}, {long_name, "x"}}),
          "pack: entry path too long: " + long_name + "\npack: failed to load %P (entries=1)\n"},
         {"huge.tallowmark", zip_fixture_bytes({{"big", "tiny", 300u << 20}}),
-         "pack: entry too large: big (314572800 bytes)\npack: failed to load %P (entries=0)\n"},
+         "pack: entry too large: big (314572800 bytes, at most 67108864)\npack: failed to load %P "
+         "(entries=0)\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +384,11 @@ TEST(PackDirectory, DanglingLinksFollowTheSkipRule) {
         OpenedPack p;
         open_capturing(p, tmp / "p");
         EXPECT_EQ(p.pack != nullptr, c.opens) << p.out;
+        // The refusal names the link.
+        EXPECT_EQ(
+            p.out.find("pack: link leads nowhere: " + (tmp / "p/" + c.link) + "\n") != std::string::npos,
+            !c.opens)
+            << p.out;
     }
 }
 
@@ -509,7 +516,12 @@ TEST(PackZip, EntriesAreTheSameWhicheverWayTheyAreTaken) {
         open_capturing(p, path);
         if (!c.opens) {
             EXPECT_EQ(p.pack, nullptr);
-            EXPECT_EQ(p.out.rfind("pack: failed to load " + path + " (entries=", 0), 0u) << p.out;
+            // Both ways name the entry, then the pack.
+            EXPECT_EQ(p.out.rfind("pack: cannot read entry art/f0.bin: its CRC does not match its data\n"
+                                  "pack: failed to load " + path + " (entries=",
+                                  0),
+                      0u)
+                << p.out;
             continue;
         }
         ASSERT_NE(p.pack, nullptr) << p.out;

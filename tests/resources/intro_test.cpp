@@ -388,6 +388,11 @@ std::vector<IntroCase> intro_cases() {
                      0,
                      nullptr,
                      "\"intro/none.json\""});
+    cases.push_back({"a raw control byte in a caption key",
+                     "{\"scenes\": [{\"beats\": [{\"say\": \"a\x01\"}]}]}",
+                     {"resources: intro 'intro/script.json': cannot read or parse\n"},
+                     1,
+                     0});
     cases.push_back({"unparsable script",
                      "{ scenes",
                      {"resources: intro 'intro/script.json': cannot read or parse\n"},

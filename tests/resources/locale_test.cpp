@@ -106,7 +106,7 @@ TEST(LocaleKeys, TablesAreUniqueAndMarkTheOptionalKeys) {
     const Case cases[] = {
         {locale_banner_slots, 271, 24},
         {locale_combat_log_slots, 22, 1},
-        {locale_ui_slots, 184, 1},
+        {locale_ui_slots, 185, 2},
     };
     for (const Case &c : cases) {
         int count = 0;
@@ -256,6 +256,22 @@ TEST(LocaleLoad, BrokenLocaleFileIsNotReplacedByTheBase) {
         EXPECT_EQ(load.out.find("could not parse", parse_line.size()), std::string::npos);
         EXPECT_EQ(load.out.find("not found"), std::string::npos);
         EXPECT_EQ(res->missing_string_count, 1 + 247 + 21 + 12);
+    }
+}
+
+TEST(LocaleLoad, AZeroOrControlByteMakesTheStringsNoJson) {
+    for (const char bad : {'\0', '\x07'}) {
+        SCOPED_TRACE(static_cast<int>(bad));
+        TempDir dir;
+        complete_pack_write(dir);
+        std::string text = read_file_text(dir / "strings/en.json");
+        // Inside the first text of the file.
+        text.insert(text.find('"', text.find(':')) + 1, 1, bad);
+        dir.write("strings/en.json", text);
+        ScopedResources res;
+        PackLoad load = complete_pack_load(dir.path(), res.get());
+        EXPECT_FALSE(load.ok);
+        EXPECT_EQ(load.out.rfind("resources: could not parse strings/en.json\n", 0), 0u) << load.out.substr(0, 200);
     }
 }
 

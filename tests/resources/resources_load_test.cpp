@@ -47,7 +47,10 @@ TEST_F(ResLoadTest, RefusalsPrintTheirLine) {
          "resources: render viewport of 7x7 tiles of 2147483647x96 is too large (at most 63x63 tiles of "
          "512x512)\n"},
         {"huge native", game_json("", true, R"({"mode":"modern","native_w":100000,"native_h":100000})"),
-         "resources: render.native_w/native_h 100000x100000 is too large (at most 16384x16384)\n"},
+         "resources: render.native_w/native_h 100000x100000 is too large (at most 4096x4096)\n"},
+        {"screen of big tiles", game_json("", true, R"({"mode":"modern","tile_w":512,"tile_h":512})"),
+         "resources: render viewport of 7x7 tiles of 512x512 needs a 4640x3608 screen, more than "
+         "4096x4096\n"},
         {"font without file", game_json(R"("font":{"size":12})"),
          "resources: font block needs a file and a size of 6..64 (or none) (got \"\", 12)\n"},
         {"font size 70", game_json(R"("font":{"file":"f.ttf","size":70})"),
@@ -197,15 +200,25 @@ TEST_F(ResLoadTest, ALoadAfterTheFirstParsesAgainAndAgrees) {
     EXPECT_STREQ(again->default_name, first->default_name);
 }
 
-// The pack reads its identity past a zero byte, but the resources' parse of
-// the text ends there, so such a file is refused as before.
-TEST_F(ResLoadTest, AZeroByteEndsTheTextOfGameJson) {
-    std::string json = game_json(R"("pack_id":"zp","title":"a)");
-    json.insert(json.size() - 1, std::string(1, '\0') + "b\"");
-    ResPtr res = new_resources();
-    EXPECT_FALSE(load(res.get(), json));
-    EXPECT_EQ(out_, "resources: failed to parse game.json\n");
-    EXPECT_STREQ(pack_id(pack_stack_top()), "zp");
+// JSON has no place for a zero byte or a raw control byte, in a text or
+// between tokens: such a game.json gives the pack no identity and is refused.
+TEST_F(ResLoadTest, AZeroOrControlByteMakesGameJsonNoJson) {
+    const std::string json = game_json(R"("pack_id":"zp","title":"a")");
+    const size_t in_title = json.rfind('a');
+    const size_t between = json.find(',');
+    const std::pair<const char *, std::string> cases[] = {
+        {"zero byte in a text", std::string(json).insert(in_title, 1, '\0')},
+        {"control byte in a text", std::string(json).insert(in_title, 1, '\x02')},
+        {"zero byte between tokens", std::string(json).insert(between, 1, '\0')},
+        {"form feed between tokens", std::string(json).insert(between, 1, '\f')},
+    };
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        ResPtr res = new_resources();
+        EXPECT_FALSE(load(res.get(), text));
+        EXPECT_EQ(out_, "resources: failed to parse game.json\n");
+        EXPECT_STRNE(pack_id(pack_stack_top()), "zp");
+    }
 }
 
 TEST_F(ResLoadTest, FolderPartOpensThePackWhenTheStackIsEmpty) {

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -230,6 +231,41 @@ TEST(SaveWrite, AWriteCutShortKeepsTheOldSaveWhole) {
     EXPECT_EQ(w.game.gold, 1234);
 }
 
+// Saves cut short by a process that was stopped leave their temporary file;
+// the next save of that slot removes those of processes that no longer run.
+TEST(SaveWrite, TemporariesOfStoppedProcessesGoWithTheNextSave) {
+    SaveWorld w;
+    furnish(w);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(getppid());
+    const std::string self = std::to_string(getpid());
+    const std::vector<std::string> gone = {"slot.dat.tmp-" + dead + "-1", "slot.dat.tmp-" + dead + "-17"};
+    const std::vector<std::string> kept = {
+        "slot.dat.tmp-" + alive + "-3",    // a process that still runs may still be saving
+        "slot.dat.tmp-" + self + "-900",   // this one's own
+        "other.dat.tmp-" + dead + "-1",    // another slot's
+        "slot.dat.tmp-" + dead,            // not a name the writer gives
+        "slot.dat.tmp-" + dead + "-2x",
+        "slot.dat.tmp--1-2",
+    };
+    for (const std::string &name : gone)
+        w.tmp.write(name, "cut short");
+    for (const std::string &name : kept)
+        w.tmp.write(name, "kept");
+    const std::string folder = "slot.dat.tmp-" + dead + "-5";  // no file the writer made
+    w.tmp.mkdir(folder);
+    ASSERT_EQ(SaveGameWrite(w.path("slot.dat").c_str(), &w.game, &w.map, &w.fog), 0);
+    std::vector<std::string> want = kept;
+    want.push_back("slot.dat");
+    want.push_back(folder);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(files_in(w.tmp.path()), want);
+}
+
 // ---------------------------------------------------------------- reading damaged files
 
 struct BadFile {
@@ -260,6 +296,24 @@ TEST(SaveRead, DamagedAndHostileFilesAreRefusedAndTheGameIsKept) {
          "is no JSON document"},
         {"text after the document", nullptr, [](const std::string &g) { return g + "\n}garbage"; }, 2,
          "is no JSON document"},
+        // JSON has no place for a zero byte or a raw control character.
+        {"a zero byte between tokens", nullptr,
+         [](const std::string &g) { return "{\"version\":" + std::string(1, '\0') + g.substr(g.find("11")); },
+         2, "is no JSON document"},
+        {"a zero byte inside a name", nullptr,
+         [](const std::string &g) {
+             std::string t = g;
+             return t.replace(t.find("\"Ada\""), 5, std::string("\"A\0da\"", 6));
+         },
+         2, "is no JSON document"},
+        {"a raw control character inside a name", nullptr,
+         [](const std::string &g) {
+             std::string t = g;
+             return t.replace(t.find("\"Ada\""), 5, "\"A\x01" "da\"");
+         },
+         2, "is no JSON document"},
+        {"a zero byte after the document", nullptr, [](const std::string &g) { return g + std::string(1, '\0'); },
+         2, "is no JSON document"},
         {"nested too deep", nullptr,
          [](const std::string &) { return std::string(5000, '[') + std::string(5000, ']'); }, 2,
          "is no JSON document"},
@@ -289,8 +343,6 @@ TEST(SaveRead, DamagedAndHostileFilesAreRefusedAndTheGameIsKept) {
          "stats.steps_left_today is 41"},
         {"an option beyond an int", [&](cJSON *d) { set_at(d, "stats.options.2", num(1e10)); }, nullptr, 2,
          "stats.options[2]"},
-        {"a rank beyond the four", [&](cJSON *d) { set_at(d, "character.rank_index", num(4)); }, nullptr, 2,
-         "character.rank_index is 4, outside 0 to 3"},
         {"a negative army count", [&](cJSON *d) { set_at(d, "army.0.count", num(-3)); }, nullptr, 2,
          "army[0].count is -3"},
         {"a negative garrison count", [&](cJSON *d) { set_at(d, "castles.1.garrison.0.count", num(-1)); },
@@ -314,6 +366,8 @@ TEST(SaveRead, DamagedAndHostileFilesAreRefusedAndTheGameIsKept) {
         {"a boat in a zone the pack lacks", [&](cJSON *d) { set_at(d, "boat.zone", str("nowhere")); },
          nullptr, 4, "boat.zone 'nowhere'"},
         {"a boat off the map", [&](cJSON *d) { set_at(d, "boat.x", num(40)); }, nullptr, 4, "boat.x is 40"},
+        {"a scepter half without a square", [&](cJSON *d) { set_at(d, "scepter.x", num(-1)); }, nullptr, 4,
+         "scepter.x is -1, outside 0 to 5"},
         {"a scepter off its zone", [&](cJSON *d) { set_at(d, "scepter.y", num(4)); }, nullptr, 4,
          "scepter.y is 4, outside 0 to 3"},
         {"a foe off its zone", [&](cJSON *d) { set_at(d, "foes.0.y", num(3)); }, nullptr, 4,
@@ -575,6 +629,19 @@ TEST(SaveRead, MissingAndOddMembersTakeTheirDefaults) {
              EXPECT_STREQ(g.foes.items[0].garrison[0].troop_id, "peasant");
              EXPECT_STREQ(g.foes.items[0].requires_troop, "peasant");
              EXPECT_STREQ(g.dwellings.items[0].troop_id, "peasant");
+         }},
+        {"a rank beyond the four is the last", [&](cJSON *d) { set_at(d, "character.rank_index", num(4)); },
+         [](const Game &g, const Fog &) { EXPECT_EQ(g.rank_index, 3); }},
+        {"a rank below the first is the first", [&](cJSON *d) { set_at(d, "character.rank_index", num(-2)); },
+         [](const Game &g, const Fog &) { EXPECT_EQ(g.rank_index, 0); }},
+        {"no scepter square", [&](cJSON *d) {
+             set_at(d, "scepter.x", num(-1));
+             set_at(d, "scepter.y", num(-1));
+         },
+         [](const Game &g, const Fog &) {
+             EXPECT_STREQ(g.scepter_zone, "isle");
+             EXPECT_EQ(g.scepter_x, -1);
+             EXPECT_EQ(g.scepter_y, -1);
          }},
         {"no boat members", [&](cJSON *d) { set_at(d, "boat", cJSON_CreateObject()); },
          [](const Game &g, const Fog &) {

@@ -132,7 +132,7 @@ TEST(StateSnapshot, SectionsHoldTheirMembersInOrder) {
     EXPECT_EQ(
         text_of(cJSON_GetArrayItem(json_at(s.doc, "castles"), 1)),
         R"({"id":"tower","visited":false,"known":false,"taken":false,"owner":"villain","villain":"rogue",)"
-        R"("zone":"isle","x":3,"y":1,"gate_x":3,"gate_y":2,"garrison":[{"troop":"archer","count":3}]})");
+        R"("zone":"isle","x":3,"y":1,"gate_x":3,"gate_y":2,"garrison":[{"troop":"archer","count":3,"slot":1}]})");
     EXPECT_EQ(text_of(json_at(s.doc, "consumed")), R"([{"zone":"meadow","x":3,"y":2}])");
     EXPECT_EQ(text_of(json_at(s.doc, "bridges")), R"([{"zone":"meadow","x":2,"y":1,"vertical":true}])");
     EXPECT_EQ(text_of(json_at(s.doc, "foes")),

@@ -387,10 +387,51 @@ TEST_F(MenuPlay, SaveAndLoadThroughThePages) {
     choose(2);
     choose(0);
     choose(3);
+    // What stands there is no save this pack can read; it is replaced only after a yes.
+    ASSERT_TRUE(prompt_is_active()) << "an unreadable slot is no free slot";
+    player_->press(KEY_Y);
     EXPECT_EQ(views_active(), VIEW_NONE) << "the menu closes after a failed save too";
     EXPECT_FALSE(dialog_is_active()) << "no note of a save that did not happen";
     const std::string toast = toast_text_current() ? toast_text_current() : "";
     EXPECT_EQ(toast.rfind("Save failed: ", 0), 0u) << toast;
+}
+
+// A file in a slot that this pack cannot load: the load page says why at
+// once, without a question, and the save page asks before replacing it.
+TEST_F(MenuPlay, AnUnreadableSlotSaysWhyAndIsReplacedOnlyAfterAYes) {
+    Game &g = f_.game();
+    const Resources *res = f_.res();
+    save_slot(f_, 0);
+    saves_.dir().write("save_2.dat", "{\"version\": 11, \"pack_id\": \"elsewhere\"}");
+    saves_.dir().write("save_3.dat", "{\"version\": 11, \"gold\": ");
+    player_->press(KEY_ESCAPE);  // the menu opens anew and reads the slots again
+    open_menu();
+    choose(2);
+    choose(1);  // Load
+    EXPECT_EQ(path(), "Game Menu > Game > Load");
+    choose(2);
+    EXPECT_FALSE(prompt_is_active()) << "nothing to lose by trying, so nothing to ask";
+    const TemplatePair other{"REASON", SaveResultText(SAVE_OTHER_PACK)};
+    char want[TOAST_TEXT_SIZE];
+    resources_format_template(want, sizeof want, res->ui.toasts.load_failed, &other, 1);
+    EXPECT_STREQ(toast_text_current(), want);
+    EXPECT_EQ(views_active(), VIEW_GAME_MENU);
+
+    player_->press(KEY_ESCAPE);  // back on the game page, on Load
+    player_->press(KEY_UP);
+    player_->press(KEY_ENTER);  // Save
+    EXPECT_EQ(path(), "Game Menu > Game > Save");
+    g.gold = 777;
+    choose(3);
+    ASSERT_TRUE(prompt_is_active());
+    EXPECT_STREQ(prompt_body_text(), "Save over slot 4?");
+    player_->press(KEY_N);
+    EXPECT_EQ(read_file_text(slot_path(res, 3)), "{\"version\": 11, \"gold\": ");
+    player_->press(KEY_ENTER);
+    player_->press(KEY_Y);
+    SaveHeader header;
+    ASSERT_EQ(SaveGameReadHeader(slot_path(res, 3).c_str(), &header), 0);
+    EXPECT_EQ(header.gold, 777);
 }
 
 TEST_F(MenuPlay, NewGameAndExitAskFirst) {

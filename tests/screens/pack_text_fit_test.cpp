@@ -281,10 +281,12 @@ TEST_F(LegacyBoxes, EndScreensCreateGamePageAndSavePicker) {
         if (difficulty) laid.whole.push_back(r->ui.startup.new_game_select_hint);
         return laid;
     };
-    auto save_picker = [r, &v](bool full) {
+    auto save_picker = [r, &v](int state) {
         SaveSlotList slots{};
-        for (SaveHeader &h : slots.headers) {
-            h.valid = full;
+        for (int i = 0; i < SAVE_SLOT_COUNT; ++i) {
+            SaveHeader &h = slots.headers[i];
+            slots.state[i] = state;
+            h.valid = state == SAVE_SLOT_USED;
             std::snprintf(h.name, sizeof h.name, "%s", v.hero.c_str());
             std::snprintf(h.rank_title, sizeof h.rank_title, "%s", v.rank.c_str());
             h.days_left = 900;
@@ -295,8 +297,9 @@ TEST_F(LegacyBoxes, EndScreensCreateGamePageAndSavePicker) {
         laid.pages.push_back(box);
         laid.whole = {r->ui.startup.save_picker_title, r->ui.startup.save_picker_new_game,
                       r->ui.startup.controls_hint};
-        if (full) laid.whole.insert(laid.whole.end(), {v.hero, v.rank});
-        if (!full) laid.whole.push_back(r->ui.startup.save_picker_empty);
+        if (state == SAVE_SLOT_USED) laid.whole.insert(laid.whole.end(), {v.hero, v.rank});
+        if (state == SAVE_SLOT_FREE) laid.whole.push_back(r->ui.startup.save_picker_empty);
+        if (state == SAVE_SLOT_UNREADABLE) laid.whole.push_back(saveslots_unreadable_label());
         return laid;
     };
     expect_fit({
@@ -304,8 +307,9 @@ TEST_F(LegacyBoxes, EndScreensCreateGamePageAndSavePicker) {
         {"lose screen", [&] { return end_screen(0, r->lose.body); }},
         {"create-game page, name", [&] { return create_game(false); }},
         {"create-game page, difficulty", [&] { return create_game(true); }},
-        {"save picker, every slot used", [&] { return save_picker(true); }},
-        {"save picker, every slot free", [&] { return save_picker(false); }},
+        {"save picker, every slot used", [&] { return save_picker(SAVE_SLOT_USED); }},
+        {"save picker, every slot free", [&] { return save_picker(SAVE_SLOT_FREE); }},
+        {"save picker, every slot unreadable", [&] { return save_picker(SAVE_SLOT_UNREADABLE); }},
     });
 }
 

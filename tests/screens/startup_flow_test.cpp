@@ -208,7 +208,7 @@ TEST(StartupRoads, EveryRoadToANewGame) {
          },
          true, START_NEW_GAME, 0, "sorceress", "Hero", DIFFICULTY_IMPOSSIBLE},
         // The picker's new-game row after a way back: no class (the first
-        // one plays), the first free slot; a damaged save is a free slot.
+        // one plays), the first free slot; a damaged save is no free slot.
         {"legacy: the save picker's new-game row",
          legacy_pack(),
          {{0, "Corwin", 3}},
@@ -221,7 +221,7 @@ TEST(StartupRoads, EveryRoadToANewGame) {
          },
          true,
          START_NEW_GAME,
-         1,
+         2,
          "",
          "Lio",
          DIFFICULTY_NORMAL},
@@ -301,6 +301,70 @@ TEST(StartupRoads, EveryRoadToASavedGame) {
     };
     for (const Road &r : roads)
         drive(r);
+}
+
+// A slot holding a file this pack cannot load is listed as such; choosing it
+// says why on a page of its own, and a key there returns to the picker.
+TEST(StartupRoads, AnUnreadableSlotSaysWhyAndThePickerGoesOn) {
+    const std::vector<SlotSave> saves = {{0, "Corwin", 3}};
+    const Road roads[] = {
+        {"legacy", legacy_pack(), saves, true,
+         [](Script &s, StartupScene &scene) {
+             write_damaged_save(scene, 1);
+             s.keys({KEY_L, KEY_DOWN, KEY_ENTER, KEY_SPACE, KEY_UP, KEY_ENTER});
+         },
+         true, START_LOAD, 0, "", "", 0},
+        {"modern", modern_pack(), saves, true,
+         [](Script &s, StartupScene &scene) {
+             write_damaged_save(scene, 1);
+             s.keys({KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER, KEY_ENTER, KEY_UP, KEY_ENTER});
+         },
+         true, START_LOAD, 0, "", "", 0},
+    };
+    for (const Road &r : roads)
+        drive(r);
+}
+
+// After a load the shell refused, the flow says why and opens the picker
+// again; from there every road is open.
+TEST(StartupRoads, AfterARefusedLoadThePickerComesBack) {
+    struct Case {
+        const char *name;
+        StartupPackOptions pack;
+        std::vector<int> keys;
+        bool result;
+        int kind;
+        int slot;
+    };
+    const Case cases[] = {
+        {"legacy: another slot", legacy_pack(), {KEY_SPACE, KEY_DOWN, KEY_DOWN, KEY_ENTER}, true, START_LOAD, 3},
+        {"legacy: back to the class choice and out", legacy_pack(), {KEY_SPACE, KEY_ESCAPE, KEY_ESCAPE}, false,
+         START_QUIT, 0},
+        {"modern: another slot", modern_pack(), {KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER}, true, START_LOAD, 3},
+        {"modern: back to the title menu and out", modern_pack(), {KEY_ENTER, KEY_ESCAPE, KEY_ESCAPE}, false,
+         START_QUIT, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupScene scene(c.pack, {{1, "Corwin", 3}, {3, "Maud", 9}});
+        ASSERT_TRUE(scene.ok());
+        Script s;
+        for (int k : c.keys)
+            s.key(k);
+        s.guard();
+        StartRequest request;
+        std::memset(&request, 0x5a, sizeof request);
+        testing::internal::CaptureStdout();
+        const bool result = startup_flow_after_refused_load(scene.res(), scene.sprites(), scene.target(), &request,
+                                                            "Load failed: stats.gold is -100");
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(s.ended_by_script());
+        EXPECT_EQ(request.kind, c.kind);
+        if (c.kind == START_LOAD) {
+            EXPECT_EQ(request.slot, c.slot);
+        }
+    }
 }
 
 TEST(StartupRoads, TheLegacyDifficultyCursorStopsAtBothEnds) {

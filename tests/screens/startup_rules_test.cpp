@@ -75,10 +75,16 @@ TEST(StartupNameRules, TheCaretBlinksEveryHalfSecond) {
 }
 
 TEST(StartupSavePickerRules, TheFirstRowAndWhatAChoiceAsksFor) {
-    auto slots_with = [](std::initializer_list<int> used) {
+    auto slots_with = [](std::initializer_list<int> used, std::initializer_list<int> unreadable = {}) {
         SaveSlotList list{};
-        for (int s : used)
+        for (int s : used) {
             list.headers[s].valid = true;
+            list.state[s] = SAVE_SLOT_USED;
+        }
+        for (int s : unreadable) {
+            list.state[s] = SAVE_SLOT_UNREADABLE;
+            list.why[s] = SAVE_PARSE_ERROR;
+        }
         return list;
     };
     struct Case {
@@ -98,6 +104,11 @@ TEST(StartupSavePickerRules, TheFirstRowAndWhatAChoiceAsksFor) {
         {"the new-game row takes the first free slot", slots_with({0, 1, 3}), 0, SAVE_PICKER_NEW_GAME_ROW,
          START_NEW_GAME, 2},
         {"all ten used: slot 0", all, 0, SAVE_PICKER_NEW_GAME_ROW, START_NEW_GAME, 0},
+        // A file that cannot be loaded is no free slot: a new game never
+        // goes where it would be replaced.
+        {"the new-game row passes over unreadable slots", slots_with({0}, {1, 2}), 0, SAVE_PICKER_NEW_GAME_ROW,
+         START_NEW_GAME, 3},
+        {"the cursor opens on a used slot, not an unreadable one", slots_with({4}, {1}), 4, 4, START_LOAD, 4},
         {"a used slot beyond the first five", slots_with({9}), 9, 9, START_LOAD, 9},
     };
     for (const Case &c : cases) {

@@ -24,6 +24,7 @@
 #include "support/complete_pack.h"
 #include "support/intro_pack.h"
 #include "support/kit_scene.h"
+#include "support/temp_dir.h"
 #include "support/ui_input.h"
 #include "world/fog.h"
 #include "world/game.h"
@@ -203,6 +204,16 @@ void write_default_pack_saves(const std::string &folder, const std::vector<SlotS
         char path[600];
         std::snprintf(path, sizeof path, "%s/save_%d.dat", folder.c_str(), s.slot);
         EXPECT_EQ(SaveGameWrite(path, &game, &map, &fog), 0) << path;
+        // Without its pack id the save is listed by the pages of any pack.
+        cJSON *doc = cJSON_Parse(read_file_text(path).c_str());
+        cJSON_DeleteItemFromObjectCaseSensitive(doc, "pack_id");
+        char *text = cJSON_Print(doc);
+        if (FILE *f = std::fopen(path, "w")) {
+            std::fputs(text, f);
+            std::fclose(f);
+        }
+        cJSON_free(text);
+        cJSON_Delete(doc);
         MapFree(&map);
         FogFree(&fog);
         GameFree(&game);

@@ -59,9 +59,9 @@ struct SlotSave {
     int world;
 };
 
-// Writes save_<slot>.dat files into the folder with SaveGameWrite; the
-// default pack is loaded for it and released again, so call it before a
-// scene opens.
+// Writes save_<slot>.dat files into the folder with SaveGameWrite, without
+// their pack id so that the pages of any pack list them; the default pack is
+// loaded for it and released again, so call it before a scene opens.
 void write_default_pack_saves(const std::string &folder, const std::vector<SlotSave> &saves);
 
 // Injects the input that takes the legacy default pack's start-up pages to a

@@ -257,6 +257,30 @@ TEST(WeekEnd, PayTroopsAndBoat) {
     }
 }
 
+// A pack may give a troop's price or the boat's rent below 0: such a price
+// costs nothing and pays nothing, so gold stays what the saves hold.
+TEST(WeekEnd, PackNumbersBelowZeroNeitherPayNorCost) {
+    ClockWorld w;
+    w.res()->troops[1].recruit_cost = -500;
+    w.res()->boat_cost_normal = -300;
+    w.start();
+    Game &g = w.game;
+    w.army(0, "a", 80);
+    g.gold = 40;
+    g.has_boat = true;
+    EXPECT_EQ(GameArmyWeeklyUpkeep(&g), 0);
+    EXPECT_EQ(GameBoatCost(&g), 0);
+    w.to_week_end();
+    bool week = false;
+    int paid = 0;
+    end_day(&g, &week, &paid);
+    EXPECT_TRUE(week);
+    EXPECT_EQ(g.gold, 40);
+    EXPECT_EQ(g.last_week_army, 0);
+    EXPECT_EQ(g.last_week_boat, 0);
+    EXPECT_STREQ(g.army[0].troop_id, "a");
+}
+
 TEST(WeekEnd, ACheaperStackAfterAnUnpaidOneIsPaid) {
     ClockWorld w;
     w.res()->unpaid_troops_leave = 1;

@@ -169,11 +169,13 @@ TEST(Career, FulfillingRefillsTheSlotFromTheCatalog) {
         {"later villains caught are passed over", "v1", "v1", 5, {5, 6}, true, 1, "v7", 6, 200},
         {"none left: the slot stays empty", "v0", "", 8, {}, true, 0, "", 9, 100},
         {"not in the cycle: reward and flag only", "v6", "v6", 5, {}, false, -1, "", 5, 700},
+        {"a reward below zero gains nothing", "v3", "v3", 5, {}, true, 3, "v5", 6, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CareerWorld w;
         w.villains(8, 5);
+        if (c.gold_gain == 0) w.res()->villains[std::stoi(c.villain + 1)].reward = -5000;
         w.begin();
         SET_TEXT(w.game.active_contract, c.active);
         w.game.max_contract = c.max_contract;

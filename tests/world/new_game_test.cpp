@@ -10,6 +10,7 @@
 
 #include "adventure/pending_flows.h"
 #include "adventure/player_io.h"
+#include "world/career.h"
 #include "world/game.h"
 #include "world/game_rng.h"
 #include "world/map.h"
@@ -580,6 +581,77 @@ TEST(Villains, TakeCastlesInTheirZones) {
     for (const GarrisonSlot &s : g.castles[monsters].garrison) {
         EXPECT_NE(s.troop_id[0], '\0');
         EXPECT_EQ(s.count, count);
+    }
+}
+
+// Numbers of a pack that the generation hands to the hero or his foes: one
+// below 0 gives nothing, the largest ones stop at the largest int.
+TEST(NewGame, PackNumbersAtTheEdgesStayWithinTheCounts) {
+    struct Case {
+        const char *name;
+        int number;  // every number below is set to it
+        int gold, leadership, spells, power, commission, days, steps, baron_count, band_min;
+    };
+    const int big = 2147483647;
+    const Case cases[] = {
+        {"below zero", -40, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+        {"the largest", big, big, big, big, big, big, big, big, big, big},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GenWorld w;
+        ClassDef &knight = w.res()->classes[0];
+        knight.starting_gold = c.number;
+        for (ClassRank &rank : knight.ranks) {
+            rank.leadership = rank.max_spells = rank.spell_power = rank.commission = c.number;
+        }
+        w.res()->day_steps = c.number;
+        w.res()->days_per_difficulty[1] = c.number;
+        w.res()->villains[0].army_counts[0] = c.number;
+        for (int i = 0; i < w.res()->troop_count; ++i)
+            for (int &n : w.res()->troops[i].tier_counts)
+                n = c.number;
+        // A random band and a fixed one whose count is the number.
+        WanderingArmyDef *rows = w.list<WanderingArmyDef>({WanderingArmyDef{}, WanderingArmyDef{}});
+        rows[0].x = 5;
+        rows[1].x = 4;
+        std::snprintf(rows[1].army_troops[0], sizeof rows[1].army_troops[0], "elves");
+        rows[1].army_counts[0] = c.number;
+        rows[1].army_slot_count = 1;
+        w.far().wandering_armies = rows;
+        w.far().wandering_army_count = 2;
+        w.init(5);
+        const Game &g = w.game;
+        EXPECT_EQ(g.gold, c.gold);
+        EXPECT_EQ(g.leadership_base, c.leadership);
+        EXPECT_EQ(g.leadership_current, c.leadership);
+        EXPECT_EQ(g.max_spells, c.spells);
+        EXPECT_EQ(g.spell_power, c.power);
+        EXPECT_EQ(g.commission_weekly, c.commission);
+        EXPECT_EQ(g.days_left, c.days);
+        EXPECT_EQ(g.steps_left_today, c.steps);
+        ASSERT_STREQ(g.castles[1].villain, "baron");
+        EXPECT_EQ(g.castles[1].garrison[0].count, c.baron_count);
+        EXPECT_STREQ(g.castles[1].garrison[0].troop_id, c.baron_count ? "ogres" : "")
+            << "a count below 1 leaves no troop behind";
+        ASSERT_EQ(g.foes.count, 2);
+        int stacks = 0;
+        for (const GarrisonSlot &s : g.foes.items[0].garrison) {
+            if (!s.troop_id[0]) continue;
+            ++stacks;
+            EXPECT_GE(s.count, c.band_min);
+        }
+        EXPECT_GE(stacks, 1);
+        EXPECT_EQ(g.foes.items[1].garrison[0].count, c.baron_count);
+        EXPECT_STREQ(g.foes.items[1].garrison[0].troop_id, c.baron_count ? "elves" : "");
+
+        // A promotion adds nothing below 0 either, and never passes an int.
+        w.game.rank_index = 0;
+        for (int i = 0; i < w.game.villain_count; ++i)
+            w.game.villains_caught[i] = true;
+        ASSERT_TRUE(GameMaybeRankUp(&w.game));
+        EXPECT_EQ(w.game.leadership_base, c.leadership);
+        EXPECT_EQ(w.game.commission_weekly, c.commission);
     }
 }
 
