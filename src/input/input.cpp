@@ -16,6 +16,7 @@ int s_char_count = 0;
 int s_char_drain = 0;
 int s_next_key = 0;
 double s_guard_until = 0.0;
+double s_guard_seconds = 0.0;  // how long the last guard was asked for
 
 bool s_key_seen = false;
 bool s_pad_seen = false;
@@ -34,8 +35,12 @@ bool s_dir_stick_was = false;
 
 constexpr float STICK_THRESHOLD = 0.5f;
 
+// A guard further ahead than it was asked for was set on a clock that has
+// since gone back (a window opened anew, a clock put in or taken out): it
+// holds nothing back any more.
 bool guarded() {
-    return platform_time() < s_guard_until;
+    const double left = s_guard_until - platform_time();
+    return left > 0.0 && left <= s_guard_seconds;
 }
 
 void note_keyboard() {
@@ -231,6 +236,7 @@ void input_host_flush(double seconds) {
     s_char_count = s_char_drain = 0;
     s_next_key = 0;
     s_guard_until = platform_time() + seconds;
+    s_guard_seconds = seconds;
 }
 
 // ------------------------------------------------------------------ gamepad 0
