@@ -31,9 +31,11 @@ void platform_window_note_close();
 void platform_input_attach();
 void platform_input_detach();
 
-// SDL's parts start one at a time. An audio device opening (on a worker
-// thread, or not) holds this lock while it opens; the game controllers start
-// only when the poll can take it at once.
+// SDL's parts start and stop one at a time. An audio device opening (on a
+// worker thread, or not) holds this lock through all of SDL's audio start; the
+// window module holds it around its own start and stop of the video (and keeps
+// the subsystems up when an opening holds it); the game controllers start only
+// when the poll can take it at once.
 std::mutex &platform_sdl_start_lock();
 // Whether sounds are being decoded on other threads, from platform_sounds_begin
 // to platform_sounds_finish; asked on the thread that began them.
