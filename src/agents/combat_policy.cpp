@@ -57,11 +57,15 @@ bool cell_free(const CombatState *state, int x, int y) {
     return combat_in_bounds(x, y) && !state->obstacles[y][x] && !state->occupancy[y][x];
 }
 
+// The probes ask this hundreds of times a decision, so the catalog is looked
+// up once a call.
 int64_t hp_of(const CombatState *state, int side) {
+    const TroopDef *troops = troops_table();
+    const int n = troops ? troops_count() : 0;
     int64_t total = 0;
     for (const CombatUnit &u : state->units[side]) {
         if (!combat_unit_alive(&u)) continue;
-        const TroopDef *t = unit_troop(u);
+        const TroopDef *t = u.troop >= 0 && u.troop < n ? &troops[u.troop] : nullptr;
         total += int64_t{u.count} * (t ? t->hit_points : 1) - u.wound;
     }
     return total;
@@ -74,12 +78,16 @@ bool is_scratch(const Fork &f, const Game *g) {
 // A copy of `src` in `dst` whose hero pointers (those that name a real game)
 // lead to `scratch`, freshly copied from that game, so that nothing simulated
 // reaches the real one. A state that already points at scratch copies keeps
-// them. Copying a state onto itself leaves it as it is.
+// them. Copying a state onto itself leaves it as it is. A battle reads and
+// changes only what a battle copy of the game holds.
 void copy_state(const Fork &f, CombatState *dst, const CombatState *src, Game *scratch) {
-    if (dst != src) *dst = *src;
+    if (dst != src) {
+        *dst = *src;
+        dst->log_off = true;  // nobody reads a probe's lines
+    }
     for (Game *&g : dst->games) {
         if (!g || is_scratch(f, g)) continue;
-        GameCopy(scratch, g);
+        GameCopyForBattle(scratch, g);
         Game *real = g;
         for (Game *&other : dst->games)
             if (other == real) other = scratch;
@@ -347,12 +355,13 @@ int policy(Fork &f, CombatState *state) {
             !combat_unit_surrounded(state, side, i))
             pressure = true;
     const int64_t e0 = hp_of(state, enemy), o0 = hp_of(state, side);
-    if (Game *hero = state->games[side]) GameCopy(&f.cand_hero, hero);
+    if (Game *hero = state->games[side]) GameCopyForBattle(&f.cand_hero, hero);
 
     // Each candidate starts from the real state, seen through the candidate
     // hero; the first one is taken, a later one only when strictly better.
     auto fresh = [&]() -> CombatState * {
         f.cand = *state;
+        f.cand.log_off = true;
         for (Game *&g : f.cand.games)
             if (g && g == state->games[side]) g = &f.cand_hero;
         return &f.cand;

@@ -3,9 +3,11 @@
 // it, and the notes kept on the villain-castle sieges it fights.
 #include "agents/fight_prediction.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "adventure/pending_flows.h"
 #include "agents/autoplay/diagnostics.h"
@@ -70,6 +72,106 @@ void describe_army(const Game *game, char *out, size_t size) {
     }
 }
 
+// Battles already simulated, by everything a simulated battle reads: the
+// target and its grown garrison, and the hero's army, leadership, spells,
+// powers and world seed. A prediction the cache no longer holds (its slot
+// went to another key) gets the outcome of the same battle from here instead
+// of fighting it again; the battle is deterministic in these.
+class FightStore {
+   public:
+    void reset() {
+        std::fill(index_.begin(), index_.end(), Entry{});
+        bytes_.clear();
+        count_ = 0;
+    }
+
+    // The key of the battle about to be fought on sim against target.
+    void begin(const Game *sim, int is_foe, const CombatTarget &target) {
+        key_.clear();
+        put(is_foe);
+        put(target.id);
+        put(target.name);
+        put(target.full_band ? 1 : 0);
+        for (int i = 0; i < target.slot_count && target.army; ++i) {
+            put(target.army[i].troop_id);
+            put(target.army[i].count);
+        }
+        for (const ArmySlot &slot : sim->army) {
+            put(slot.troop_id);
+            put(slot.count);
+        }
+        put(sim->leadership_current);
+        put(sim->knows_magic ? 1 : 0);
+        put(sim->spell_power);
+        put(sim->spell_count);
+        for (int i = 0; sim->spell_charges && i < sim->spell_count; ++i) put(sim->spell_charges[i]);
+        put(combat_player_powers(sim));
+        put(static_cast<int>(sim->seed));
+        put(static_cast<int>(sim->seed >> 32));
+        const uintptr_t res = reinterpret_cast<uintptr_t>(sim->resources);
+        put(static_cast<int>(res));
+        put(static_cast<int>(static_cast<uint64_t>(res) >> 32));
+        hash_ = 0xcbf29ce484222325ull;
+        for (uint8_t b : key_) hash_ = (hash_ ^ b) * 0x100000001B3ull;
+    }
+
+    bool find(bool *win, int64_t *enemy_hp_left) const {
+        if (index_.empty()) return false;
+        for (size_t at = hash_ & (SLOTS - 1);; at = (at + 1) & (SLOTS - 1)) {
+            const Entry &e = index_[at];
+            if (!e.used) return false;
+            if (e.hash == hash_ && e.size == key_.size() &&
+                std::memcmp(bytes_.data() + e.offset, key_.data(), key_.size()) == 0) {
+                *win = e.win != 0;
+                *enemy_hp_left = e.enemy_hp_left;
+                return true;
+            }
+        }
+    }
+
+    void keep(bool win, int64_t enemy_hp_left) {
+        if (index_.empty()) index_.resize(SLOTS);
+        if (count_ >= ENTRIES_MAX) reset();
+        size_t at = hash_ & (SLOTS - 1);
+        while (index_[at].used) at = (at + 1) & (SLOTS - 1);
+        index_[at] = {true, win ? uint8_t{1} : uint8_t{0}, hash_, bytes_.size(), key_.size(), enemy_hp_left};
+        bytes_.insert(bytes_.end(), key_.begin(), key_.end());
+        ++count_;
+    }
+
+    int count() const { return count_; }
+
+   private:
+    static constexpr size_t SLOTS = size_t{1} << 17;
+    static constexpr int ENTRIES_MAX = 1 << 16;  // half the slots, so that probes stay short
+    struct Entry {
+        bool used;
+        uint8_t win;
+        uint64_t hash;
+        size_t offset;
+        size_t size;
+        int64_t enemy_hp_left;
+    };
+
+    void put(int v) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i) key_.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    }
+    void put(const char *text) {
+        const size_t n = text ? std::strlen(text) : 0;
+        put(static_cast<int>(n));
+        key_.insert(key_.end(), text, text + n);
+    }
+
+    std::vector<Entry> index_;  // made at the first battle kept
+    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> key_;
+    uint64_t hash_ = 0;
+    int count_ = 0;
+};
+
+FightStore s_store;
+
 int days_used(const Game *game) {
     const Resources *res = game->resources;
     const int d = game->difficulty;
@@ -124,8 +226,9 @@ bool predict_combat_cached(AutoplayContext *ctx, int is_foe, const char *target_
         return slot.win != 0;
     }
 
+    // The simulated battle reads and changes only what a battle copy holds.
     const uint64_t rng = GameRngSnapshot();
-    if (!GameCopy(&s_sim_game, game)) {
+    if (!GameCopyForBattle(&s_sim_game, game)) {
         GameRngRestore(rng);
         return false;
     }
@@ -153,15 +256,23 @@ bool predict_combat_cached(AutoplayContext *ctx, int is_foe, const char *target_
     std::snprintf(target.id, sizeof target.id, "%s", target_id ? target_id : "");
     target.full_band = is_foe == 1 && target_id && CombatFoeFieldsFullBand(game, GameFindFoeConst(game, target_id));
 
-    CombatRecording recording{};
-    const int result = combat_run_headless_rec(sim, is_foe, &target, FIGHT_STEP_BUDGET, autoplay_combat_policy,
-                                               nullptr, &recording);
+    s_store.begin(sim, is_foe, target);
+    bool win = false;
+    int64_t hp_left = 0;
+    if (!s_store.find(&win, &hp_left)) {
+        CombatRecording recording{};
+        const int result = combat_run_headless_rec(sim, is_foe, &target, FIGHT_STEP_BUDGET, autoplay_combat_policy,
+                                                   nullptr, &recording);
+        win = result == 0;
+        hp_left = recording.surviving_hit_points;
+        s_store.keep(win, hp_left);
+    }
     GameRngRestore(rng);
 
     slot.key = key;
     slot.used = 1;
-    slot.win = result == 0 ? 1 : 0;
-    slot.enemy_hp_left = recording.surviving_hit_points;
+    slot.win = win ? 1 : 0;
+    slot.enemy_hp_left = hp_left;
     if (enemy_hp_left) *enemy_hp_left = slot.enemy_hp_left;
     if (tmk_diag_verbose())
         std::printf("[RECRUIT-SIM] target=%s mode=%d lead=%d grow=%d -> %s ai_hp=%" PRId64 "\n",
@@ -223,6 +334,14 @@ int64_t army_hp(const Game *game) {
         total += int64_t{s.count} * (t ? t->hit_points : 1);
     }
     return total;
+}
+
+void fight_store_reset() {
+    s_store.reset();
+}
+
+int fight_store_count() {
+    return s_store.count();
 }
 
 void siege_notes_reset() {

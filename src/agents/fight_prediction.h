@@ -49,6 +49,11 @@ uint32_t fight_prediction_key(const Game *game, int is_foe, const char *target_i
                               const GarrisonSlot enemy[GAME_ARMY_SLOTS], const ArmySlot hero_army[GAME_ARMY_SLOTS],
                               int leadership, const int *spell_charges, int weeks_of_growth);
 const FightCacheSlot *fight_cache_slot(uint32_t key);
+// Forgets the battles simulated so far (a new search of the solver starts);
+// predictions the cache holds are kept.
+void fight_store_reset();
+// The battles simulated and kept since the last reset.
+int fight_store_count();
 
 // Answers the pending fight question (flows 7, 8 and 9), fighting it when
 // accepted, with the answer in the record sink; false, with nothing done, when

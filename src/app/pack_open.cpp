@@ -52,9 +52,10 @@ int fatal_no_pack() {
                   "1. Put the assets folder back, or place a *.tallowmark pack file in:\n"
                   "     %s\n"
                   "   or in the folder you run tallowmark from.\n\n"
-                  "2. Or, from a terminal in the folder that holds GV.EXE, run:\n"
+                  "2. Or, from a Terminal in the folder that holds GV.EXE, run:\n"
                   "     ./tallowmark --extract\n"
-                  "   to generate a pack from your own copy of the game.",
+                  "   to generate a pack from your own copy of the game.\n\n"
+                  "See the README for the full instructions.",
                   user_dir);
     fatal_user_error("Tallowmark: no game pack found", text);
     return 1;

@@ -77,13 +77,6 @@ bool modern(const PlayLoop *loop) {
     return res && res->render.mode == RENDER_MODERN;
 }
 
-// Held now, or pressed during this frame: a quick Ctrl+Q that is already
-// released when the frame reads it still counts.
-bool control_down() {
-    return input_key_down(KEY_LEFT_CONTROL) || input_key_down(KEY_RIGHT_CONTROL) ||
-           input_key_pressed(KEY_LEFT_CONTROL) || input_key_pressed(KEY_RIGHT_CONTROL);
-}
-
 bool cancel_pressed() {
     return input_key_pressed(KEY_ESCAPE) || gamepad_pressed_cancel();
 }
@@ -516,7 +509,7 @@ void step_dialog(PlayLoop *loop) {
         }
         return;
     }
-    if (control_down() && input_key_pressed(KEY_Q)) {
+    if (input_key_pressed_with(KEY_Q, KEY_MOD_CONTROL)) {
         dialog_dismiss();
         if (fast_quit_save_message_open())
             *loop->context.quit = true;
@@ -660,8 +653,7 @@ bool play_loop_frame(PlayLoop *loop) {
     if (!loop || !loop->context.game || !loop->menu || !loop->context.target) return false;
     Game *game = loop->context.game;
     step_audio(loop);
-    if ((input_key_down(KEY_LEFT_ALT) || input_key_down(KEY_RIGHT_ALT)) && input_key_pressed(KEY_ENTER))
-        frame_host_window_fullscreen_toggle();
+    frame_host_fullscreen_shortcut();
     bool cover = covered();
     step_hud_cover(loop, cover);
     pump_week_end_dialog(game);

@@ -131,8 +131,13 @@ void open_drawing(ShellProcess *shell) {
 void release_all(ShellProcess *shell, bool encode) {
     sprites_pictures_free(shell->pictures);
     shell->pictures = nullptr;
-    if (encode && recorder_active() && recorder_temp_dir() && recorder_output_path())
-        encode_dialog_session(&shell->target, recorder_temp_dir(), recorder_output_path());
+    if (encode && recorder_active() && recorder_temp_dir() && recorder_output_path() &&
+        !encode_dialog_session(&shell->target, recorder_temp_dir(), recorder_output_path())) {
+        const char *kept = recorder_keep();
+        if (kept)
+            std::printf("--movie: no movie was made; the recorded pictures and manifest are kept in %s\n",
+                        kept);
+    }
     audio_shutdown();
     recorder_shutdown();
     if (shell->window_open) {
@@ -255,29 +260,43 @@ int run_capture_mode(ShellProcess *shell) {
     return status;
 }
 
-void start_recording(ShellProcess *shell) {
+// The movie's path, checked before anything is played: a recording that
+// could only fail at the end is refused at once. False after the line that
+// says why.
+bool choose_movie_path(ShellProcess *shell) {
     const CliOptions &o = shell->options;
-    if (!o.movie || recorder_active()) return;
-    char path[SHELL_PATH_SIZE + 64];
+    char *path = shell->movie_path;
+    const size_t size = sizeof shell->movie_path;
     if (o.movie_path) {
-        std::snprintf(path, sizeof path, "%s", o.movie_path);
+        std::snprintf(path, size, "%s", o.movie_path);
     } else {
         char dir[SHELL_PATH_SIZE];
         if (!SavePathGetDir(dir, sizeof dir)) {
-            std::printf("--movie: cannot resolve user data dir\n");
-            return;
+            std::fprintf(stderr,
+                         "tallowmark: --movie: no user data folder to put the movie in; give a path\n");
+            return false;
         }
         time_t now = time(nullptr);
         struct tm local;
         localtime_r(&now, &local);
-        std::snprintf(path, sizeof path, "%s/movie-%04d%02d%02d-%02d%02d%02d.mp4", dir, local.tm_year + 1900,
+        std::snprintf(path, size, "%s/movie-%04d%02d%02d-%02d%02d%02d.mp4", dir, local.tm_year + 1900,
                       local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     }
-    recorder_init(path);
+    char reason[256];
+    if (!recorder_output_writable(path, reason, sizeof reason)) {
+        std::fprintf(stderr, "tallowmark: --movie cannot write %s: %s\n", path, reason);
+        return false;
+    }
+    return true;
+}
+
+void start_recording(ShellProcess *shell) {
+    if (!shell->options.movie || recorder_active()) return;
+    recorder_init(shell->movie_path);
     recorder_attach_state(&shell->game, &shell->map, &shell->fog);
     recorder_attach_render_target(&shell->target);
     // Only a recording that really started is announced.
-    if (recorder_active()) std::printf("--movie: recording to %s\n", path);
+    if (recorder_active()) std::printf("--movie: recording to %s\n", shell->movie_path);
 }
 
 void start_audio(ShellProcess *shell) {
@@ -393,6 +412,7 @@ void shell_process_free(ShellProcess *shell) {
 
 int shell_open(ShellProcess *shell) {
     const CliOptions &o = shell->options;
+    if (o.movie && !choose_movie_path(shell)) return 2;
     Pack *pack = nullptr;
     int found = shell_open_game_pack(o.pack, &pack, shell->pack_path, sizeof shell->pack_path);
     if (found >= 0) return found;

@@ -45,6 +45,7 @@ struct ShellProcess {
     // that says so before the save picker opens again.
     char load_refusal[192];
     PlayLoop loop;
+    char movie_path[SHELL_PATH_SIZE + 64];  // with --movie, checked before the window opens
 };
 
 // main: the exit status of the whole run.

@@ -255,6 +255,7 @@ void finish_open(const Resources *res, bool device_ok) {
             s_audio.combat_loaded = s_audio.combat >= 0;
         }
     }
+    audio_backend_start();
     s_audio.opened = true;
     s_audio.status = AUDIO_READY;
     if (s_audio.intro_wanted) {
@@ -282,6 +283,15 @@ void start_opening(const Resources *res) {
     finish_open(res, open_device());
 }
 
+// A worker that shut-down stopped waiting for closes nothing itself: once it
+// is done, the main thread closes the device it may have opened (never
+// started), and the service may open again.
+void reap_abandoned() {
+    if (!s_worker_abandoned || !s_worker_done.load(std::memory_order_acquire)) return;
+    if (s_worker_ready.load(std::memory_order_relaxed)) audio_backend_close();
+    s_worker_abandoned = false;
+}
+
 // Finishes a worker's opening once it is done.
 void poll_worker() {
     if (!worker_running() || s_audio.status != AUDIO_PENDING) return;
@@ -302,11 +312,13 @@ void free_clips() {
 // ------------------------------------------------------------------ life cycle
 
 void audio_init(const Resources *res) {
+    reap_abandoned();
     if (s_audio.opened || s_worker_started || s_worker_abandoned || s_audio.status != AUDIO_PENDING) return;
     start_opening(res);
 }
 
 void audio_init_blocking(const Resources *res) {
+    reap_abandoned();
     if (s_audio.opened || worker_running() || s_worker_abandoned || s_audio.status != AUDIO_PENDING) return;
     finish_open(res, open_device());
 }
@@ -377,11 +389,14 @@ void audio_shutdown() {
             if (s_worker_ready.load(std::memory_order_relaxed) && !s_audio.opened) audio_backend_close();
         } else {
             // A device that is still opening cannot be closed; let the worker
-            // be, but give standard error back now.
+            // be, but give standard error back now. While it is inside SDL's
+            // start, closing the window leaves SDL's subsystems up.
             pthread_detach(s_worker);
             s_worker_abandoned = true;
             restore_stderr();
         }
+    } else {
+        reap_abandoned();
     }
     if (s_audio.opened) {
         audio_backend_stream_free(s_audio.world);

@@ -44,7 +44,10 @@ void audio_set_music_enabled(bool on);
 // 0..9; values outside count as the nearest end.
 void audio_set_master_volume(int volume);
 // Frees everything and closes the device; waits (at most about two seconds)
-// for a worker still opening it. The service is closed again afterwards.
+// for a worker still opening it. One that takes longer is left to finish (SDL
+// stays up for it when the window closes meanwhile); the device it opens is
+// closed by the next audio_init or audio_shutdown after it is done. The
+// service is closed again afterwards.
 void audio_shutdown();
 
 // ------------------------------------------------------------------ playing

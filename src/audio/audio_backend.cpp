@@ -32,6 +32,10 @@ bool audio_backend_open() {
     return platform_audio_open();
 }
 
+void audio_backend_start() {
+    platform_audio_start();
+}
+
 void audio_backend_close() {
     platform_audio_close();
 }

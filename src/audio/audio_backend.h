@@ -8,7 +8,9 @@
 constexpr int AUDIO_SOUND_SLOTS = 16;
 constexpr int AUDIO_STREAM_SLOTS = 8;
 
+// Opens the device paused; start lets it play (main thread).
 bool audio_backend_open();
+void audio_backend_start();
 void audio_backend_close();
 bool audio_backend_ready();
 

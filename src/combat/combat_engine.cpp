@@ -660,7 +660,7 @@ const char s_no_templates[COMBAT_LOG_SLOT_COUNT][LOCALE_TEXT_WIDTH] = {};
 }  // namespace
 
 void combat_log(CombatState *state, const char *format, ...) {
-    if (!state || !format) return;
+    if (!state || !format || state->log_off) return;
     char *line = next_line(state);
     std::memset(line, 0, COMBAT_LINE_SIZE);
     va_list args;
@@ -671,7 +671,7 @@ void combat_log(CombatState *state, const char *format, ...) {
 }
 
 void combat_log_template(CombatState *state, const char *templ, const TemplatePair *pairs, int pair_count) {
-    if (!state || !templ || !templ[0]) return;
+    if (!state || !templ || !templ[0] || state->log_off) return;
     char *line = next_line(state);
     std::memset(line, 0, COMBAT_LINE_SIZE);
     resources_format_template(line, COMBAT_LINE_SIZE, templ, pairs, pair_count);

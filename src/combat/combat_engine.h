@@ -99,6 +99,7 @@ struct CombatState {
     char banner[COMBAT_LINE_SIZE];
     char log[COMBAT_LOG_LINES][COMBAT_LINE_SIZE];
     int log_count;
+    bool log_off;  // a battle nobody reads: no lines are written, the banner stays
     CombatPicker picker;
     int result;  // CombatResult
     int is_foe;

@@ -163,6 +163,8 @@ int combat_run_headless_rec(Game *game, int is_foe, const CombatTarget *target, 
 
     int64_t budget = steps < 1 ? 4096 : int64_t{steps} * 64;
     const bool keep_entries = recording && recording->entries;
+    // Only the recording's entries show the battle's lines.
+    state.log_off = !keep_entries;
     uint64_t previous = ~uint64_t{0};
     int unchanged = 0;
     Signature signer(spells_count());

@@ -2,6 +2,7 @@
 #include "input/frame_host.h"
 
 #include "gfx/gfx.h"
+#include "input/input.h"
 #include "input/touch.h"
 #include "platform/platform_input.h"
 #include "platform/platform_window.h"
@@ -62,6 +63,13 @@ bool frame_host_window_maximized() {
 
 void frame_host_window_fullscreen_toggle() {
     platform_window_toggle_fullscreen();
+}
+
+bool frame_host_fullscreen_shortcut() {
+    if (!input_key_pressed_with(KEY_ENTER, KEY_MOD_ALT)) return false;
+    platform_window_toggle_fullscreen();
+    input_key_consume(KEY_ENTER);
+    return true;
 }
 
 void frame_host_display_size(int *w, int *h) {

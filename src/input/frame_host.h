@@ -24,6 +24,10 @@ bool frame_host_window_at_set_size();
 bool frame_host_window_fullscreen();
 bool frame_host_window_maximized();
 void frame_host_window_fullscreen_toggle();
+// Alt+Enter pressed this frame: toggles full screen and takes the Enter back
+// from the frame, so that no prompt, view or dialog also answers it. True
+// when it toggled.
+bool frame_host_fullscreen_shortcut();
 // Size of the monitor the window is on; a null pointer is skipped.
 void frame_host_display_size(int *w, int *h);
 // Seconds since the window opened; the clock of animations and timers.

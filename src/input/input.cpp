@@ -16,6 +16,7 @@ int s_char_count = 0;
 int s_char_drain = 0;
 int s_next_key = 0;
 double s_guard_until = 0.0;
+double s_guard_seconds = 0.0;  // how long the last guard was asked for
 
 bool s_key_seen = false;
 bool s_pad_seen = false;
@@ -34,8 +35,12 @@ bool s_dir_stick_was = false;
 
 constexpr float STICK_THRESHOLD = 0.5f;
 
+// A guard further ahead than it was asked for was set on a clock that has
+// since gone back (a window opened anew, a clock put in or taken out): it
+// holds nothing back any more.
 bool guarded() {
-    return platform_time() < s_guard_until;
+    const double left = s_guard_until - platform_time();
+    return left > 0.0 && left <= s_guard_seconds;
 }
 
 void note_keyboard() {
@@ -53,6 +58,34 @@ bool injected(int key) {
         if (s_keys[i] == key) return true;
     }
     return false;
+}
+
+struct ModifierKeys {
+    int mod;
+    int left, right;
+};
+
+const ModifierKeys MODIFIER_KEYS[] = {
+    {KEY_MOD_SHIFT, KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT},
+    {KEY_MOD_CONTROL, KEY_LEFT_CONTROL, KEY_RIGHT_CONTROL},
+    {KEY_MOD_ALT, KEY_LEFT_ALT, KEY_RIGHT_ALT},
+    {KEY_MOD_SUPER, KEY_LEFT_SUPER, KEY_RIGHT_SUPER},
+};
+
+// The modifiers among this frame's injected keys.
+int injected_modifiers() {
+    int mods = KEY_MOD_NONE;
+    for (const ModifierKeys &m : MODIFIER_KEYS)
+        if (injected(m.left) || injected(m.right)) mods |= m.mod;
+    return mods;
+}
+
+// The modifiers held now or injected for this frame.
+int modifiers_now() {
+    int mods = injected_modifiers();
+    for (const ModifierKeys &m : MODIFIER_KEYS)
+        if (platform_key_down(m.left) || platform_key_down(m.right)) mods |= m.mod;
+    return mods;
 }
 
 bool stick_past(float x, float y) {
@@ -105,8 +138,8 @@ int key_action() {
         if (input_key_pressed(k.key)) return k.action;
     }
     if (input_key_pressed(KEY_KP_5) || (modern && input_key_pressed(KEY_FIVE))) return ACTION_WAIT;
-    bool control = input_key_down(KEY_LEFT_CONTROL) || input_key_down(KEY_RIGHT_CONTROL);
-    if (input_key_pressed(KEY_Q)) return control ? ACTION_QUICK_QUIT : ACTION_QUICK_SAVE;
+    if (input_key_pressed(KEY_Q))
+        return input_key_pressed_with(KEY_Q, KEY_MOD_CONTROL) ? ACTION_QUICK_QUIT : ACTION_QUICK_SAVE;
     return ACTION_NONE;
 }
 
@@ -129,6 +162,23 @@ bool input_key_down(int key) {
         return true;
     }
     return injected(key);
+}
+
+bool input_key_pressed_with(int key, int modifiers) {
+    if (!input_key_pressed(key)) return false;
+    // A real press carries the modifiers of its moment; a modifier let go
+    // before the frame reads it still counts, one pressed after it does not.
+    if (platform_key_pressed(key))
+        return ((platform_key_pressed_mods(key) | injected_modifiers()) & modifiers) != 0;
+    return (modifiers_now() & modifiers) != 0;
+}
+
+void input_key_consume(int key) {
+    platform_key_consume(key);
+    int kept = s_key_drain;
+    for (int i = s_key_drain; i < s_key_count; ++i)
+        if (s_keys[i] != key) s_keys[kept++] = s_keys[i];
+    s_key_count = kept;
 }
 
 int input_get_key_pressed() {
@@ -186,6 +236,7 @@ void input_host_flush(double seconds) {
     s_char_count = s_char_drain = 0;
     s_next_key = 0;
     s_guard_until = platform_time() + seconds;
+    s_guard_seconds = seconds;
 }
 
 // ------------------------------------------------------------------ gamepad 0

@@ -22,6 +22,14 @@ constexpr int INPUT_INJECT_MAX = 32;
 bool input_key_pressed(int key);
 // Held now, or injected for this frame; the guard time does not apply.
 bool input_key_down(int key);
+// Pressed this frame with one of the modifiers (KeyModifier bits): the
+// modifiers that came with the key's own event, so that a key pressed and
+// released with Ctrl inside one frame is still Ctrl and the key; for an
+// injected key, a modifier held or injected now.
+bool input_key_pressed_with(int key, int modifiers);
+// Takes this frame's press of the key back, so that no later reader of the
+// frame sees it (neither input_key_pressed nor the key queue).
+void input_key_consume(int key);
 // The next key pressed this frame, injected keys first; 0 when none.
 int input_get_key_pressed();
 // The next typed character (code point) of this frame, injected first; 0 when none.

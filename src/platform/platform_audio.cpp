@@ -346,12 +346,16 @@ bool platform_audio_open() {
         return false;
     }
     s_device = device;
-    SDL_PauseAudioDevice(device, 0);
     return true;
+}
+
+void platform_audio_start() {
+    if (s_device) SDL_PauseAudioDevice(s_device, 0);
 }
 
 void platform_audio_close() {
     if (!s_device) return;
+    std::lock_guard<std::mutex> stopping(platform_sdl_start_lock());
     SDL_CloseAudioDevice(s_device);
     s_device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -7,9 +7,9 @@
 // device open, the device's thread calls the mixer; every function here takes
 // the mixer's lock, so they may be called from the main thread meanwhile.
 //
-// Thread rule: platform_audio_open may run on a worker thread, but then the main
-// thread must not open or close a window (which starts and stops SDL
-// subsystems) until it returns.
+// Thread rule: platform_audio_open may run on a worker thread. SDL's subsystems
+// are never started or stopped while it runs: closing the window meanwhile
+// leaves them up (they go with the next window closed), opening one waits.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,12 @@ constexpr int AUDIO_MAX_SOUND_SECONDS = 60;
 
 // ------------------------------------------------------------------ device
 
-// Starts SDL's audio and opens the default device for the mixer. False when no
-// device opens (the audio subsystem is then stopped again).
+// Starts SDL's audio and opens the default device for the mixer, paused. False
+// when no device opens (the audio subsystem is then stopped again).
 bool platform_audio_open();
+// Lets the open device run the mixer; main thread, once the opening is done, so
+// that a device whose opener nobody waited for never plays.
+void platform_audio_start();
 void platform_audio_close();
 bool platform_audio_ready();
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -69,6 +70,97 @@ bool show_with_xmessage(const char *title, const char *message) {
 }
 #endif
 
+// Either box, on this process: SDL's own, else (outside macOS) the message tool.
+bool show_here(const char *title, const char *message) {
+#if !defined(__APPLE__)
+    // With a window open, this process's display connection is shared with the
+    // parent that is waiting, so only the tool, which makes its own, may draw.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0)
+        return true;
+    return env_set("DISPLAY") && show_with_xmessage(title, message);
+#else
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0;
+#endif
+}
+
+#if !defined(__APPLE__)
+// Written to by the quit signals while a box is open: the wait wakes up.
+int s_quit_pipe[2] = {-1, -1};
+constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+void on_quit_signal(int) {
+    const char byte = 1;
+    const ssize_t written = write(s_quit_pipe[1], &byte, 1);
+    (void)written;
+}
+
+bool open_quit_pipe() {
+    if (pipe(s_quit_pipe) != 0) return false;
+    for (int fd : s_quit_pipe) {
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    return true;
+}
+
+void close_quit_pipe() {
+    for (int &fd : s_quit_pipe) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+// The box is shown by a child process that leads a process group of its own,
+// so that a request to quit this program (SIGTERM, SIGINT, SIGHUP) can close
+// it: SDL's box waits in a loop that no signal ends (and with the events
+// running SDL turns the signal into a quit event nobody reads), and a tool
+// left behind would stay on the screen after the program ended. False when
+// the box could not be shown or a quit request closed it.
+bool show_in_child(const char *title, const char *message) {
+    if (!open_quit_pipe()) return show_here(title, message);
+    struct sigaction quit = {}, old[3] = {};
+    quit.sa_handler = on_quit_signal;
+    sigemptyset(&quit.sa_mask);
+    for (int i = 0; i < 3; ++i)
+        sigaction(QUIT_SIGNALS[i], &quit, &old[i]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        for (int sig : QUIT_SIGNALS)
+            signal(sig, SIG_DFL);
+        close_quit_pipe();
+        _exit(show_here(title, message) ? 0 : 1);
+    }
+    bool shown = false;
+    if (pid > 0) {
+        setpgid(pid, pid);
+        for (;;) {
+            int status = 0;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                shown = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                break;
+            }
+            if (done < 0 && errno != EINTR) break;
+            struct pollfd wake = {s_quit_pipe[0], POLLIN, 0};
+            if (poll(&wake, 1, 100) > 0) {
+                kill(-pid, SIGTERM);
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        sigaction(QUIT_SIGNALS[i], &old[i], nullptr);
+    close_quit_pipe();
+    // No child to show it: the box is shown here, as well as it can be.
+    if (pid < 0) return show_here(title, message);
+    return shown;
+}
+#endif
+
 }  // namespace
 
 bool platform_display_available() {
@@ -85,12 +177,9 @@ bool platform_show_error_dialog(const char *title, const char *message) {
     if (!platform_display_available()) return false;
     if (!title) title = "";
     if (!message) message = "";
-    // The message box needs no initialised video subsystem and opens its own
-    // connection to the display.
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0) return true;
 #if defined(__APPLE__)
-    return false;
+    return show_here(title, message);
 #else
-    return env_set("DISPLAY") && show_with_xmessage(title, message);
+    return show_in_child(title, message);
 #endif
 }

@@ -6,6 +6,8 @@
 bool platform_display_available();
 
 // Shows a modal error box with the title, the message and one OK button and
-// waits until it is closed. The texts are handed over as data, never through
-// a command shell. False when there is no display or the box cannot be shown.
+// waits until it is closed, or until the program is asked to quit (SIGTERM,
+// SIGINT, SIGHUP), which closes the box. The texts are handed over as data,
+// never through a command shell. False when there is no display, the box
+// cannot be shown or a quit request closed it.
 bool platform_show_error_dialog(const char *title, const char *message);

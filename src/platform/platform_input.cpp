@@ -48,6 +48,7 @@ std::vector<Injected> s_injected;
 
 bool s_key_down[KEY_CODE_LIMIT];
 bool s_key_pressed[KEY_CODE_LIMIT];
+unsigned char s_key_press_mods[KEY_CODE_LIMIT];
 int s_key_queue[QUEUE_SIZE];
 int s_key_queue_count = 0;
 int s_key_queue_read = 0;
@@ -178,6 +179,7 @@ const PadPlace PAD_AXES[] = {
 
 void begin_frame() {
     std::memset(s_key_pressed, 0, sizeof s_key_pressed);
+    std::memset(s_key_press_mods, 0, sizeof s_key_press_mods);
     s_key_queue_count = s_key_queue_read = 0;
     s_char_queue_count = s_char_queue_read = 0;
     std::memset(s_pad_pressed, 0, sizeof s_pad_pressed);
@@ -191,7 +193,27 @@ void clear_pad_state() {
     s_pad_last = 0;
 }
 
-void key_event(int key, EventKind kind) {
+// The modifiers an injected press is made with: the ones held at that point
+// of the script, as the system would report them.
+int held_mods() {
+    int mods = KEY_MOD_NONE;
+    if (s_key_down[KEY_LEFT_SHIFT] || s_key_down[KEY_RIGHT_SHIFT]) mods |= KEY_MOD_SHIFT;
+    if (s_key_down[KEY_LEFT_CONTROL] || s_key_down[KEY_RIGHT_CONTROL]) mods |= KEY_MOD_CONTROL;
+    if (s_key_down[KEY_LEFT_ALT] || s_key_down[KEY_RIGHT_ALT]) mods |= KEY_MOD_ALT;
+    if (s_key_down[KEY_LEFT_SUPER] || s_key_down[KEY_RIGHT_SUPER]) mods |= KEY_MOD_SUPER;
+    return mods;
+}
+
+int sdl_mods(Uint16 mod) {
+    int mods = KEY_MOD_NONE;
+    if (mod & KMOD_SHIFT) mods |= KEY_MOD_SHIFT;
+    if (mod & KMOD_CTRL) mods |= KEY_MOD_CONTROL;
+    if (mod & KMOD_ALT) mods |= KEY_MOD_ALT;
+    if (mod & KMOD_GUI) mods |= KEY_MOD_SUPER;
+    return mods;
+}
+
+void key_event(int key, EventKind kind, int mods) {
     if (key <= 0 || key >= KEY_CODE_LIMIT) return;
     if (kind == EV_KEY_UP) {
         s_key_down[key] = false;
@@ -200,6 +222,7 @@ void key_event(int key, EventKind kind) {
     s_key_down[key] = true;
     if (kind == EV_KEY_REPEAT) return;
     s_key_pressed[key] = true;
+    s_key_press_mods[key] |= static_cast<unsigned char>(mods);
     if (s_key_queue_count < QUEUE_SIZE) s_key_queue[s_key_queue_count++] = key;
 }
 
@@ -265,7 +288,7 @@ void apply_injected(const Injected &e) {
         case EV_KEY_DOWN:
         case EV_KEY_UP:
         case EV_KEY_REPEAT:
-            key_event(e.code, e.kind);
+            key_event(e.code, e.kind, held_mods());
             break;
         case EV_CHAR:
             char_event(e.code);
@@ -379,7 +402,7 @@ void sdl_event(const SDL_Event &e) {
         case SDL_KEYUP: {
             int key = platform_translate_key(e.key.keysym.sym, e.key.keysym.scancode);
             EventKind kind = e.type == SDL_KEYUP ? EV_KEY_UP : (e.key.repeat ? EV_KEY_REPEAT : EV_KEY_DOWN);
-            key_event(key, kind);
+            key_event(key, kind, sdl_mods(e.key.keysym.mod));
             break;
         }
         case SDL_TEXTINPUT:
@@ -504,6 +527,20 @@ bool platform_key_pressed(int key) {
 
 bool platform_key_down(int key) {
     return key > 0 && key < KEY_CODE_LIMIT && s_key_down[key];
+}
+
+int platform_key_pressed_mods(int key) {
+    return platform_key_pressed(key) ? int{s_key_press_mods[key]} : int{KEY_MOD_NONE};
+}
+
+void platform_key_consume(int key) {
+    if (key <= 0 || key >= KEY_CODE_LIMIT) return;
+    s_key_pressed[key] = false;
+    s_key_press_mods[key] = 0;
+    int kept = s_key_queue_read;
+    for (int i = s_key_queue_read; i < s_key_queue_count; ++i)
+        if (s_key_queue[i] != key) s_key_queue[kept++] = s_key_queue[i];
+    s_key_queue_count = kept;
 }
 
 int platform_key_queue_pop() {

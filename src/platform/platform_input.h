@@ -24,6 +24,14 @@ void platform_input_reset();
 // the system's key repeat does not).
 bool platform_key_pressed(int key);
 bool platform_key_down(int key);
+// The modifiers (KeyModifier bits) that were held when the key went down
+// during the last poll, as its own event reported them, so that Ctrl and Q
+// pressed and released inside one frame still read as Ctrl+Q; 0 when the key
+// did not go down. Several presses in one poll give all their modifiers.
+int platform_key_pressed_mods(int key);
+// Takes back the key's presses of the last poll: it no longer counts as
+// pressed and leaves the part of the queue not yet read.
+void platform_key_consume(int key);
 // The keys pressed during the last poll, in order, each once; 0 when no more.
 // At most 16 per frame are kept.
 int platform_key_queue_pop();

@@ -109,6 +109,15 @@ enum KeyCode : int {
 // One past the largest key code; the size of per-key tables.
 constexpr int KEY_CODE_LIMIT = 349;
 
+// The modifier keys held with a key press, as bits (either side counts).
+enum KeyModifier : int {
+    KEY_MOD_NONE = 0,
+    KEY_MOD_SHIFT = 1,
+    KEY_MOD_CONTROL = 2,
+    KEY_MOD_ALT = 4,
+    KEY_MOD_SUPER = 8,
+};
+
 // Gamepad buttons. "Left face" is the D-pad; the right face buttons are named
 // by their place (up, right, down, left), which on the usual pad is Y, B, A, X.
 enum PadButton : int {

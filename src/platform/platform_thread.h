@@ -5,9 +5,11 @@
 
 #include <mutex>
 
-// The platform library's parts start one at a time. An audio device opening
-// (on a worker thread, or not) holds this lock while it opens; the game
-// controllers start only when the event poll can take it at once.
+// The platform library's parts start and stop one at a time. An audio device
+// opening (on a worker thread, or not) holds this lock through all of the
+// library's audio start; the window module holds it around its own start and
+// stop of the video (and keeps the subsystems up when an opening holds it);
+// the game controllers start only when the event poll can take it at once.
 std::mutex &platform_sdl_start_lock();
 
 // Frees what the platform library keeps for the calling thread (its error

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "platform/platform_internal.h"
@@ -28,6 +29,14 @@ int s_headless_h = 0;
 bool s_headless_fullscreen = false;
 bool s_headless_maximized = false;
 
+// The windowed place and size, kept while the program itself made the window
+// as large as the display for full screen.
+struct WindowedPlace {
+    bool kept = false;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+WindowedPlace s_windowed;
+
 int s_fps = 0;
 double s_last_pace = 0.0;
 double s_delta = 0.0;
@@ -42,6 +51,7 @@ double s_clock_frame_step = 0.0;
 // the game controllers (whose absence is no failure) follow after the first
 // frame.
 bool start_video() {
+    std::lock_guard<std::mutex> starting(platform_sdl_start_lock());
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -53,10 +63,48 @@ bool start_video() {
     return true;
 }
 
+// An audio opening still inside SDL's start (on its worker) keeps the
+// subsystems up; the next window reuses them and its close stops them.
 void stop_video() {
     s_pads_due = false;
+    std::unique_lock<std::mutex> stopping(platform_sdl_start_lock(), std::try_to_lock);
+    if (!stopping.owns_lock()) return;
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+// On X11 full screen is the window manager's to carry out. Without one the
+// window keeps its size while SDL reports the display's, and every frame would
+// be drawn for a window it does not have. A window that nothing frames is
+// taken for one without a manager: it is first made as large as the display
+// itself, so that what SDL reports and what the window is agree.
+bool unmanaged_x11_window() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(s_window, &top, &left, &bottom, &right) != 0) return true;
+    return top == 0 && left == 0 && bottom == 0 && right == 0;
+}
+
+void enter_fullscreen() {
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(s_window);
+    if (unmanaged_x11_window() && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        s_windowed.kept = true;
+        SDL_GetWindowPosition(s_window, &s_windowed.x, &s_windowed.y);
+        SDL_GetWindowSize(s_window, &s_windowed.w, &s_windowed.h);
+        SDL_SetWindowPosition(s_window, bounds.x, bounds.y);
+        SDL_SetWindowSize(s_window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void leave_fullscreen() {
+    SDL_SetWindowFullscreen(s_window, 0);
+    if (!s_windowed.kept) return;
+    s_windowed.kept = false;
+    SDL_SetWindowSize(s_window, s_windowed.w, s_windowed.h);
+    SDL_SetWindowPosition(s_window, s_windowed.x, s_windowed.y);
 }
 
 void frame_clock_start() {
@@ -176,6 +224,7 @@ void platform_window_close() {
         platform_render_detach();
         SDL_DestroyWindow(s_window);
         s_window = nullptr;
+        s_windowed = WindowedPlace{};
         stop_video();
     } else if (s_headless) {
         platform_input_detach();
@@ -254,7 +303,10 @@ void platform_window_toggle_fullscreen() {
     if (s_headless) {
         s_headless_fullscreen = !s_headless_fullscreen;
     } else if (s_window) {
-        SDL_SetWindowFullscreen(s_window, platform_window_fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (platform_window_fullscreen())
+            leave_fullscreen();
+        else
+            enter_fullscreen();
     }
 }
 

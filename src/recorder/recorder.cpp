@@ -29,6 +29,7 @@ struct MovieRecording {
     std::string output_path;
     double start = 0.0;  // frame-host clock, seconds
     uint64_t seq = 0;
+    bool keep = false;
     Game *game = nullptr;
     Map *map = nullptr;
     Fog *fog = nullptr;
@@ -128,14 +129,51 @@ void recorder_attach_render_target(RenderTarget *target) {
 
 bool recorder_shutdown() {
     const bool recorded = s_recording.active && s_recording.seq > 0;
-    if (s_recording.active) pack_rmtree(s_recording.temp_dir.c_str());
+    if (s_recording.active && !(recorded && s_recording.keep)) pack_rmtree(s_recording.temp_dir.c_str());
     s_recording.active = false;
+    s_recording.keep = false;
     s_recording.temp_dir.clear();
     s_recording.temp_dir.shrink_to_fit();
     s_recording.output_path.clear();
     s_recording.output_path.shrink_to_fit();
     s_recording.seq = 0;
     return recorded;
+}
+
+const char *recorder_keep() {
+    if (!s_recording.active || s_recording.seq == 0) return nullptr;
+    s_recording.keep = true;
+    return s_recording.temp_dir.c_str();
+}
+
+bool recorder_output_writable(const char *path, char *reason, size_t size) {
+    auto refuse = [&](const char *why) {
+        if (reason && size > 0) std::snprintf(reason, size, "%s", why);
+        return false;
+    };
+    if (!path || !path[0]) return refuse("no path");
+    struct stat st;
+    if (stat(path, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return refuse("a folder of that name is in the way");
+        // Opened without truncating: the movie of an earlier run stays whole
+        // until the new one replaces it.
+        const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return refuse(std::strerror(errno));
+        close(fd);
+        return true;
+    }
+    if (errno != ENOENT) return refuse(std::strerror(errno));
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        const char *slash = std::strrchr(path, '/');
+        const std::string folder = slash ? std::string(path, slash == path ? 1 : size_t(slash - path)) : ".";
+        const bool folder_there = stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return refuse(error == ENOENT && !folder_there ? "its folder does not exist" : std::strerror(error));
+    }
+    close(fd);
+    unlink(path);
+    return true;
 }
 
 void append_manifest(uint64_t seq, uint64_t ms, const char *trigger, const char *json_name,

@@ -2,6 +2,7 @@
 // picture per event, assembled into an MP4 movie at shut-down.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform_render.h"
@@ -26,8 +27,18 @@ const char *recorder_output_path();
 void recorder_attach_state(Game *game, Map *map, Fog *fog);
 void recorder_attach_render_target(RenderTarget *target);
 // True when a recording was active and captured at least one event. Removes
-// the folder with everything in it; the recorder is inactive afterwards.
+// the folder with everything in it (unless recorder_keep asked to leave it);
+// the recorder is inactive afterwards.
 bool recorder_shutdown();
+// For a movie that could not be made: the shut-down leaves the folder with
+// the pictures and the manifest in place, so that nothing recorded is lost.
+// The folder, or null when nothing was recorded (nothing is then kept).
+const char *recorder_keep();
+
+// Whether a movie can be written at `path`: a file that exists must be
+// writable and no folder; a new one must be creatable in an existing folder
+// (it is made and removed again). On false `reason` says why.
+bool recorder_output_writable(const char *path, char *reason, size_t size);
 
 // Records one event under `label` when a movie recording is active and a game
 // is attached to it; otherwise does nothing. Never fails towards the caller:

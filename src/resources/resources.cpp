@@ -204,6 +204,9 @@ const TroopDef *troop_by_index(int i) {
 int troops_count() {
     return s_resources ? s_resources->troop_count : 0;
 }
+const TroopDef *troops_table() {
+    return s_resources && s_resources->troop_count > 0 ? s_resources->troops : nullptr;
+}
 
 const SpellDef *spell_by_id(const char *id) {
     return s_resources ? find_by_id(s_resources->spells, s_resources->spell_count, id) : nullptr;

@@ -777,6 +777,9 @@ int resources_catalog_limit(const char *catalog);
 const TroopDef *troop_by_id(const char *id);
 const TroopDef *troop_by_index(int i);
 int troops_count();
+// The published catalog's troops, troops_count() of them in index order (null
+// when none is published): troop_by_index(i) is troops_table() + i.
+const TroopDef *troops_table();
 const SpellDef *spell_by_id(const char *id);
 const SpellDef *spell_by_index(int i);
 int spells_count();

@@ -133,6 +133,9 @@ bool replay_beat(CombatState *state, Game *game, ShellContext *context, SpriteBa
         }
         combat_present_public(state, game, context ? context->map : nullptr, context ? context->fog : nullptr,
                               sprites, target);
+        // The frame ended inside the present: full screen is toggled on this
+        // pass's keys, as on the map and in the player's own battles.
+        frame_host_fullscreen_shortcut();
         if (target) screenshot_tick("shot", target->texture);
     } while (frame_host_time() - start < duration);
     combat_render_set_attack(-1, 0, 0, -1);

@@ -151,9 +151,12 @@ void resolve(CombatState *state) {
         state->unit_id = next;
 }
 
+// The frame ends inside combat_present, so the keys it polled are this
+// loop pass's; full screen is toggled there as on the map.
 void present(CombatState *state, Game *game, SpriteBank *sprites, RenderTarget *target) {
     audio_tick();
     combat_present(state, game, sprites, target);
+    frame_host_fullscreen_shortcut();
 }
 
 int end_lost(bool tune) {

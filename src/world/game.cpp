@@ -74,6 +74,50 @@ bool array_copy(T *&dst, int dst_count, const T *src, int src_count) {
     return true;
 }
 
+// Copies src's scalars over dst, which keeps its own storage (own is dst as
+// it was before).
+void copy_scalars(Game *dst, const Game &own, const Game *src) {
+    std::memcpy(static_cast<void *>(dst), src, sizeof *dst);
+    dst->spell_charges = own.spell_charges;
+    dst->spells_learned = own.spells_learned;
+    dst->contract_cycle = own.contract_cycle;
+    dst->villains_caught = own.villains_caught;
+    dst->villains_prefought = own.villains_prefought;
+    dst->artifacts_found = own.artifacts_found;
+    dst->zones_discovered = own.zones_discovered;
+    dst->zone_rites = own.zone_rites;
+    dst->orbs_found = own.orbs_found;
+    dst->zone_fog = own.zone_fog;
+    dst->towns = own.towns;
+    dst->castles = own.castles;
+    dst->consumed = own.consumed;
+    dst->bridges = own.bridges;
+    dst->events_done = own.events_done;
+    dst->dwellings = own.dwellings;
+    dst->placements = own.placements;
+    dst->foes = own.foes;
+    dst->io_messages = own.io_messages;
+    dst->io_capacity = own.io_capacity;
+}
+
+// src's arrays sized by the catalog (spells, artifacts, the contract cycle,
+// villains, zones) into dst's, sized as own had them; false when one could
+// not be allocated.
+bool copy_catalog_arrays(Game *dst, const Game &own, const Game *src) {
+    bool ok = true;
+    ok = array_copy(dst->spell_charges, own.spell_count, src->spell_charges, src->spell_count) && ok;
+    ok = array_copy(dst->spells_learned, own.spell_count, src->spells_learned, src->spell_count) && ok;
+    ok = array_copy(dst->artifacts_found, own.artifact_count, src->artifacts_found, src->artifact_count) && ok;
+    ok = array_copy(dst->contract_cycle, own.contract_cycle_len, src->contract_cycle, src->contract_cycle_len) &&
+         ok;
+    ok = array_copy(dst->villains_caught, own.villain_count, src->villains_caught, src->villain_count) && ok;
+    ok = array_copy(dst->villains_prefought, own.villain_count, src->villains_prefought, src->villain_count) && ok;
+    ok = array_copy(dst->zones_discovered, own.zone_count, src->zones_discovered, src->zone_count) && ok;
+    ok = array_copy(dst->zone_rites, own.zone_count, src->zone_rites, src->zone_count) && ok;
+    ok = array_copy(dst->orbs_found, own.zone_count, src->orbs_found, src->zone_count) && ok;
+    return ok;
+}
+
 // FNV-1a constants, and what eight equal bytes do to the hash at once: a
 // zero byte only multiplies, and a 0x01 byte adds or takes one before the
 // multiply by the hash's parity, which then alternates.
@@ -472,48 +516,14 @@ bool GameCopy(Game *dst, const Game *src) {
     if (!dst) return false;
     if (!src || src == dst) return true;
 
-    // dst's own storage, kept across the scalar copy.
     Game own = *dst;
-    std::memcpy(static_cast<void *>(dst), src, sizeof *dst);
-    dst->spell_charges = own.spell_charges;
-    dst->spells_learned = own.spells_learned;
-    dst->contract_cycle = own.contract_cycle;
-    dst->villains_caught = own.villains_caught;
-    dst->villains_prefought = own.villains_prefought;
-    dst->artifacts_found = own.artifacts_found;
-    dst->zones_discovered = own.zones_discovered;
-    dst->zone_rites = own.zone_rites;
-    dst->orbs_found = own.orbs_found;
-    dst->zone_fog = own.zone_fog;
+    copy_scalars(dst, own, src);
     dst->zone_count = own.zone_count;
-    dst->towns = own.towns;
-    dst->castles = own.castles;
-    dst->consumed = own.consumed;
-    dst->bridges = own.bridges;
-    dst->events_done = own.events_done;
-    dst->dwellings = own.dwellings;
-    dst->placements = own.placements;
-    dst->foes = own.foes;
-    dst->io_messages = own.io_messages;
-    dst->io_capacity = own.io_capacity;
 
     bool ok = true;
     ok = array_copy(dst->towns, own.town_count, src->towns, src->town_count) && ok;
     ok = array_copy(dst->castles, own.castle_count, src->castles, src->castle_count) && ok;
-    ok = array_copy(dst->spell_charges, own.spell_count, src->spell_charges, src->spell_count) && ok;
-    ok = array_copy(dst->spells_learned, own.spell_count, src->spells_learned, src->spell_count) && ok;
-    ok =
-        array_copy(dst->artifacts_found, own.artifact_count, src->artifacts_found, src->artifact_count) && ok;
-    ok = array_copy(dst->contract_cycle, own.contract_cycle_len, src->contract_cycle,
-                    src->contract_cycle_len) &&
-         ok;
-    ok = array_copy(dst->villains_caught, own.villain_count, src->villains_caught, src->villain_count) && ok;
-    ok =
-        array_copy(dst->villains_prefought, own.villain_count, src->villains_prefought, src->villain_count) &&
-        ok;
-    ok = array_copy(dst->zones_discovered, own.zone_count, src->zones_discovered, src->zone_count) && ok;
-    ok = array_copy(dst->zone_rites, own.zone_count, src->zone_rites, src->zone_count) && ok;
-    ok = array_copy(dst->orbs_found, own.zone_count, src->orbs_found, src->zone_count) && ok;
+    ok = copy_catalog_arrays(dst, own, src) && ok;
 
     int zones = src->zone_fog && src->zone_count > 0 ? src->zone_count : 0;
     if (own.zone_count != zones || !dst->zone_fog) {
@@ -557,6 +567,47 @@ bool GameCopy(Game *dst, const Game *src) {
             dst->io_count = n;
         }
     }
+
+    if (!ok) {
+        GameFree(dst);
+        return false;
+    }
+    return true;
+}
+
+bool GameCopyForBattle(Game *dst, const Game *src) {
+    if (!dst) return false;
+    if (!src || src == dst) return true;
+
+    Game own = *dst;
+    copy_scalars(dst, own, src);
+    bool ok = copy_catalog_arrays(dst, own, src);
+
+    // The world's tables stay empty: no fog, towns or castles, and tables
+    // with no live items (those they had are zeroed, as table_copy leaves
+    // places past the live ones).
+    if (dst->zone_fog) {
+        for (int i = 0; i < own.zone_count; ++i)
+            FogFree(&dst->zone_fog[i]);
+        free_array(dst->zone_fog);
+    }
+    free_array(dst->towns);
+    dst->town_count = 0;
+    free_array(dst->castles);
+    dst->castle_count = 0;
+    auto empty = [](auto &table) {
+        if (table.items && table.count > 0)
+            std::memset(static_cast<void *>(table.items), 0, static_cast<size_t>(table.count) * sizeof *table.items);
+        table.count = 0;
+    };
+    empty(dst->consumed);
+    empty(dst->bridges);
+    empty(dst->events_done);
+    empty(dst->dwellings);
+    empty(dst->placements);
+    empty(dst->foes);
+    dst->io_head = 0;
+    dst->io_count = 0;
 
     if (!ok) {
         GameFree(dst);

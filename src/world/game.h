@@ -221,6 +221,13 @@ bool GameReserveBridges(Game *game, int n);
 bool GameReserveEventsDone(Game *game, int n);
 bool GameReserveDwellings(Game *game, int n);
 bool GameCopy(Game *dst, const Game *src);
+// A copy for a simulated battle's hero: every scalar, the army and the
+// per-catalog arrays (spell charges and learned spells, artifacts, villains,
+// the contract cycle, what is known of the zones), but not the world's
+// tables, which a battle neither reads nor changes: dst has no zone fog,
+// towns, castles, messages, and its consumed tiles, bridges, events,
+// dwellings, placements and foes are empty.
+bool GameCopyForBattle(Game *dst, const Game *src);
 
 constexpr uint32_t GAME_FNV_BASIS = 0x811C9DC5u;
 // 32-bit FNV-1a of n bytes, continued from h.

@@ -164,15 +164,27 @@ TEST(FightPrediction, ASlotHoldsOneKeyAtATime) {
     ASSERT_LT(count, 1000000);
     const FightCacheSlot *slot = fight_cache_slot(k1);
     ASSERT_EQ(slot, fight_cache_slot(k2));
+    fight_store_reset();
     s.enemy[0].count = 1;
-    s.predict("c");
+    int64_t first_hp = -1;
+    const bool first = s.predict("c", nullptr, 0, &first_hp);
     EXPECT_EQ(slot->key, k1);
     s.enemy[0].count = count;
-    s.predict("c");
+    const bool second = s.predict("c");
     EXPECT_EQ(slot->key, k2);
+    EXPECT_EQ(fight_store_count(), 2);
+    // The evicted battle comes back from the store as it was fought, and no
+    // battle is fought again.
     s.enemy[0].count = 1;
-    EXPECT_TRUE(s.predict("c"));
+    int64_t again_hp = -1;
+    EXPECT_TRUE(s.predict("c", nullptr, 0, &again_hp));
+    EXPECT_TRUE(first);
+    EXPECT_EQ(again_hp, first_hp);
     EXPECT_EQ(slot->key, k1);
+    EXPECT_EQ(fight_store_count(), 2);
+    s.enemy[0].count = count;
+    EXPECT_EQ(s.predict("c"), second);
+    EXPECT_EQ(fight_store_count(), 2);
 }
 
 TEST(FightPrediction, TheEnemyGrowsByTheComingWeeksAstrology) {

@@ -307,6 +307,121 @@ TEST_F(PlayLoopTest, TheShutDownLeavesNothingOfTheRunBehind) {
     EXPECT_EQ(views_active(), VIEW_NONE);
 }
 
+// Ctrl+Q is read from the modifiers that came with Q's own key event: a
+// chord pressed and let go between two frames (a key macro, a fast typist, a
+// remote desktop) asks the quit question on the map and on a dialog, where Q
+// alone would save at once; Ctrl let go before Q was pressed leaves Q alone.
+TEST_F(PlayLoopTest, CtrlQCountsByTheModifiersOfItsOwnPress) {
+    struct Key {
+        int key;
+        bool down;
+    };
+    const std::vector<Key> chord = {
+        {KEY_LEFT_CONTROL, true}, {KEY_Q, true}, {KEY_Q, false}, {KEY_LEFT_CONTROL, false}};
+    const std::vector<Key> let_go_with_q = {{KEY_Q, true}, {KEY_Q, false}, {KEY_RIGHT_CONTROL, false}};
+    const std::vector<Key> tapped_first = {
+        {KEY_LEFT_CONTROL, true}, {KEY_LEFT_CONTROL, false}, {KEY_Q, true}, {KEY_Q, false}};
+    struct Case {
+        const char *name;
+        bool on_dialog;
+        std::vector<Key> before;  // a frame of their own first
+        std::vector<Key> keys;
+        bool asks;
+    } cases[] = {
+        {"the chord inside one frame, on the map", false, {}, chord, true},
+        {"the chord inside one frame, on a dialog", true, {}, chord, true},
+        {"Ctrl held from the frame before, let go with Q, on the map",
+         false,
+         {{KEY_RIGHT_CONTROL, true}},
+         let_go_with_q,
+         true},
+        {"Ctrl held from the frame before, let go with Q, on a dialog",
+         true,
+         {{KEY_RIGHT_CONTROL, true}},
+         let_go_with_q,
+         true},
+        {"Ctrl tapped before Q: the quick save", false, {}, tapped_first, false},
+    };
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frames(20));
+    dismiss_dialog();
+    char save[512];
+    ASSERT_TRUE(SavePathGetSlot(shell_->resources->pack_id, 0, save, sizeof save));
+    for (const Case &c : cases) {
+        std::remove(save);
+        if (c.on_dialog) open_dialog("Note", "Something happened.");
+        for (const Key &k : c.before)
+            platform_inject_key(k.key, k.down);
+        ASSERT_TRUE(frames(1));
+        for (const Key &k : c.keys)
+            platform_inject_key(k.key, k.down);
+        ASSERT_TRUE(frames(2));
+        EXPECT_EQ(main_fast_quit_active(), c.asks) << c.name;
+        EXPECT_EQ(path_exists(save), !c.asks) << c.name;
+        if (c.asks) {
+            press(KEY_N);
+            ASSERT_TRUE(frames(2));
+            EXPECT_FALSE(main_fast_quit_active()) << c.name;
+        }
+        dismiss_dialog();
+        EXPECT_FALSE(shell_->quit) << c.name;
+    }
+}
+
+// Alt+Enter toggles full screen and takes its Enter: the dialog on the map,
+// an open view and an open prompt, each of which Enter alone would answer,
+// all stay as they were, both ways. Alt held from an earlier frame counts as
+// much as Alt and Enter inside one frame.
+TEST_F(PlayLoopTest, AltEnterTogglesFullScreenAndNothingElseSeesTheEnter) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frames(20));
+    ASSERT_TRUE(dialog_is_active());
+    const std::string first_page = dialog_body_text();
+    struct Cover {
+        const char *name;
+        void (*open)();
+        bool (*still_open)();
+        void (*close)();
+    } covers[] = {
+        {"the new game's dialog", [] {}, [] { return dialog_is_active(); }, [] {}},
+        {"the army view", [] { views_push(VIEW_ARMY); }, [] { return views_active() == VIEW_ARMY; },
+         [] { views_set(VIEW_NONE); }},
+        {"a yes/no prompt", [] { prompt_yes_no_open(nullptr, "Leave?"); }, [] { return prompt_is_active(); },
+         [] {}},
+    };
+    for (const Cover &c : covers) {
+        c.open();
+        ASSERT_TRUE(frames(1));
+        ASSERT_TRUE(c.still_open()) << c.name;
+        const bool before = frame_host_window_fullscreen();
+        // Alt and Enter down and up between two frames.
+        platform_inject_key(KEY_LEFT_ALT, true);
+        press(KEY_ENTER);
+        platform_inject_key(KEY_LEFT_ALT, false);
+        ASSERT_TRUE(frames(2));
+        EXPECT_NE(frame_host_window_fullscreen(), before) << c.name;
+        EXPECT_TRUE(c.still_open()) << c.name;
+        // Back, with Alt held from the frame before.
+        platform_inject_key(KEY_RIGHT_ALT, true);
+        ASSERT_TRUE(frames(1));
+        press(KEY_ENTER);
+        ASSERT_TRUE(frames(2));
+        platform_inject_key(KEY_RIGHT_ALT, false);
+        ASSERT_TRUE(frames(1));
+        EXPECT_EQ(frame_host_window_fullscreen(), before) << c.name;
+        EXPECT_TRUE(c.still_open()) << c.name;
+        if (dialog_is_active()) {
+            EXPECT_EQ(first_page, dialog_body_text()) << "the dialog kept its page";
+            dismiss_dialog();
+        }
+        c.close();
+    }
+    // The next key still reaches the prompt.
+    press(KEY_N);
+    ASSERT_TRUE(frames(2));
+    EXPECT_FALSE(prompt_is_active());
+}
+
 TEST_F(PlayLoopTest, TheHudFlagComesBackWhenTheLastCoverGoes) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(frames(20));

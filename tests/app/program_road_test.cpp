@@ -1,7 +1,8 @@
 // The real tallowmark binary from start to exit: the exit statuses of the
 // modes and failures it can reach, the fatal dialogs' printed texts, pack
-// discovery beside the executable, the first-run extraction, and the game
-// window that a quit request (SIGTERM) closes with status 0.
+// discovery beside the executable, the first-run extraction, the game window
+// that a quit request (SIGTERM) closes with status 0, the fatal dialog that a
+// quit request ends, and the movie's output path.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -81,8 +82,9 @@ class Running {
         return status_;
     }
     // A quit request; the exit status once the program ended.
-    int terminate(double seconds = 60.0) {
-        if (!exited()) kill(pid_, SIGTERM);
+    int terminate(double seconds = 60.0) { return signal(SIGTERM, seconds); }
+    int signal(int sig, double seconds = 60.0) {
+        if (!exited()) kill(pid_, sig);
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!exited() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -200,8 +202,9 @@ TEST_F(ProgramRoad, TheFatalDialogsPrintTheirTextsAndExitWithOne) {
          "moved or deleted.\n\nHow to fix this:\n\n1. Put the assets folder back, or place a *.tallowmark pack "
          "file in:\n     " +
              user_dir() +
-             "\n   or in the folder you run tallowmark from.\n\n2. Or, from a terminal in the folder that holds "
-             "GV.EXE, run:\n     ./tallowmark --extract\n   to generate a pack from your own copy of the game.\n"},
+             "\n   or in the folder you run tallowmark from.\n\n2. Or, from a Terminal in the folder that holds "
+             "GV.EXE, run:\n     ./tallowmark --extract\n   to generate a pack from your own copy of the game.\n\n"
+             "See the README for the full instructions.\n"},
         {lone_exe(),
          {},
          bad_classic,
@@ -292,5 +295,106 @@ TEST_F(ProgramRoad, CaptureModesRunWithoutAPageAndReportTheirStatus) {
     ExeRun intro = run({"--intro-movie", dir_ / "intro.mp4", "--pack", kPackDir});
     EXPECT_EQ(intro.status, 2) << intro.out;
 }
+
+// A movie that could never be written is refused before anything is played:
+// status 2 and one line that names the path and why, with no window, no game
+// and no recording folder left behind.
+TEST_F(ProgramRoad, AMoviePathThatCannotBeWrittenIsRefusedAtOnce) {
+    std::string folder = work();
+    dir_.mkdir("work/movie.mp4");
+    dir_.mkdir("work/locked");
+    chmod((folder + "/locked").c_str(), 0555);
+    struct Case {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {"missing/out.mp4", "its folder does not exist"},
+        {"movie.mp4", "a folder of that name is in the way"},
+        {"/proc/out.mp4", "No such file or directory"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Permissions do not stop the superuser.
+    if (geteuid() != 0) all.push_back({"locked/out.mp4", "Permission denied"});
+    const std::string tmp = dir_.mkdir("tmp");
+    std::vector<std::string> environment = env();
+    environment.push_back("TMPDIR=" + tmp);
+    for (const Case &c : all) {
+        Running r(TALLOWMARK_EXE, {"--movie", c.path, "--demo", "--seed", "1", "--window", "400x300"}, folder,
+                  environment);
+        EXPECT_EQ(r.wait_exit(), 2) << c.path << "\n" << r.out() << r.err();
+        EXPECT_EQ(r.err(), "tallowmark: --movie cannot write " + c.path + ": " + c.why + "\n") << c.path;
+        EXPECT_EQ(r.out().find("[main] seed"), std::string::npos) << c.path << "\n" << r.out();
+        EXPECT_TRUE(fs::is_empty(tmp)) << c.path;
+    }
+    EXPECT_FALSE(path_exists(folder + "/locked/out.mp4"));
+}
+
+// When the movie still cannot be made at the end (here its folder went away
+// during play), the recorded pictures and manifest stay where they are and
+// the program says where.
+TEST_F(ProgramRoad, AMovieThatFailsAtTheEndKeepsWhatWasRecorded) {
+    std::string folder = work();
+    dir_.mkdir("work/movies");
+    const std::string tmp = dir_.mkdir("tmp");
+    std::vector<std::string> environment = env();
+    environment.push_back("TMPDIR=" + tmp);
+    Running r(TALLOWMARK_EXE, {"--movie", "movies/demo.mp4", "--demo", "--seed", "1", "--window", "400x300"},
+              folder, environment);
+    ASSERT_TRUE(r.wait_for("--movie: recording to movies/demo.mp4\n")) << r.out() << r.err();
+    ASSERT_TRUE(r.wait_for("[DEMO] begin")) << r.out();
+    fs::remove_all(folder + "/movies");
+    EXPECT_EQ(r.terminate(), 0) << r.out() << r.err();
+    const std::string out = r.out();
+    EXPECT_NE(out.find("[encode-movie] cannot create movies/demo.mp4\n"), std::string::npos) << out;
+    const std::string said = "--movie: no movie was made; the recorded pictures and manifest are kept in ";
+    const size_t at = out.find(said);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string kept = out.substr(at + said.size(), out.find('\n', at) - at - said.size());
+    EXPECT_EQ(kept.rfind(tmp + "/tallowmark-movie-", 0), 0u) << kept;
+    EXPECT_TRUE(path_exists(kept + "/manifest.ndjson"));
+    EXPECT_TRUE(path_exists(kept + "/tick_000001.png"));
+    EXPECT_TRUE(path_exists(kept + "/tick_000001.json"));
+}
+
+#if !defined(__APPLE__)
+// The fatal dialog ends when the program is asked to quit, with the status
+// the dialog's failure gives (1), and takes its box off the screen: here the
+// X message tool (a display SDL cannot reach leaves the box to it), a
+// stand-in that waits for its button for ever.
+TEST_F(ProgramRoad, AQuitRequestEndsTheFatalDialogWithItsStatus) {
+    std::string folder = work();
+    std::string tool = dir_.write("tools/xmessage",
+                                  "#!/bin/sh\n"
+                                  "echo $$ > \"$DIALOG_PID\"\n"
+                                  "cat > /dev/null\n"
+                                  "exec sleep 600\n");
+    chmod(tool.c_str(), 0755);
+    std::vector<std::string> environment = {"SDL_VIDEODRIVER=x11",
+                                            "SDL_AUDIODRIVER=dummy",
+                                            "DISPLAY=:9999",
+                                            "XDG_DATA_HOME=" + data_dir(),
+                                            "HOME=" + dir_.path(),
+                                            "PATH=" + (dir_ / "tools") + ":/usr/bin:/bin",
+                                            "DIALOG_PID=" + (dir_ / "dialog.pid")};
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        fs::remove(dir_ / "dialog.pid");
+        Running r(TALLOWMARK_EXE, {"--pack", "nonexistent"}, folder, environment);
+        ASSERT_TRUE(r.wait_for("Tallowmark: --pack not found")) << r.out() << r.err();
+        // The box is up once the tool has read its text.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (read_file_text(dir_ / "dialog.pid").empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const pid_t box = std::atoi(read_file_text(dir_ / "dialog.pid").c_str());
+        ASSERT_GT(box, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(r.exited()) << "the dialog waits for its button";
+        EXPECT_EQ(r.signal(sig), 1) << sig << "\n" << r.out() << r.err();
+        // Gone, or only waiting to be reaped by whoever took it over.
+        const std::string stat = read_file_text("/proc/" + std::to_string(box) + "/stat");
+        EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+        if (!stat.empty() && stat.find(") Z ") == std::string::npos) kill(box, SIGKILL);
+    }
+}
+#endif
 
 }  // namespace

@@ -303,10 +303,16 @@ TEST(HeadlessRecording, AFullRecordingStopsGrowing) {
     b.start();
     b.hero(0, "imp", 30);
     b.foe(0, "imp", 30);
+    // Without entries nobody reads the battle's lines, and none are written;
+    // the battle goes the same way.
     b.rec.entries = nullptr;
     EXPECT_EQ(b.run(0, nullptr), result);
     EXPECT_EQ(b.rec.count, 0);
     EXPECT_EQ(b.rec.outcome, a.rec.outcome);
+    EXPECT_EQ(b.rec.surviving_stacks, a.rec.surviving_stacks);
+    EXPECT_EQ(b.rec.surviving_hit_points, a.rec.surviving_hit_points);
+    EXPECT_EQ(b.w.game.army[0].count, a.w.game.army[0].count);
+    EXPECT_EQ(b.w.game.followers_killed, a.w.game.followers_killed);
 }
 
 }  // namespace

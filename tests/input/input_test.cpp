@@ -69,6 +69,19 @@ TEST_F(InputTest, GuardTimeHidesPressesAndQueuesButNotHeldKeys) {
     platform_inject_key(KEY_A, false);
 }
 
+// A guard set on a clock that has gone back since (a window opened anew
+// restarts it, a test clock taken out gives the real one back) ends with
+// the clock it was set on: a later press counts at once.
+TEST_F(InputTest, AGuardEndsWhenItsClockGoesBack) {
+    platform_clock_set(1000.0);
+    input_host_flush(0.3);
+    platform_clock_set(1000.1);
+    input_host_inject_key(KEY_C);
+    EXPECT_FALSE(input_key_pressed(KEY_C)) << "still inside the guard";
+    platform_clock_restart();
+    EXPECT_TRUE(input_key_pressed(KEY_C));
+}
+
 TEST_F(InputTest, InjectedKeysLiveForExactlyTheNextFrame) {
     // What the end of frame N injects is pressed throughout frame N + 1.
     end_frame();

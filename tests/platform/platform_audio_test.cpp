@@ -5,15 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/audio.h"
+#include "input/frame_host.h"
+#include "resources/resources.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
 
@@ -435,6 +444,62 @@ TEST(PlatformAudioDevice, OpensWithTheDummyDriverAndReportsWhenNoneOpens) {
     platform_audio_close();
     EXPECT_FALSE(platform_audio_ready());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// The audio service gives up waiting for an opening after two seconds at
+// shut-down; the window's close that follows must not stop SDL's subsystems
+// while the worker is still inside SDL's audio start. SDL's file driver
+// writing into a pipe that nobody reads yet makes an opening that hangs until
+// the test lets it go.
+TEST(PlatformAudioDevice, AnOpeningLeftBehindAtShutDownKeepsSdlUpUntilItEnds) {
+    bool disk = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        disk = disk || std::strcmp(SDL_GetAudioDriver(i), "disk") == 0;
+    if (!disk) GTEST_SKIP() << "SDL has no file audio driver";
+    TempDir dir;
+    const std::string fifo = dir / "device";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    auto driver = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", fifo.c_str());
+    Resources res{};
+    ASSERT_TRUE(frame_host_window_open(64, 48, "audio"));
+    testing::internal::CaptureStdout();
+    audio_init(&res);
+    audio_shutdown();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(audio_status(), AUDIO_PENDING);
+    frame_host_window_close();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL's video stopped while the audio start ran";
+
+    // The device comes free; whatever it plays is drained until it closes.
+    std::thread reader([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char buffer[4096];
+        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        }
+        if (fd >= 0) close(fd);
+    });
+    driver.reset();
+    ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
+    // The next start closes what the left-behind opening opened and opens anew.
+    testing::internal::CaptureStdout();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (audio_status() != AUDIO_READY && std::chrono::steady_clock::now() < until) {
+        audio_init(&res);
+        audio_tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(audio_status(), AUDIO_READY);
+    reader.join();  // the file driver's device was closed
+    audio_shutdown();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+    // The subsystems kept up go down with the next window's close.
+    ASSERT_TRUE(frame_host_window_open(64, 48, "again"));
+    frame_host_window_close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/platform_thread.h"
 #include "platform/platform_window.h"
@@ -124,6 +125,71 @@ TEST_F(PlatformInputTest, APressCountsForTheFrameOfItsPollOnly) {
     platform_poll_events();
     EXPECT_TRUE(platform_key_pressed(KEY_B));
     EXPECT_FALSE(platform_key_down(KEY_B));
+}
+
+// A press carries the modifiers held at its own moment, whatever is held when
+// the frame reads it: a chord pressed and let go between two polls keeps its
+// modifier, a modifier let go before the key does not count.
+TEST_F(PlatformInputTest, APressKeepsTheModifiersHeldAtItsMoment) {
+    struct Step {
+        int key;
+        bool down;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> before;  // polled in a frame of their own first
+        std::vector<Step> frame;
+        int mods;  // of Q in the frame
+    } cases[] = {
+        {"Ctrl and Q down and up inside one frame",
+         {},
+         {{KEY_LEFT_CONTROL, true}, {KEY_Q, true}, {KEY_Q, false}, {KEY_LEFT_CONTROL, false}},
+         KEY_MOD_CONTROL},
+        {"Ctrl held from the frame before, let go with Q",
+         {{KEY_RIGHT_CONTROL, true}},
+         {{KEY_Q, true}, {KEY_Q, false}, {KEY_RIGHT_CONTROL, false}},
+         KEY_MOD_CONTROL},
+        {"Ctrl tapped before Q", {}, {{KEY_LEFT_CONTROL, true}, {KEY_LEFT_CONTROL, false}, {KEY_Q, true}}, 0},
+        {"Ctrl pressed after Q", {}, {{KEY_Q, true}, {KEY_LEFT_CONTROL, true}}, 0},
+        {"Alt and Shift",
+         {{KEY_LEFT_ALT, true}, {KEY_RIGHT_SHIFT, true}},
+         {{KEY_Q, true}},
+         KEY_MOD_ALT | KEY_MOD_SHIFT},
+        {"Super", {{KEY_LEFT_SUPER, true}}, {{KEY_Q, true}}, KEY_MOD_SUPER},
+    };
+    for (const Case &c : cases) {
+        platform_input_reset();
+        for (const Step &s : c.before)
+            platform_inject_key(s.key, s.down);
+        platform_poll_events();
+        for (const Step &s : c.frame)
+            platform_inject_key(s.key, s.down);
+        platform_poll_events();
+        EXPECT_TRUE(platform_key_pressed(KEY_Q)) << c.name;
+        EXPECT_EQ(platform_key_pressed_mods(KEY_Q), c.mods) << c.name;
+        platform_poll_events();
+        EXPECT_EQ(platform_key_pressed_mods(KEY_Q), 0) << c.name << ": only the frame of the press";
+    }
+}
+
+// A key taken back is gone for the rest of the frame: neither pressed nor in
+// the part of the queue not yet read; the other keys keep their order.
+TEST_F(PlatformInputTest, AConsumedKeyLeavesTheFrame) {
+    for (int key : {KEY_A, KEY_ENTER, KEY_B, KEY_ENTER, KEY_C}) {
+        platform_inject_key(key, true);
+        platform_inject_key(key, false);
+    }
+    platform_poll_events();
+    EXPECT_EQ(platform_key_queue_pop(), KEY_A);
+    platform_key_consume(KEY_ENTER);
+    EXPECT_FALSE(platform_key_pressed(KEY_ENTER));
+    EXPECT_TRUE(platform_key_pressed(KEY_B));
+    EXPECT_EQ(platform_key_queue_pop(), KEY_B);
+    EXPECT_EQ(platform_key_queue_pop(), KEY_C);
+    EXPECT_EQ(platform_key_queue_pop(), 0);
+    platform_inject_key(KEY_ENTER, true);
+    platform_poll_events();
+    EXPECT_TRUE(platform_key_pressed(KEY_ENTER)) << "the next frame's press counts again";
 }
 
 TEST_F(PlatformInputTest, QueuesKeepAFramesPressesAndCharactersInOrder) {
@@ -265,6 +331,39 @@ TEST_F(WindowEventsTest, SystemKeyAndTextEventsArriveTranslated) {
     push_key(SDL_KEYUP, SDLK_q, SDL_SCANCODE_A);
     platform_poll_events();
     EXPECT_FALSE(platform_key_down(KEY_Q));
+}
+
+// The system reports the modifiers with each key event; they count even when
+// the modifier's own events never reached the window (held before it had
+// the focus, or pressed and let go before the frame reads them).
+TEST_F(WindowEventsTest, SystemKeyEventsBringTheirModifiers) {
+    struct Case {
+        Uint16 mod;
+        int mods;
+    } cases[] = {
+        {KMOD_NONE, 0},
+        {KMOD_LCTRL, KEY_MOD_CONTROL},
+        {KMOD_RCTRL | KMOD_NUM, KEY_MOD_CONTROL},
+        {KMOD_RALT, KEY_MOD_ALT},
+        {KMOD_LSHIFT | KMOD_LGUI, KEY_MOD_SHIFT | KEY_MOD_SUPER},
+    };
+    for (const Case &c : cases) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_q;
+        e.key.keysym.scancode = SDL_SCANCODE_Q;
+        e.key.keysym.mod = c.mod;
+        e.key.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        platform_poll_events();
+        EXPECT_TRUE(platform_key_pressed(KEY_Q)) << c.mod;
+        EXPECT_EQ(platform_key_pressed_mods(KEY_Q), c.mods) << c.mod;
+        EXPECT_FALSE(platform_key_down(KEY_LEFT_CONTROL));
+    }
 }
 
 // The game controllers start at the first poll after the window's second frame

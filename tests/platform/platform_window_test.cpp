@@ -6,9 +6,20 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <thread>
 
 #include "app/pack_modes.h"
+#include "input/frame_host.h"
+#include "input/input.h"
+#include "platform/platform_input.h"
 #include "platform/platform_render.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
@@ -89,6 +100,122 @@ TEST_F(WindowTest, FullScreenTogglesOnTheDesktopMode) {
     EXPECT_TRUE(SDL_GetWindowFlags(sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     platform_window_toggle_fullscreen();
     EXPECT_FALSE(platform_window_fullscreen());
+}
+
+// A virtual X display of its own, without a window manager; the display's
+// name is empty when it could not be started.
+class VirtualDisplay {
+   public:
+    VirtualDisplay() {
+        int ready[2];
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            // No reset when the last client goes: a reset writes the display's
+            // number again, into a pipe nobody reads any more, and dies of it.
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0",
+                  "1024x768x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && number.size() < 16) {
+            const ssize_t n = read(ready[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            number += c;
+        }
+        close(ready[0]);
+        if (c == '\n' && !number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+    const std::string &name() const { return name_; }
+
+   private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// The size the X server itself gives the window of that title, 0 x 0 when
+// it cannot be asked.
+void x_window_size(const std::string &title, int *w, int *h) {
+    *w = *h = 0;
+    const std::string command = "xdotool search --name '^" + title + "$' getwindowgeometry 2>/dev/null";
+    FILE *p = popen(command.c_str(), "r");
+    if (!p) return;
+    char line[256];
+    while (std::fgets(line, sizeof line, p))
+        std::sscanf(line, " Geometry: %dx%d", w, h);
+    pclose(p);
+}
+
+// Without a window manager nobody carries out SDL's full-screen request: the
+// window kept its size while SDL reported the display's, and the game drew
+// for a window it did not have. Alt+Enter, as the play loop takes it, makes
+// the window what the program believes, both ways.
+TEST(WindowFullScreen, WithoutAWindowManagerTheWindowIsWhatTheProgramDrawsFor) {
+    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+    VirtualDisplay display;
+    if (display.name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    ScopedEnv x("DISPLAY", display.name().c_str());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    // Software drawing and no message buses: what the GL and D-Bus libraries
+    // keep for the life of the process would read as leaks.
+    ScopedEnv renderer("SDL_RENDER_DRIVER", "software");
+    ScopedEnv framebuffer("SDL_FRAMEBUFFER_ACCELERATION", "0");
+    ScopedEnv system_bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
+    ScopedEnv session_bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    platform_input_reset();
+    // The window goes before the display it is on, whatever the test's end.
+    struct Closer {
+        ~Closer() {
+            frame_host_window_close();
+            platform_input_reset();
+        }
+    } closer;
+    const std::string title = "fullscreen-" + std::to_string(getpid());
+    ASSERT_TRUE(frame_host_window_open(640, 400, title.c_str()));
+    // The window restarted the clock: a key guard of an earlier screen ends now.
+    input_host_flush(0.0);
+    // Waits for the X server and SDL to agree on the size asked for.
+    auto settle = [&](int want_w, int want_h, int *real_w, int *real_h) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            platform_poll_events();
+            x_window_size(title, real_w, real_h);
+            if (*real_w == want_w && *real_h == want_h && platform_window_width() == want_w &&
+                platform_window_height() == want_h)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < until);
+    };
+    int w = 0, h = 0;
+    settle(640, 400, &w, &h);
+    ASSERT_EQ(w, 640) << "the X server does not report the window";
+    for (bool on : {true, false}) {
+        platform_inject_key(KEY_LEFT_ALT, true);
+        platform_inject_key(KEY_ENTER, true);
+        platform_inject_key(KEY_ENTER, false);
+        platform_inject_key(KEY_LEFT_ALT, false);
+        platform_poll_events();
+        ASSERT_TRUE(frame_host_fullscreen_shortcut());
+        EXPECT_EQ(frame_host_window_fullscreen(), on);
+        const int want_w = on ? 1024 : 640, want_h = on ? 768 : 400;
+        settle(want_w, want_h, &w, &h);
+        EXPECT_EQ(w, want_w) << (on ? "full screen" : "windowed");
+        EXPECT_EQ(h, want_h) << (on ? "full screen" : "windowed");
+        EXPECT_EQ(frame_host_window_width(), w) << (on ? "full screen" : "windowed");
+        EXPECT_EQ(frame_host_window_height(), h) << (on ? "full screen" : "windowed");
+    }
 }
 
 TEST_F(WindowTest, UnusableSizesOpenNothing) {

@@ -95,6 +95,14 @@ struct KeyScript {
         platform_inject_key(key, true);
         platform_inject_key(key, false);
     }
+    // The key pressed and let go while the modifier key is held.
+    void chord(int modifier, int key, int after = 1) {
+        wait(after);
+        platform_inject_key(modifier, true);
+        platform_inject_key(key, true);
+        platform_inject_key(key, false);
+        platform_inject_key(modifier, false);
+    }
     void wait(int polls) {
         if (polls > 0) platform_inject_wait(polls);
     }

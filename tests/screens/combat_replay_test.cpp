@@ -240,6 +240,23 @@ TEST(CombatReplay, KeepsTheAgentsPaceAndLeavesTheGameAlone) {
         }
 }
 
+// Alt+Enter during the show toggles full screen, as in the player's own
+// battles; the show goes on to its end.
+TEST(CombatReplay, AltEnterTogglesFullScreenDuringTheShow) {
+    ReplayScreen r(false);
+    if (!r.ok()) GTEST_SKIP() << "the default pack is not built";
+    r.s.army(kStrongArmy);
+    ASSERT_TRUE(r.ask(Fight::Foe, kBand));
+    const CombatRecording &rec = r.record();
+    ASSERT_GE(rec.count, 4);
+    const bool before = frame_host_window_fullscreen();
+    FrameClock clock(kStep);
+    KeyScript keys;
+    keys.chord(KEY_RIGHT_ALT, KEY_ENTER, 2 * beat_frames(0.06));
+    EXPECT_EQ(r.replay(&rec), 0);
+    EXPECT_NE(frame_host_window_fullscreen(), before);
+}
+
 // An empty recording of a lost battle shows the opening position for one
 // step and no dialog.
 TEST(CombatReplay, AnEmptyLostRecordingShowsTheOpeningOnce) {

@@ -434,6 +434,37 @@ TEST(CombatLoop, ClosingOverTheVictoryDialogStillPays) {
     }
 }
 
+// Alt+Enter on the battle field toggles full screen, both ways, and takes its
+// Enter: the shot aimed at the foe is not fired, so the battle goes on until
+// the window closes, unwon.
+TEST(CombatLoop, AltEnterTogglesFullScreenAndFiresNothing) {
+    for (bool modern : {false, true})
+        for (int presses : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << (modern ? "modern, " : "legacy, ") << presses << " presses");
+            BattleScreen s(modern);
+            if (!s.ok()) GTEST_SKIP() << "the default pack is not built";
+            s.army({{"archers", 40}});
+            const CombatTarget band = s.band({{"peasants", 1}});
+            CombatState probe;
+            set_up(&probe, s.game(), true, &band);
+            const CombatUnit &target = probe.units[1][0];
+            ASSERT_GT(probe.spoils[1], 0) << "a win would show in the gold";
+            const int gold = s.game()->gold;
+            const bool before = frame_host_window_fullscreen();
+            FrameClock clock;
+            KeyScript keys;
+            keys.press(KEY_S, 5);
+            walk_cursor(&keys, 0, 0, target.x, target.y, false);
+            for (int i = 0; i < presses; ++i)
+                keys.chord(KEY_LEFT_ALT, KEY_ENTER, 2);
+            keys.close_after(90);
+            EXPECT_EQ(RunCombat(s.game(), nullptr, nullptr, s.sprites(), s.target(), true, &band), 1);
+            EXPECT_EQ(frame_host_window_fullscreen(), presses == 1 ? !before : before);
+            EXPECT_FALSE(dialog_is_active()) << "no victory dialog";
+            EXPECT_EQ(s.game()->gold, gold);
+        }
+}
+
 // The modern victory note is a message page at the foot of the combat field,
 // drawn over the battle in the frames that show it.
 TEST(CombatLoop, TheModernVictoryNoteShowsOverTheField) {

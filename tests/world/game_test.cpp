@@ -128,6 +128,49 @@ TEST(GameRecord, CopyFingerprintsLikeItsSource) {
     GameFree(&copy);
 }
 
+TEST(GameRecord, BattleCopyHoldsTheHeroButNoneOfTheWorld) {
+    GameWorld w;
+    // Into a fresh record, and into one that held a whole copy before: both
+    // end with the hero's part and no world.
+    Game fresh{};
+    Game reused{};
+    ASSERT_TRUE(GameCopy(&reused, &w.game));
+    for (Game *copy : {&fresh, &reused}) {
+        ASSERT_TRUE(GameCopyForBattle(copy, &w.game));
+        EXPECT_STREQ(copy->name, "Aldous");
+        EXPECT_EQ(copy->gold, 1200);
+        EXPECT_EQ(copy->spell_count, w.game.spell_count);
+        ASSERT_NE(copy->spell_charges, nullptr);
+        EXPECT_NE(copy->spell_charges, w.game.spell_charges);
+        EXPECT_EQ(copy->spell_charges[1], 3);
+        EXPECT_STREQ(copy->contract_cycle[2], "baron");
+        EXPECT_EQ(copy->zone_count, w.game.zone_count);
+        EXPECT_TRUE(copy->zones_discovered[1]);
+        EXPECT_EQ(copy->zone_fog, nullptr);
+        EXPECT_EQ(copy->towns, nullptr);
+        EXPECT_EQ(copy->town_count, 0);
+        EXPECT_EQ(copy->castles, nullptr);
+        EXPECT_EQ(copy->castle_count, 0);
+        EXPECT_EQ(copy->foes.count, 0);
+        EXPECT_EQ(copy->consumed.count, 0);
+        EXPECT_EQ(copy->io_count, 0);
+        // What a battle spends stays in the copy.
+        copy->spell_charges[1] = 0;
+        EXPECT_EQ(w.game.spell_charges[1], 3);
+    }
+    // The foes the whole copy held are cleared, as a fresh table's are.
+    ASSERT_NE(reused.foes.items, nullptr);
+    EXPECT_FALSE(reused.foes.items[0].alive);
+    EXPECT_EQ(reused.foes.items[0].id[0], '\0');
+    // A whole copy over a battle copy is whole again.
+    ASSERT_TRUE(GameCopy(&fresh, &w.game));
+    EXPECT_EQ(print(&fresh), print(&w.game));
+    EXPECT_TRUE(GameCopyForBattle(&fresh, &fresh));
+    EXPECT_FALSE(GameCopyForBattle(nullptr, &w.game));
+    GameFree(&fresh);
+    GameFree(&reused);
+}
+
 TEST(GameRecord, EditsChangeTheFingerprint) {
     struct Edit {
         const char *name;

@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "adventure/adventure_spells.h"
 #include "agents/autoplay/autoplay_context.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int CACHE_SLOTS = 16384;
 constexpr int KIT_SPELLS_MAX = 14;
 constexpr int CASTLE_SOURCES_MAX = 26;
+// The most raise-control casts a budget allows; a caller's floor may ask more.
+constexpr int RAISE_CASTS_MAX = 64;
 
 RecruitSource s_sources[RECRUIT_SOURCES_MAX];
 int s_source_n;
@@ -188,11 +191,181 @@ int build_rungs(int *rungs) {
     return n;
 }
 
-void compact_candidates(bool (*keep)(int)) {
+// One affordable candidate of a search's universe as its order and the
+// dominance filter see it, and where its troops and kit come from.
+struct CandKey {
+    int days;
+    int index;  // the build order
+    int64_t gold;
+    int64_t hp;
+    int kit_charges;
+    int slot;   // the kit's place in the kit list
+    int troops; // the candidate's troops in the search's troop table
+};
+
+CandKey s_keys[RECRUIT_CANDS_MAX];
+int s_key_n;
+
+// Orders the keys by days, then gold, keeping the build order of equal ones:
+// the order a stable sort of the candidates gives. The keys arrive in build
+// order, so a radix sort on the days' rank and the gold, which keeps the
+// order of equal keys, gives it; keys beyond its range are sorted plainly.
+void sort_keys() {
+    const int n = s_key_n;
+    if (n < 2) return;
+    constexpr int DAYS_MAX = 64;
+    constexpr int GOLD_BITS_MAX = 40;
+    constexpr int POS_BITS = 14;
+    static_assert(RECRUIT_CANDS_MAX <= 1 << POS_BITS);
+    int days[DAYS_MAX];
+    int days_n = 0;
+    int64_t gold_max = 0;
+    bool plain = false;
+    for (int i = 0; i < n && !plain; ++i) {
+        const CandKey &k = s_keys[i];
+        if (k.gold < 0 || k.gold >= (int64_t{1} << GOLD_BITS_MAX)) plain = true;
+        if (k.gold > gold_max) gold_max = k.gold;
+        if (days_n > 0 && days[days_n - 1] == k.days) continue;
+        int d = 0;
+        while (d < days_n && days[d] != k.days) ++d;
+        if (d < days_n) continue;
+        if (days_n == DAYS_MAX) plain = true;
+        else
+            days[days_n++] = k.days;
+    }
+    if (plain) {
+        std::sort(s_keys, s_keys + n, [](const CandKey &a, const CandKey &b) {
+            if (a.days != b.days) return a.days < b.days;
+            if (a.gold != b.gold) return a.gold < b.gold;
+            return a.index < b.index;
+        });
+        return;
+    }
+    std::sort(days, days + days_n);
+    int gold_bits = 0;
+    while (gold_bits < GOLD_BITS_MAX && (gold_max >> gold_bits) != 0) ++gold_bits;
+    int rank_bits = 0;
+    while (((days_n - 1) >> rank_bits) != 0) ++rank_bits;
+    // Each value: the days' rank, the gold and the key's place in its low bits.
+    static uint64_t a[RECRUIT_CANDS_MAX];
+    static uint64_t b[RECRUIT_CANDS_MAX];
+    for (int i = 0; i < n; ++i) {
+        const CandKey &k = s_keys[i];
+        const uint64_t rank = static_cast<uint64_t>(std::lower_bound(days, days + days_n, k.days) - days);
+        a[i] = ((rank << gold_bits | static_cast<uint64_t>(k.gold)) << POS_BITS) | static_cast<uint64_t>(i);
+    }
+    constexpr int DIGIT = 11;
+    uint64_t *from = a;
+    uint64_t *to = b;
+    for (int shift = POS_BITS; shift < POS_BITS + gold_bits + rank_bits; shift += DIGIT) {
+        static int count[1 << DIGIT];
+        std::memset(count, 0, sizeof count);
+        for (int i = 0; i < n; ++i) ++count[(from[i] >> shift) & ((1 << DIGIT) - 1)];
+        int at = 0;
+        for (int &c : count) {
+            const int here = c;
+            c = at;
+            at += here;
+        }
+        for (int i = 0; i < n; ++i) to[count[(from[i] >> shift) & ((1 << DIGIT) - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    static CandKey sorted[RECRUIT_CANDS_MAX];
+    for (int i = 0; i < n; ++i) sorted[i] = s_keys[from[i] & ((1u << POS_BITS) - 1)];
+    std::memcpy(s_keys, sorted, sizeof(CandKey) * static_cast<size_t>(n));
+}
+
+// Whether o, kept before c, is as good as c in every respect.
+bool dominates(const CandKey &o, const CandKey &c) {
+    return o.days <= c.days && o.gold <= c.gold && o.kit_charges >= c.kit_charges && o.hp >= c.hp;
+}
+
+// Keeps, in order, the sorted keys that no earlier kept one of the same kit
+// dominates; the kept count. Only candidates of the same kit can dominate
+// each other.
+int pareto_filter_plain(int nk) {
+    static int kept_by_kit[KIT_SPELLS_MAX + 2][RECRUIT_CANDS_MAX];
+    int kept_n[KIT_SPELLS_MAX + 2] = {};
     int out = 0;
-    for (int i = 0; i < s_cand_n; ++i)
-        if (keep(i)) s_cands[out++] = s_cands[i];
-    s_cand_n = out;
+    for (int i = 0; i < s_key_n; ++i) {
+        const CandKey c = s_keys[i];
+        const int slot = c.slot >= 0 && c.slot < nk ? c.slot : nk;
+        bool dominated = false;
+        for (int j = 0; j < kept_n[slot] && !dominated; ++j) dominated = dominates(s_keys[kept_by_kit[slot][j]], c);
+        if (dominated) continue;
+        kept_by_kit[slot][kept_n[slot]++] = out;
+        s_keys[out++] = c;
+    }
+    return out;
+}
+
+// The same filter with the kept keys grouped by kit, days and kit charges.
+// Keys arrive ordered by days, then gold, so within a group gold never falls,
+// and hit points rise strictly (a later one with no more hit points would be
+// dominated); the best dominator a group offers is its last member with no
+// more gold than the candidate.
+int pareto_filter(int nk) {
+    constexpr int KC_MAX = 8;
+    constexpr int GROUPS_MAX = 4096;
+    static int days_rank[RECRUIT_CANDS_MAX];
+    int kc_values[KC_MAX];
+    int kc_n = 0;
+    int days_n = 0;
+    for (int i = 0; i < s_key_n; ++i) {
+        if (s_keys[i].slot < 0 || s_keys[i].slot >= nk) return pareto_filter_plain(nk);
+        if (i == 0 || s_keys[i].days != s_keys[i - 1].days) ++days_n;
+        days_rank[i] = days_n - 1;
+        int r = 0;
+        while (r < kc_n && kc_values[r] != s_keys[i].kit_charges) ++r;
+        if (r == kc_n) {
+            if (kc_n == KC_MAX) return pareto_filter_plain(nk);
+            kc_values[kc_n++] = s_keys[i].kit_charges;
+        }
+    }
+    const int groups = nk * days_n * kc_n;
+    if (groups > GROUPS_MAX) return pareto_filter_plain(nk);
+    // A group's members sit in one run of the pool, sized by a first count.
+    static int group_start[GROUPS_MAX];
+    static int group_n[GROUPS_MAX];
+    static int64_t pool_gold[RECRUIT_CANDS_MAX];
+    static int64_t pool_hp[RECRUIT_CANDS_MAX];
+    static int key_group[RECRUIT_CANDS_MAX];
+    std::memset(group_n, 0, sizeof(int) * static_cast<size_t>(groups));
+    for (int i = 0; i < s_key_n; ++i) {
+        int r = 0;
+        while (kc_values[r] != s_keys[i].kit_charges) ++r;
+        key_group[i] = (s_keys[i].slot * days_n + days_rank[i]) * kc_n + r;
+        ++group_n[key_group[i]];
+    }
+    int at = 0;
+    for (int g = 0; g < groups; ++g) {
+        group_start[g] = at;
+        at += group_n[g];
+        group_n[g] = 0;
+    }
+    int out = 0;
+    for (int i = 0; i < s_key_n; ++i) {
+        const CandKey c = s_keys[i];
+        bool dominated = false;
+        for (int d = 0; d <= days_rank[i] && !dominated; ++d) {
+            for (int r = 0; r < kc_n && !dominated; ++r) {
+                if (kc_values[r] < c.kit_charges) continue;
+                const int g = (c.slot * days_n + d) * kc_n + r;
+                const int n = group_n[g];
+                if (n == 0) continue;
+                const int64_t *gold = pool_gold + group_start[g];
+                const int last = static_cast<int>(std::upper_bound(gold, gold + n, c.gold) - gold) - 1;
+                dominated = last >= 0 && pool_hp[group_start[g] + last] >= c.hp;
+            }
+        }
+        if (dominated) continue;
+        const int g = key_group[i];
+        pool_gold[group_start[g] + group_n[g]] = c.gold;
+        pool_hp[group_start[g] + group_n[g]] = c.hp;
+        ++group_n[g];
+        s_keys[out++] = c;
+    }
+    return out;
 }
 
 }  // namespace
@@ -334,29 +507,49 @@ int recruit_raise_ceiling(const AutoplayContext *ctx, int64_t budget) {
     const SpellDef *raise = spell_def(raise_spell());
     if (!game->knows_magic || !raise) return 0;
     const int64_t extra = raise->cost < 1 ? 0 : budget / raise->cost;
-    return static_cast<int>(std::min<int64_t>(64, spell_charges(game, raise->index) + extra));
+    return static_cast<int>(std::min<int64_t>(RAISE_CASTS_MAX, spell_charges(game, raise->index) + extra));
 }
 
-void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int kit_charges, int k) {
-    if (s_cand_n >= RECRUIT_CANDS_MAX) {
-        watchdog_hit("cand-arena");
-        return;
-    }
+namespace {
+
+// What every candidate of one search works with: the same for each group,
+// order and cast count.
+struct BuildTerms {
+    int64_t raise_amount;
+    const SpellDef *raise;
+    int raise_held;
+    int week_days;
+    int hp[RECRUIT_TROOPS_MAX];
+};
+
+void build_terms(const AutoplayContext *ctx, BuildTerms *terms) {
+    const Game *game = ctx->game;
+    terms->raise_amount = GameRaiseControlAmount(game);
+    terms->raise = spell_def(raise_spell());
+    terms->raise_held = terms->raise ? spell_charges(game, terms->raise->index) : 0;
+    terms->week_days = ctx->resources ? ctx->resources->week_days : 0;
+    for (int t = 0; t < RECRUIT_TROOPS_MAX; ++t) terms->hp[t] = hp_of(t);
+}
+
+// The part of a candidate that its kit does not change: the troops taken for
+// a group in one order at k raise-control casts, their gold and the casts'
+// gold. False when no troop could be taken.
+bool candidate_troops(SearchRequest *req, const BuildTerms &terms, int group, bool reversed, int k,
+                      RecruitCandidate *out) {
     AutoplayContext *ctx = req->ctx;
     const Game *game = ctx->game;
     const TroopGroup &g = s_groups[group];
     RecruitCandidate c = {};
     c.group = group;
     c.reversed = reversed ? 1 : 0;
-    c.kit = kit;
-    c.kit_charges = kit_charges;
+    c.kit = -1;
     c.k = k;
     if (s_hero_zone == -2) s_hero_zone = hero_zone_index(ctx);
     const int hero_zone = s_hero_zone;
-    const int64_t lead = static_cast<int64_t>(game->leadership_base) + static_cast<int64_t>(k) * GameRaiseControlAmount(game);
+    const int64_t lead = static_cast<int64_t>(game->leadership_base) + static_cast<int64_t>(k) * terms.raise_amount;
     for (int j = 0; j < g.count; ++j) {
         const int troop = g.troops[reversed ? g.count - 1 - j : j];
-        const int h = hp_of(troop);
+        const int h = terms.hp[troop];
         if (h <= 0) continue;
         const int64_t control = lead / h;
         if (control <= 0) continue;
@@ -377,10 +570,10 @@ void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int 
         c.hp += taken * h;
         ++c.entries;
     }
-    if (c.entries == 0) return;
-    const SpellDef *raise = spell_def(raise_spell());
+    if (c.entries == 0) return false;
+    const SpellDef *raise = terms.raise;
     if (raise) {
-        const int held = spell_charges(game, raise->index);
+        const int held = terms.raise_held;
         if (k > held) c.gold += static_cast<int64_t>(k - held) * raise->cost;
         if (k > 0 && req->query && s_elsewhere < 0) s_elsewhere = castle_elsewhere(ctx, req->query) ? 1 : 0;
         if (k > 0 && req->query && s_elsewhere == 1) {
@@ -391,13 +584,36 @@ void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int 
             if (!s_gate_ready) c.gold += static_cast<int64_t>(k) * raise->cost;
         }
     }
+    c.days = popcount(c.zone_mask) * terms.week_days;
+    *out = c;
+    return true;
+}
+
+// Appends the candidate of troops with a kit of kit_charges charges of kit.
+void add_candidate(SearchRequest *req, const RecruitCandidate &troops, int kit, int kit_charges) {
+    RecruitCandidate &c = s_cands[s_cand_n++];
+    c = troops;
+    c.kit = kit;
+    c.kit_charges = kit_charges;
     const SpellDef *kit_def = spell_def(kit);
-    if (kit_def && spell_charges(game, kit) < kit_charges)
-        c.gold += static_cast<int64_t>(kit_charges - spell_charges(game, kit)) * kit_def->cost;
-    const Resources *res = ctx->resources;
-    c.days = popcount(c.zone_mask) * (res ? res->week_days : 0);
+    if (kit_def) {
+        const int held = spell_charges(req->ctx->game, kit);
+        if (held < kit_charges) c.gold += static_cast<int64_t>(kit_charges - held) * kit_def->cost;
+    }
     c.affordable = req->budget >= c.gold;
-    s_cands[s_cand_n++] = c;
+}
+
+}  // namespace
+
+void build_candidate(SearchRequest *req, int group, bool reversed, int kit, int kit_charges, int k) {
+    if (s_cand_n >= RECRUIT_CANDS_MAX) {
+        watchdog_hit("cand-arena");
+        return;
+    }
+    BuildTerms terms;
+    build_terms(req->ctx, &terms);
+    RecruitCandidate troops;
+    if (candidate_troops(req, terms, group, reversed, k, &troops)) add_candidate(req, troops, kit, kit_charges);
 }
 
 bool cand_sim(SearchRequest *req, const RecruitCandidate *cand) {
@@ -459,69 +675,90 @@ int search_all_inner(SearchRequest *req) {
     const int nk = kit_list(game, kits);
     const int ceiling = std::max(recruit_raise_ceiling(ctx, req->budget), req->raise_floor);
     static const int kLevels[] = {1, 2, 4, 8};
-    for (int g = 0; g < s_group_n && s_cand_n < RECRUIT_CANDS_MAX; ++g) {
+    constexpr int LEVELS = 4;
+    // What each kit at each level adds in gold, and the troops of every
+    // group, order and cast count: a candidate is one of each.
+    int64_t kit_gold[KIT_SPELLS_MAX + 1][LEVELS] = {};
+    for (int ki = 0; ki < nk; ++ki) {
+        const SpellDef *kit_def = spell_def(kits[ki]);
+        if (!kit_def) continue;
+        const int held = spell_charges(game, kits[ki]);
+        for (int li = 0; li < LEVELS; ++li)
+            if (held < kLevels[li]) kit_gold[ki][li] = static_cast<int64_t>(kLevels[li] - held) * kit_def->cost;
+    }
+    const int per_order = ceiling + 1;
+    static std::vector<RecruitCandidate> troops;
+    static std::vector<int> kept_k;
+    troops.resize(static_cast<size_t>(s_group_n) * 2 * static_cast<size_t>(per_order));
+    kept_k.resize(static_cast<size_t>(per_order));
+    BuildTerms terms;
+    build_terms(ctx, &terms);
+    // The build counts every candidate against the arena, affordable or not;
+    // only affordable ones are keyed. Once the arena is full, every further
+    // cast count of the group's kits is one watchdog hit.
+    int built = 0;
+    s_key_n = 0;
+    int64_t dropped = 0;
+    RecruitCandidate cheapest = {};
+    for (int g = 0; g < s_group_n && built < RECRUIT_CANDS_MAX; ++g) {
         bool skip = false;
         for (int j = 0; j < s_groups[g].count; ++j) skip = skip || excluded(req->query, s_groups[g].troops[j]);
         if (skip) continue;
         for (int order = 0; order < 2; ++order) {
+            const int base = (g * 2 + order) * per_order;
+            // A cast count is kept when its troops add at least a 32nd to the
+            // hit points of the last count kept; the same for every kit.
+            int kept_n = 0;
+            int64_t last_hp = -1;
+            for (int k = 0; k <= ceiling; ++k) {
+                RecruitCandidate &t = troops[static_cast<size_t>(base + k)];
+                if (!candidate_troops(req, terms, g, order == 1, k, &t)) continue;
+                if (last_hp >= 0 && t.hp - last_hp < (last_hp >> 5)) continue;
+                kept_k[static_cast<size_t>(kept_n++)] = k;
+                last_hp = t.hp;
+            }
             for (int ki = 0; ki < nk; ++ki) {
-                const int levels = kits[ki] < 0 ? 1 : 4;
+                const int levels = kits[ki] < 0 ? 1 : LEVELS;
                 for (int li = 0; li < levels; ++li) {
                     const int level = kits[ki] < 0 ? 0 : kLevels[li];
-                    int last_kept = -1;
-                    for (int k = 0; k <= ceiling; ++k) {
-                        const int before = s_cand_n;
-                        build_candidate(req, g, order == 1, kits[ki], level, k);
-                        if (s_cand_n == before) continue;
-                        if (last_kept >= 0) {
-                            const int64_t last_hp = s_cands[last_kept].hp;
-                            if (s_cands[s_cand_n - 1].hp - last_hp < (last_hp >> 5)) {
-                                --s_cand_n;
-                                continue;
+                    const int64_t extra = kits[ki] < 0 ? 0 : kit_gold[ki][li];
+                    int full_from = built >= RECRUIT_CANDS_MAX ? 0 : -1;
+                    for (int i = 0; i < kept_n && full_from < 0; ++i) {
+                        const int k = kept_k[static_cast<size_t>(i)];
+                        const RecruitCandidate &t = troops[static_cast<size_t>(base + k)];
+                        const int64_t gold = t.gold + extra;
+                        const int index = built++;
+                        if (built >= RECRUIT_CANDS_MAX) full_from = k + 1;
+                        if (req->budget < gold) {
+                            if (dropped++ == 0 || gold < cheapest.gold) {
+                                cheapest = t;
+                                cheapest.gold = gold;
                             }
+                            continue;
                         }
-                        last_kept = s_cand_n - 1;
+                        s_keys[s_key_n++] = {t.days, index, gold, t.hp, level, ki, base + k};
                     }
+                    if (full_from >= 0 && full_from <= ceiling) watchdog_hit_times("cand-arena", ceiling + 1 - full_from);
                 }
             }
         }
     }
-    int64_t dropped = 0;
-    int cheapest = -1;
-    for (int i = 0; i < s_cand_n; ++i) {
-        if (s_cands[i].affordable) continue;
-        ++dropped;
-        if (cheapest < 0 || s_cands[i].gold < s_cands[cheapest].gold) cheapest = i;
-    }
     if (dropped > 0 && tmk_diag_verbose() && !req->probe)
         std::printf("[RECRUIT] unrealizable drop: n=%" PRId64 " cheapest gold=%" PRId64 " days=%d hp=%" PRId64 "\n",
-                    dropped, s_cands[cheapest].gold, s_cands[cheapest].days, s_cands[cheapest].hp);
-    const int universe = s_cand_n;
-    compact_candidates([](int i) { return s_cands[i].affordable; });
-    std::stable_sort(s_cands, s_cands + s_cand_n,
-                     [](const RecruitCandidate &a, const RecruitCandidate &b) { return cand_cmp(&a, &b) < 0; });
-    const int kept_before = s_cand_n;
-    // Only candidates of the same kit can dominate each other, so the kept
-    // ones are listed per kit.
-    static int kept_by_kit[KIT_SPELLS_MAX + 2][RECRUIT_CANDS_MAX];
-    int kept_n[KIT_SPELLS_MAX + 2] = {};
-    int kit_slot[64];
-    for (int i = 0; i < nk; ++i) kit_slot[i] = kits[i];
-    int out = 0;
+                    dropped, cheapest.gold, cheapest.days, cheapest.hp);
+    const int universe = built;
+    sort_keys();
+    const int kept_before = s_key_n;
+    s_cand_n = pareto_filter(nk);
     for (int i = 0; i < s_cand_n; ++i) {
-        const RecruitCandidate c = s_cands[i];
-        int slot = 0;
-        while (slot < nk && kit_slot[slot] != c.kit) ++slot;
-        bool dominated = false;
-        for (int j = 0; j < kept_n[slot] && !dominated; ++j) {
-            const RecruitCandidate &o = s_cands[kept_by_kit[slot][j]];
-            dominated = o.days <= c.days && o.gold <= c.gold && o.kit_charges >= c.kit_charges && o.hp >= c.hp;
-        }
-        if (dominated) continue;
-        kept_by_kit[slot][kept_n[slot]++] = out;
-        s_cands[out++] = c;
+        const CandKey &key = s_keys[i];
+        RecruitCandidate &c = s_cands[i];
+        c = troops[static_cast<size_t>(key.troops)];
+        c.kit = kits[key.slot];
+        c.kit_charges = key.kit_charges;
+        c.gold = key.gold;
+        c.affordable = true;
     }
-    s_cand_n = out;
     int rungs[RECRUIT_RUNGS_MAX];
     const int nr = build_rungs(rungs);
     if (tmk_diag_verbose())

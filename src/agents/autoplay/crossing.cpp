@@ -219,14 +219,17 @@ bool nav_rent_boat(AutoplayContext *ctx, int *cause) {
     return false;
 }
 
+namespace {
+
 // Rents a boat for a sail, at most once a move, and makes sure it waits at
-// the dock; false with the cause.
-bool rent_for_sail(AutoplayContext *ctx, bool *rental_used, const char *what, int *cause) {
+// the dock; false with the cause. A second boat for the same sail is the
+// re-rental after the parked one proved out of reach.
+bool rent_for_sail(AutoplayContext *ctx, bool *rental_used, bool rerent, int *cause) {
     Game *game = ctx->game;
     if (*rental_used) {
-        if (tmk_diag_verbose())
-            std::printf("[NAV] sail failed: %s: a boat was already rented this move (hero=(%d,%d,%s))\n", what,
-                        game->x, game->y, game->zone);
+        if (!rerent && tmk_diag_verbose())
+            std::printf("[NAV] sail failed: rent already used this move (hero=(%d,%d,%s))\n", game->x,
+                        game->y, game->zone);
         if (cause) *cause = CAUSE_REACH;
         return false;
     }
@@ -234,7 +237,8 @@ bool rent_for_sail(AutoplayContext *ctx, bool *rental_used, const char *what, in
     int rent_cause = 0;
     if (!nav_rent_boat(ctx, &rent_cause)) {
         if (tmk_diag_verbose())
-            std::printf("[NAV] sail failed: %s failed cause=%s (hero=(%d,%d,%s) gold=%d)\n", what,
+            std::printf(rerent ? "[NAV] sail failed: re-rent failed cause=%s (hero=(%d,%d,%s) gold=%d)\n"
+                               : "[NAV] sail failed: rent failed cause=%s (hero=(%d,%d,%s) gold=%d)\n",
                         exec_cause_name(rent_cause), game->x, game->y, game->zone, game->gold);
         if (cause) *cause = rent_cause;
         return false;
@@ -244,6 +248,23 @@ bool rent_for_sail(AutoplayContext *ctx, bool *rental_used, const char *what, in
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+int sail_offer(const Resources *res, int zone, int chosen, char (*rows)[32], int *count) {
+    *count = 0;
+    if (!res || zone < 0 || zone >= res->zone_count) return -1;
+    const ZoneDef &z = res->zones[zone];
+    int position = -1;
+    for (int i = 0; i < z.neighbor_count && *count < PENDING_NAV_MAX; ++i) {
+        const int nz = zone_index_of(res, z.neighbors[i]);
+        if (nz < 0) continue;
+        game_copy_id(rows[*count], sizeof rows[0], z.neighbors[i]);
+        if (nz == chosen) position = *count;
+        ++*count;
+    }
+    return position;
 }
 
 bool do_crossing_once(AutoplayContext *ctx, int target_zone, bool *rental_used, const NavTarget *target, int *cause) {
@@ -262,7 +283,7 @@ bool do_crossing_once(AutoplayContext *ctx, int target_zone, bool *rental_used, 
             return false;
         }
         if (game->travel_mode != TRAVEL_BOAT) {
-            if (!nav_parked_boat(ctx, nullptr, nullptr) && !rent_for_sail(ctx, rental_used, "rent", cause))
+            if (!nav_parked_boat(ctx, nullptr, nullptr) && !rent_for_sail(ctx, rental_used, false, cause))
                 return false;
             int r = board_boat(ctx);
             if (r == -2) {
@@ -274,7 +295,7 @@ bool do_crossing_once(AutoplayContext *ctx, int target_zone, bool *rental_used, 
                 if (tmk_diag_verbose())
                     std::printf("[NAV] sail: parked boat at (%d,%d) unreachable (hero=(%d,%d,%s)), re-renting\n", bx,
                                 by, game->x, game->y, game->zone);
-                if (!rent_for_sail(ctx, rental_used, "re-rent", cause)) return false;
+                if (!rent_for_sail(ctx, rental_used, true, cause)) return false;
                 r = board_boat(ctx);
                 if (r == -2) {
                     if (cause) *cause = CAUSE_OTHER;
@@ -283,17 +304,9 @@ bool do_crossing_once(AutoplayContext *ctx, int target_zone, bool *rental_used, 
             }
             if (game->travel_mode != TRAVEL_BOAT) return false;
         }
-        const ZoneDef &zone = res->zones[hero_zone_index(ctx)];
         char rows[PENDING_NAV_MAX][32] = {};
         int n = 0;
-        int position = -1;
-        for (int i = 0; i < zone.neighbor_count && n < PENDING_NAV_MAX; ++i) {
-            const int nz = zone_index_of(res, zone.neighbors[i]);
-            if (nz < 0) continue;
-            game_copy_id(rows[n], sizeof rows[n], zone.neighbors[i]);
-            if (nz == chosen) position = n;
-            ++n;
-        }
+        const int position = sail_offer(res, hero_zone_index(ctx), chosen, rows, &n);
         if (position < 0) {
             if (cause) *cause = CAUSE_REACH;
             return false;

@@ -49,16 +49,20 @@ bool tmk_diag_quiet() {
 }
 
 void watchdog_hit(const char *name) {
-    if (!name) return;
+    watchdog_hit_times(name, 1);
+}
+
+void watchdog_hit_times(const char *name, int64_t times) {
+    if (!name || times <= 0) return;
     for (int i = 0; i < s_watchdog_n; ++i) {
         if (std::strcmp(s_watchdogs[i].name, name) == 0) {
-            ++s_watchdogs[i].hits;
+            s_watchdogs[i].hits += times;
             return;
         }
     }
     if (s_watchdog_n >= WATCHDOG_SLOTS) return;
     s_watchdogs[s_watchdog_n].name = name;
-    s_watchdogs[s_watchdog_n].hits = 1;
+    s_watchdogs[s_watchdog_n].hits = times;
     ++s_watchdog_n;
 }
 

@@ -12,6 +12,8 @@ bool tmk_diag_quiet();
 // Counts one overrun of the named budget; the name must live for the whole
 // program. Only the first 16 names are counted.
 void watchdog_hit(const char *name);
+// As many hits at once as that many calls of watchdog_hit.
+void watchdog_hit_times(const char *name, int64_t times);
 // Hits of a name, 0 when it was never counted.
 int64_t watchdog_hits(const char *name);
 

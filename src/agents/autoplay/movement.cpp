@@ -235,31 +235,49 @@ void rent_at_spot(AutoplayContext *ctx, int k) {
     t->rent_disabled[town_index] = 1;
 }
 
-// The gate whose destination of the target's zone is nearest the target on
-// foot, when it beats walking there; the reverse probe's costs are in s_dist.
-void gate_towards(AutoplayContext *ctx, const NavTarget *target, int direct) {
+// A gate the hero could cast now and a destination of it in the target's zone.
+struct GateChoice {
+    int kind;
+    GateDestination row;
+};
+
+constexpr int GATE_CHOICES_MAX = 2 * DEST_MAX;
+
+// The gates and destinations of the target's zone open to the hero now, in the
+// order gate_towards weighs them.
+int gate_choices(AutoplayContext *ctx, const NavTarget *target, GateChoice *out) {
     Game *game = ctx->game;
-    if (!game->knows_magic) return;
-    const NavTables *t = nav_tables();
     const char *zone_id = ctx->resources->zones[target->zone].id;
-    int best = direct;
-    int best_kind = -1;
-    GateDestination best_row = {};
+    int n = 0;
     for (int kind = GATE_CASTLE; kind <= GATE_TOWN; ++kind) {
         const int charges = gate_charges(game, kind);
         const bool single = kind == GATE_TOWN && charges == 1;
         if (charges < 2 && !single) continue;
         GateDestination rows[DEST_MAX];
-        const int n = GameGateDestinations(game, kind == GATE_TOWN, rows, DEST_MAX);
-        for (int i = 0; i < n; ++i) {
+        const int m = GameGateDestinations(game, kind == GATE_TOWN, rows, DEST_MAX);
+        for (int i = 0; i < m && n < GATE_CHOICES_MAX; ++i) {
             if (std::strcmp(rows[i].zone, zone_id) != 0 || !nav_in_grid(rows[i].x, rows[i].y)) continue;
             if (single && !exec_gate_dest_is_seller(ctx, kind, rows[i].zone, rows[i].x, rows[i].y)) continue;
-            const int cost = t->dist[nav_node(NAV_FOOT, rows[i].x, rows[i].y)];
-            if (cost < best) {
-                best = cost;
-                best_kind = kind;
-                best_row = rows[i];
-            }
+            out[n++] = {kind, rows[i]};
+        }
+    }
+    return n;
+}
+
+// The gate whose destination of the target's zone is nearest the target on
+// foot, when it beats walking there; the reverse probe's costs are in s_dist.
+void gate_towards(AutoplayContext *ctx, const GateChoice *choices, int n, int direct) {
+    const NavTables *t = nav_tables();
+    int best = direct;
+    int best_kind = -1;
+    GateDestination best_row = {};
+    for (int i = 0; i < n; ++i) {
+        const GateDestination &row = choices[i].row;
+        const int cost = t->dist[nav_node(NAV_FOOT, row.x, row.y)];
+        if (cost < best) {
+            best = cost;
+            best_kind = choices[i].kind;
+            best_row = row;
         }
     }
     if (best_kind >= 0) exec_gate_to(ctx, best_kind, best_row.zone, best_row.x, best_row.y);
@@ -536,14 +554,22 @@ int move_to_once(AutoplayContext *ctx, const NavTarget *targets, int n, bool dri
             nav5_run(ctx, nav_max_bridges(ctx), nav_allow_flight(ctx), true);
             const int direct = nav_cell_cost(target.x, target.y);
             if (game->knows_magic && nav_in_grid(target.x, target.y)) {
-                nav_clear_goals();
-                const HeroPlace saved = place_of(game);
-                game->x = target.x;
-                game->y = target.y;
-                game->travel_mode = TRAVEL_FOOT;
-                nav5_run(ctx, 0, false, false);
-                put_place(game, saved);
-                gate_towards(ctx, &target, direct);
+                GateChoice choices[GATE_CHOICES_MAX];
+                const int n = gate_choices(ctx, &target, choices);
+                if (n > 0) {
+                    nav_clear_goals();
+                    const HeroPlace saved = place_of(game);
+                    game->x = target.x;
+                    game->y = target.y;
+                    game->travel_mode = TRAVEL_FOOT;
+                    nav5_run(ctx, 0, false, false);
+                    put_place(game, saved);
+                    gate_towards(ctx, choices, n, direct);
+                } else {
+                    // No gate to weigh, so no reverse probe; the leg's search
+                    // still runs afresh, as it does after one.
+                    nav_cache_invalidate();
+                }
             }
             const int r = drive_leg_ex(ctx, &target, true);
             if (r == 1) return chosen;

@@ -50,10 +50,19 @@ void nav_clear_goals();
 void nav_clear_avoid();
 void nav_set_goal(int x, int y);
 
+// The search from the hero over the loaded zone towards the goals set. The
+// last request is answered again as it stands until the recorded entry count
+// or the request changes, or nav_cache_invalidate; a request that matches a
+// stored search in everything the search reads gets that search's tables.
 void nav5_run(AutoplayContext *ctx, int max_bridges, bool allow_flight, bool allow_rent);
 void nav_cache_invalidate();
-// Searches run since the start of the process (cache hits are not counted).
+// Requests the last one did not answer since the start of the process:
+// searches run and searches recalled from the store.
 int64_t nav_search_count();
+// Of those, the ones recalled from the store.
+int64_t nav_recalled_count();
+// Forgets the stored searches (a new search of the solver starts).
+void nav_store_reset();
 // The smaller of a cell's foot and boat costs after the last search.
 int nav_cell_cost(int x, int y);
 // The parked boat's cell when the hero may board it; false otherwise.

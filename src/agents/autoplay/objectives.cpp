@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "agents/autoplay/autoplay_context.h"
 #include "agents/autoplay/diagnostics.h"
@@ -65,11 +66,53 @@ const int kTileKinds[][2] = {{INTERACT_CHEST, STEP_CHEST},
                              {INTERACT_ALCOVE, STEP_ALCOVE}};
 const char *const kTileWords[] = {"chest", "artifact", "navmap", "orb", "alcove"};
 
+// The parts of a game the universe is built from (with the pack), as the
+// last build that succeeded saw them: a game that still has them all gets
+// that build again without the zones being loaded.
+struct UniverseInputs {
+    bool on = false;
+    bool valid = false;
+    const Resources *res = nullptr;
+    std::vector<uint8_t> bytes;
+};
+UniverseInputs s_inputs;
+
+template <typename T>
+void put_rows(std::vector<uint8_t> &out, const T *rows, int n) {
+    const int count = rows && n > 0 ? n : 0;
+    const uint8_t *c = reinterpret_cast<const uint8_t *>(&count);
+    out.insert(out.end(), c, c + sizeof count);
+    if (count > 0) {
+        const uint8_t *b = reinterpret_cast<const uint8_t *>(rows);
+        out.insert(out.end(), b, b + sizeof(T) * static_cast<size_t>(count));
+    }
+}
+
+void universe_inputs(const Game *game, std::vector<uint8_t> &out) {
+    out.clear();
+    put_rows(out, game->placements.items, game->placements.count);
+    put_rows(out, game->foes.items, game->foes.count);
+    put_rows(out, game->consumed.items, game->consumed.count);
+    put_rows(out, game->bridges.items, game->bridges.count);
+    put_rows(out, game->events_done.items, game->events_done.count);
+    put_rows(out, game->castles, game->castle_count);
+    put_rows(out, game->scepter_zone, static_cast<int>(sizeof game->scepter_zone));
+    const int spot[2] = {game->scepter_x, game->scepter_y};
+    put_rows(out, spot, 2);
+}
+
 }  // namespace
 
 bool plansteps_enumerate(const Game *game, Map *scratch, PlanStep *set) {
     if (!game || !scratch || !set || !game->resources) return false;
     const Resources *res = game->resources;
+    static std::vector<uint8_t> inputs;
+    universe_inputs(game, inputs);
+    if (s_inputs.on && s_inputs.valid && s_inputs.res == res && s_inputs.bytes == inputs) {
+        if (set != s_set) std::memcpy(set, s_set, sizeof(PlanStep) * static_cast<size_t>(s_count));
+        return true;
+    }
+    s_inputs.valid = false;
     s_count = 0;
     s_step_overflow = false;
     Game *mutable_game = const_cast<Game *>(game);  // the tile replay only reads the game
@@ -120,7 +163,16 @@ bool plansteps_enumerate(const Game *game, Map *scratch, PlanStep *set) {
         std::printf("[PLANNER] objective universe exceeds STEP_MAX (%d); cannot evaluate this pack\n", STEP_MAX);
         return false;
     }
+    s_inputs.valid = true;
+    s_inputs.res = res;
+    s_inputs.bytes.swap(inputs);
     return true;
+}
+
+void plansteps_memo_enable(bool on) {
+    s_inputs.on = on;
+    s_inputs.valid = false;
+    s_inputs.bytes.clear();
 }
 
 const PlanStep *plan_universe() {

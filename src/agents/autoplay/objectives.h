@@ -48,6 +48,11 @@ enum GateBit : int {
 // Builds the universe into set (STEP_MAX rows) and its count into the
 // module's universe; the scratch map is overwritten.
 bool plansteps_enumerate(const Game *game, Map *scratch, PlanStep *set);
+// While on (a search runs on one pack), a game whose placements, foes,
+// consumed tiles, bridges, events, castles and scepter are those of the last
+// build gets that build again without its zones being loaded. Turning it on
+// or off forgets the last build.
+void plansteps_memo_enable(bool on);
 // The universe last built: its rows and count.
 const PlanStep *plan_universe();
 int plan_universe_count();

@@ -6,6 +6,7 @@
 #include "adventure/pending_flows.h"
 #include "adventure/player_io.h"
 #include "agents/autoplay/autoplay_context.h"
+#include "agents/autoplay/crossing.h"
 #include "agents/autoplay/exec_utils.h"
 #include "agents/autoplay/record_sink.h"
 #include "agents/fight_prediction.h"
@@ -56,20 +57,15 @@ bool replay_gate(AutoplayContext *ctx, const RecEntry *e, const char *spell_id) 
 bool replay_sail(AutoplayContext *ctx, const RecEntry *e) {
     const Resources *res = ctx->resources;
     const int zi = zone_index_of(res, ctx->game->zone);
-    if (zi < 0) return false;
-    const ZoneDef *zone = &res->zones[zi];
+    const int chosen = zone_index_of(res, e->name);
+    if (zi < 0 || chosen < 0) return false;
     char rows[PENDING_NAV_MAX][32] = {};
     int n = 0;
-    int chosen = -1;
-    for (int i = 0; i < zone->neighbor_count && n < PENDING_NAV_MAX; ++i) {
-        game_copy_id(rows[n], sizeof rows[n], zone->neighbors[i]);
-        if (std::strcmp(rows[n], e->name) == 0) chosen = n;
-        ++n;
-    }
-    if (chosen < 0) return false;
+    const int position = sail_offer(res, zi, chosen, rows, &n);
+    if (position < 0) return false;
     std::memcpy(pending_nav_zones, rows, sizeof rows);
     pending_nav_count = n;
-    ask_and_answer(ctx, FLOW_NAVIGATE, ASK_CHOICE, chosen + 4, nullptr);
+    ask_and_answer(ctx, FLOW_NAVIGATE, ASK_CHOICE, position + 4, nullptr);
     return true;
 }
 

@@ -18,7 +18,9 @@
 #include "agents/autoplay/diagnostics.h"
 #include "agents/autoplay/exec_utils.h"
 #include "agents/autoplay/navigation.h"
+#include "agents/autoplay/objectives.h"
 #include "agents/autoplay/record_sink.h"
+#include "agents/fight_prediction.h"
 #include "world/game.h"
 #include "world/game_rng.h"
 
@@ -392,11 +394,15 @@ bool search_run(AutoplayContext *ctx, int *best_done, int *total_out) {
     s_node_seq = 0;
     double last_progress = now_ms();
     recruit_cache_reset();
+    nav_store_reset();
+    fight_store_reset();
+    plansteps_memo_enable(true);
     recruit_cache_enable(true);
     planner_set_quiet(true);
     worldsnap_reset_calendar_dead();
     exec_set_wait_allowed(false);
     if (!planner_open(ctx, working)) {
+        plansteps_memo_enable(false);
         recruit_cache_enable(false);
         planner_set_quiet(false);
         planner_close();
@@ -410,6 +416,7 @@ bool search_run(AutoplayContext *ctx, int *best_done, int *total_out) {
 
     SearchNode *root = node_capture(ctx, nullptr, recsink_mark(), working, start_days, total);
     if (!root) {
+        plansteps_memo_enable(false);
         recruit_cache_enable(false);
         planner_set_quiet(false);
         planner_close();
@@ -638,6 +645,7 @@ bool search_run(AutoplayContext *ctx, int *best_done, int *total_out) {
     node_unref(root);
     delete working;
     planner_close();
+    plansteps_memo_enable(false);
     recruit_cache_enable(false);
     return solved;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "agents/autoplay/diagnostics.h"
 #include "agents/autoplay/exec_utils.h"
@@ -82,6 +83,47 @@ TEST_F(ArmySearchTest, FindsAWinnerThatTheSimulationConfirms) {
     if (poor >= 0) {
         EXPECT_EQ(recruit_candidates()[poor].gold, 0);
     }
+}
+
+TEST_F(ArmySearchTest, KeptCandidatesAreTheirOwnBuildsAndNoneDominatesALaterOne) {
+    FightQuery q;
+    ASSERT_TRUE(lost_castle_fight(&q));
+    Game &g = world_.game();
+    g.gold = 200000;
+    g.knows_magic = true;  // kits of every combat spell and raise-control casts
+    for (int i = 0; i < g.spell_count; ++i) g.spell_charges[i] = 0;
+    SearchRequest req = {world_.ctx(), &q, g.gold, 0, true};
+    search_all_inner(&req);
+    const std::vector<RecruitCandidate> kept(recruit_candidates(), recruit_candidates() + recruit_candidate_count());
+    ASSERT_GT(kept.size(), 1u);
+    bool kits = false, casts = false;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const RecruitCandidate &c = kept[i];
+        kits = kits || c.kit >= 0;
+        casts = casts || c.k > 0;
+        build_candidate(&req, c.group, c.reversed != 0, c.kit, c.kit_charges, c.k);
+        const RecruitCandidate &built = recruit_candidates()[recruit_candidate_count() - 1];
+        EXPECT_EQ(built.gold, c.gold) << i;
+        EXPECT_EQ(built.hp, c.hp) << i;
+        EXPECT_EQ(built.days, c.days) << i;
+        EXPECT_EQ(built.entries, c.entries) << i;
+        for (int e = 0; e < c.entries; ++e) {
+            EXPECT_EQ(built.troops[e], c.troops[e]) << i;
+            EXPECT_EQ(built.counts[e], c.counts[e]) << i;
+        }
+        EXPECT_TRUE(c.affordable && built.affordable) << i;
+        if (i > 0) {
+            EXPECT_LE(cand_cmp(&kept[i - 1], &c), 0) << i;
+        }
+        for (size_t j = 0; j < i; ++j) {
+            const RecruitCandidate &o = kept[j];
+            EXPECT_FALSE(o.kit == c.kit && o.days <= c.days && o.gold <= c.gold && o.kit_charges >= c.kit_charges &&
+                         o.hp >= c.hp)
+                << j << " dominates " << i;
+        }
+    }
+    EXPECT_TRUE(kits);
+    EXPECT_TRUE(casts);
 }
 
 TEST_F(ArmySearchTest, HeroWithoutMagicGetsNoKitsAndNoCasts) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,46 @@ TEST_F(NavigationTest, FlightLayerTakesOffFliesAndLands) {
     EXPECT_EQ(reached, 1);
 }
 
+// What a cell offers a search comes from its tile, the goals and the avoided
+// cells together: a site is entered only as a goal, a sign is passed like
+// grass, an avoided cell is never entered even as a goal, and at sea a boat
+// passes quiet water and sails onto a goal.
+TEST_F(NavigationTest, GoalsAndAvoidedCellsOpenAndCloseCells) {
+    struct Case {
+        const char *name;
+        bool sea;         // the row is water and the hero sails
+        int interaction;  // on the middle cell
+        bool goal_middle;
+        bool avoid_middle;
+        int goal_x;
+        int cost;
+    };
+    const Case cases[] = {
+        {"a chest is no way through", false, INTERACT_CHEST, false, false, 4, NAV_UNREACHED},
+        {"a chest that is a goal is entered", false, INTERACT_CHEST, true, false, 2, 2},
+        {"a sign is passed", false, INTERACT_SIGN, false, false, 4, 4},
+        {"an avoided cell is not entered", false, INTERACT_NONE, false, true, 4, NAV_UNREACHED},
+        {"an avoided goal is not entered either", false, INTERACT_NONE, true, true, 2, NAV_UNREACHED},
+        {"quiet water is sailed", true, INTERACT_NONE, false, false, 4, 4},
+        {"a site at sea is sailed past only as a goal", true, INTERACT_CHEST, false, false, 4, NAV_UNREACHED},
+        {"a site at sea that is a goal is sailed onto", true, INTERACT_CHEST, true, false, 2, 2},
+    };
+    for (const Case &c : cases) {
+        draw(&world_.map(), {c.sea ? "~~~~~" : ".....", "^^^^^"});
+        MapGetTile(&world_.map(), 2, 0)->interaction = c.interaction;
+        world_.game().travel_mode = c.sea ? TRAVEL_BOAT : TRAVEL_FOOT;
+        at(0, 0);
+        nav_clear_goals();
+        nav_clear_avoid();
+        nav_set_goal(c.goal_x, 0);
+        if (c.goal_middle) nav_set_goal(2, 0);
+        if (c.avoid_middle) nav_tables()->avoid[2] = 1;
+        nav_cache_invalidate();  // the map was drawn without a recorded primitive
+        nav5_run(world_.ctx(), 0, false, false);
+        EXPECT_EQ(nav_cell_cost(c.goal_x, 0), c.cost) << c.name;
+    }
+}
+
 TEST_F(NavigationTest, TelecavesJumpOnlyWhenTheCaveIsAGoal) {
     draw(&world_.map(),
          {".T^^^T.",
@@ -204,6 +246,81 @@ TEST_F(NavigationTest, CacheSearchesAgainOnlyWhenTheRequestOrTheSinkChanged) {
     nav_cache_invalidate();
     cost_to(4, 0);
     EXPECT_EQ(nav_search_count(), searches + 3);
+}
+
+TEST_F(NavigationTest, StoredSearchesComeBackOnlyForTheSameRequest) {
+    struct Request {
+        int bridges = 0;
+        bool flight = false;
+    };
+    Game &g = world_.game();
+    struct Case {
+        const char *name;
+        std::function<void(Request &)> change;
+    };
+    const Case cases[] = {
+        {"the hero a cell on", [&](Request &) { at(1, 0); }},
+        {"a mountain drawn", [&](Request &) { MapGetTile(&world_.map(), 3, 2)->terrain = TERRAIN_MOUNTAIN; }},
+        {"a band drawn", [&](Request &) { MapGetTile(&world_.map(), 2, 0)->interaction = INTERACT_FOE; }},
+        {"a second goal, on the water", [&](Request &) { nav_set_goal(3, 1); }},
+        {"an avoided cell", [&](Request &) { nav_tables()->avoid[1 * NAV_W + 1] = 1; }},
+        {"a bridge allowed", [&](Request &r) { r.bridges = 1; }},
+        {"flight allowed", [&](Request &r) { r.flight = true; }},
+        {"a boat parked",
+         [&](Request &) {
+             g.has_boat = true;
+             g.boat_x = 4;
+             g.boat_y = 1;
+             game_copy_id(g.boat_zone, sizeof g.boat_zone, g.zone);
+         }},
+        {"a telecave pair",
+         [&](Request &) {
+             GameAddPlacement(&g, g.zone, 5, 0, INTERACT_TELECAVE, "cave_a");
+             GameAddPlacement(&g, g.zone, 0, 2, INTERACT_TELECAVE, "cave_b");
+         }},
+    };
+    // Every request starts from the same world; the last request's answer is
+    // dropped each time, so that only the store can answer. (A goal on a
+    // cell the search enters anyway changes nothing it reads, and is
+    // recalled.)
+    auto search = [&](const Case *c) {
+        draw(&world_.map(),
+             {"......",
+              "..~~~.",
+              "......"});
+        g.has_boat = false;
+        g.placements.count = 0;
+        at(0, 0);
+        nav_clear_goals();
+        nav_clear_avoid();
+        nav_set_goal(5, 2);
+        Request r;
+        if (c) c->change(r);
+        nav_cache_invalidate();
+        nav5_run(world_.ctx(), r.bridges, r.flight, false);
+    };
+    nav_store_reset();
+    search(nullptr);
+    const std::vector<int> dist(nav_tables()->dist, nav_tables()->dist + NAV_NODES);
+    const std::vector<int> from(nav_tables()->from, nav_tables()->from + NAV_NODES);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t recalled = nav_recalled_count();
+        search(&c);
+        EXPECT_EQ(nav_recalled_count(), recalled) << "searched afresh";
+        search(nullptr);
+        EXPECT_EQ(nav_recalled_count(), recalled + 1);
+        EXPECT_TRUE(std::equal(dist.begin(), dist.end(), nav_tables()->dist));
+        EXPECT_TRUE(std::equal(from.begin(), from.end(), nav_tables()->from));
+    }
+    // A recalled search counts the nodes it reached, as the search did.
+    const int reached = move_reachable_nodes_avoid(world_.ctx(), nullptr, nullptr, 0);
+    EXPECT_EQ(reached, std::count_if(nav_tables()->dist, nav_tables()->dist + NAV_NODES,
+                                     [](int d) { return d < NAV_UNREACHED; }));
+    const int64_t recalled = nav_recalled_count();
+    nav_cache_invalidate();
+    EXPECT_EQ(move_reachable_nodes_avoid(world_.ctx(), nullptr, nullptr, 0), reached);
+    EXPECT_EQ(nav_recalled_count(), recalled + 1);
 }
 
 TEST_F(NavigationTest, HeroOutsideTheGridReachesNothing) {
