@@ -349,7 +349,7 @@ void input_reset() {
     s_key_count = s_key_drain = 0;
     s_char_count = s_char_drain = 0;
     s_next_key = 0;
-    s_guard_until = 0.0;
+    s_guard_until = s_guard_seconds = 0.0;
     s_key_seen = s_pad_seen = s_touch_seen = false;
     if (s_touch_forced) platform_pointer_as_touch(false);
     s_touch_forced = false;
