@@ -55,6 +55,11 @@ bool fast_quit_save_message_open() {
     return s_save_message;
 }
 
+void fast_quit_reset() {
+    s_active = false;
+    s_save_message = false;
+}
+
 bool main_fast_quit_active() {
     return s_active && !modern();
 }

@@ -10,6 +10,9 @@ bool fast_quit_tick();
 // quits without asking.
 void fast_quit_set_save_message(bool open);
 bool fast_quit_save_message_open();
+// Neither the question nor the quick-save confirmation open: what a new game
+// run starts from.
+void fast_quit_reset();
 
 // True while the legacy quick-quit question is open; always false in the
 // modern render mode, where that question is a prompt.

@@ -92,6 +92,11 @@ void ask_dismiss_last(Game *game, const Resources *res, int slot) {
 
 }  // namespace
 
+void prompt_dispatch_reset() {
+    s_sail_pick = -1;
+    s_sail_body[0] = '\0';
+}
+
 bool prompt_dispatch_tick(ShellContext *context) {
     if (!prompt_is_active() || dialog_is_active()) return false;
     const int code = prompt_update();

@@ -17,3 +17,5 @@ bool prompt_dispatch_answer(ShellContext *context, int code);
 void shell_set_combat_ground(ShellContext *context);
 // The continents of the open sailing question as its choices (modern mode).
 void shell_navigate_choices(const Resources *resources);
+// Forgets a sailing question half answered: what a new game run starts from.
+void prompt_dispatch_reset();

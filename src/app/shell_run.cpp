@@ -10,7 +10,6 @@
 #include <ctime>
 #include <new>
 
-#include "adventure/pending_flows.h"
 #include "adventure/player_io.h"
 #include "agents/autoplay/autoplay.h"
 #include "agents/autoplay/autoplay_shell.h"
@@ -24,6 +23,7 @@
 #include "app/pack_modes.h"
 #include "app/pack_open.h"
 #include "app/platform_hooks.h"
+#include "app/shell_reset.h"
 #include "app/validate_report.h"
 #include "audio/audio.h"
 #include "gallery/gallery.h"
@@ -49,8 +49,6 @@
 #include "save/save_game.h"
 #include "save/save_paths.h"
 #include "screens/legacy_view_renderer.h"
-#include "uikit/dialog.h"
-#include "uikit/prompt.h"
 #include "uikit/save_slots.h"
 #include "uikit/ui_services.h"
 #include "world/mutations.h"
@@ -162,6 +160,7 @@ void release_all(ShellProcess *shell, bool encode) {
     }
     if (shell->resources) resources_free(shell->resources);
     pack_stack_clear();
+    shell_reset_process();
 }
 
 void fixed_request(const ShellProcess *shell, StartRequest *request) {
@@ -564,10 +563,7 @@ bool shell_game_run_end(ShellProcess *shell) {
     shell->demo_on = shell->demo_on && shell->loop.demo_active;
     shell->autoplay_on = shell->autoplay_on && shell->loop.autoplay_active;
     if (!shell->new_game_requested || frame_host_should_close()) return false;
-    views_set(VIEW_NONE);
-    dialog_dismiss();
-    prompt_dismiss();
-    pending_reset();
+    shell_reset_game_run();
     drop_game(shell);
     return true;
 }

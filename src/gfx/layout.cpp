@@ -7,7 +7,9 @@
 #include "gfx/text.h"
 #include "resources/resources.h"
 
-Layout g_layout = {
+namespace {
+
+constexpr Layout kStartLayout = {
     48,  34,         // tile_w, tile_h
     5,   5,          // view_cols, view_rows
     240, 170,        // map_w, map_h
@@ -23,6 +25,10 @@ Layout g_layout = {
     0,               // native
     0,               // railed
 };
+
+}  // namespace
+
+Layout g_layout = kStartLayout;
 
 namespace {
 
@@ -59,6 +65,10 @@ int layout_odd_cells(int available, int cell) {
 
 int layout_status_h() {
     return g_layout.railed ? 0 : bfont_line_height() + 6 * g_layout.unit;
+}
+
+void layout_reset() {
+    g_layout = kStartLayout;
 }
 
 void layout_init(const Resources *res) {

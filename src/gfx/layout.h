@@ -36,6 +36,8 @@ int layout_status_h();
 // Fills the record from the pack's render block; needs the text metrics, so
 // it runs after bfont_preload_metrics. Nothing for a null record.
 void layout_init(const Resources *res);
+// The values before any pack set them. The shut-down ends with it.
+void layout_reset();
 // Smallest sensible window; either pointer may be null.
 void layout_min_window(int *w, int *h);
 // Regrow the viewport for a window; true when anything changed.

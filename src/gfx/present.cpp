@@ -125,6 +125,19 @@ int present_scale(int win_w, int win_h) {
     return std::min(k, 5);
 }
 
+void present_reset() {
+    if (s_zoom != 1) bfont_set_zoom(1);
+    s_zoom = 1;
+    s_layout_changed = false;
+    s_smooth = false;
+    s_dst_x = s_dst_y = s_dst_w = s_dst_h = 0;
+    s_design_w = s_design_h = 0;
+    s_zoom_state = 0;
+    s_native_refit_done = false;
+    s_in_target = s_in_zoom = false;
+    s_fallback = NativeFallback{};
+}
+
 bool present_refit(RenderTarget *target) {
     s_layout_changed = false;
     if (!target) return false;

@@ -19,6 +19,9 @@ int present_max_scale(int win_w, int win_h);
 // Once per frame before drawing: re-fits the layout and zoom to the window and
 // re-creates the target when its size must change; true when it did.
 bool present_refit(RenderTarget *target);
+// Nothing presented yet: no picture placed in the window, zoom 1, no target
+// just remade, no fallback size. The shut-down ends with it.
+void present_reset();
 void present_begin(RenderTarget target);
 void present_end();
 // Puts the render target into the window, then the legacy touch key bars.

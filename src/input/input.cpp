@@ -345,6 +345,20 @@ void input_host_force_touch() {
     platform_cursor_show(true);
 }
 
+void input_reset() {
+    s_key_count = s_key_drain = 0;
+    s_char_count = s_char_drain = 0;
+    s_next_key = 0;
+    s_guard_until = s_guard_seconds = 0.0;
+    s_key_seen = s_pad_seen = s_touch_seen = false;
+    if (s_touch_forced) platform_pointer_as_touch(false);
+    s_touch_forced = false;
+    s_last = -1;
+    s_touch_now = s_touch_prev = false;
+    s_touch_pos[0] = s_touch_pos[1] = 0.0f;
+    s_poll_stick_held = s_dir_stick_was = false;
+}
+
 // ------------------------------------------------------------------ adventure
 
 PolledInput input_poll() {

@@ -75,6 +75,9 @@ bool input_touch_active();  // touch has been seen
 bool input_text_mode();     // touch or gamepad seen, the keyboard never
 bool input_pad_or_touch_seen();
 void input_host_force_touch();
+// Back to the start of the process: nothing injected, no guard time, no device
+// seen, touch not forced. The shut-down ends with it.
+void input_reset();
 
 // ------------------------------------------------------------------ adventure
 

@@ -422,6 +422,19 @@ void touch_frame() {
     touch_bars_frame_end();
 }
 
+void touch_reset() {
+    s_now = TouchTable{};
+    s_last = TouchTable{};
+    touch_forget_tap();
+    s_drag = s_drag_moved = false;
+    s_drag_wx = s_drag_wy = 0;
+    s_drag_last_y = 0;
+    s_drag_step = 1;
+    s_press_on_map = false;
+    s_next_repeat = 0.0;
+    touch_bars_frame_end();
+}
+
 bool touch_last_row_rect(int list_id, int row, int *x, int *y, int *w, int *h) {
     for (int i = 0; i < s_last.count; i++) {
         const TouchRegion &r = s_last.regions[i];

@@ -48,6 +48,9 @@ void touch_forget_tap();
 
 // End of frame (called only by the frame host).
 void touch_frame();
+// Back to the start: no regions of this frame or the last, no tap, drag or
+// held press, no key bar asked for. The shut-down ends with it.
+void touch_reset();
 
 // One touch unit in design pixels.
 int touch_unit_design();

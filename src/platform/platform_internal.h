@@ -2,9 +2,11 @@
 // src/platform/ includes this.
 #pragma once
 
-#include <SDL.h>
+#ifndef TALLOWMARK_PLATFORM_LAYER
+#error "platform_internal.h is for the files of src/platform/ alone"
+#endif
 
-#include <mutex>
+#include <SDL.h>
 
 // The renderer of the open window or headless surface (null when none), and
 // whether it draws in software.
@@ -31,12 +33,6 @@ void platform_window_note_close();
 void platform_input_attach();
 void platform_input_detach();
 
-// SDL's parts start and stop one at a time. An audio device opening (on a
-// worker thread, or not) holds this lock through all of SDL's audio start; the
-// window module holds it around its own start and stop of the video (and keeps
-// the subsystems up when an opening holds it); the game controllers start only
-// when the poll can take it at once.
-std::mutex &platform_sdl_start_lock();
 // Whether sounds are being decoded on other threads, from platform_sounds_begin
 // to platform_sounds_finish; asked on the thread that began them.
 bool platform_sounds_decoding();

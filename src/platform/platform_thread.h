@@ -1,6 +1,16 @@
 // Threads the program starts itself: what each must do before it ends, when it
-// has called into the platform layer, and independent jobs run side by side.
+// has called into the platform layer, independent jobs run side by side, and
+// the lock under which a thread starts a part of the platform library.
 #pragma once
+
+#include <mutex>
+
+// The platform library's parts start and stop one at a time. An audio device
+// opening (on a worker thread, or not) holds this lock through all of the
+// library's audio start; the window module holds it around its own start and
+// stop of the video (and keeps the subsystems up when an opening holds it);
+// the game controllers start only when the event poll can take it at once.
+std::mutex &platform_sdl_start_lock();
 
 // Frees what the platform library keeps for the calling thread (its error
 // text and other per-thread data); call it last on such a thread.

@@ -8,6 +8,7 @@
 
 #include "platform/platform_internal.h"
 #include "platform/platform_render.h"
+#include "platform/platform_thread.h"
 
 namespace {
 

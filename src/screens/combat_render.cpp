@@ -406,6 +406,10 @@ Texture combat_render_ground() {
     return s_render.ground;
 }
 
+void combat_render_reset() {
+    s_render = RenderState{};
+}
+
 void combat_render_set_impact(int flag) {
     s_render.impact = flag;
 }

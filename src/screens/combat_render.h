@@ -30,6 +30,9 @@ void combat_field_origin(int *x, int *y);
 // The picture under the battle that the shell chose; a zero texture clears it.
 void combat_render_set_ground(Texture texture);
 Texture combat_render_ground();
+// No ground chosen (its texture goes with the window), no attack drawn, the
+// field at the origin: what a new game run starts from.
+void combat_render_reset();
 // 0 while an attack animation is before its impact, 1 otherwise.
 void combat_render_set_impact(int flag);
 // The attacker being animated; a frame below 0 clears the animation.

@@ -425,3 +425,10 @@ bool views_controls_input(Game *game) {
     if (r == ML_CHOSEN && chosen >= 0 && chosen < n) views_controls_advance(game, settings[chosen]);
     return false;
 }
+
+void views_spells_gate_controls_reset() {
+    s_spells = SpellsView{};
+    s_spells_tab = 1;
+    s_gate = GateView{};
+    s_controls_cursor = 0;
+}

@@ -90,3 +90,7 @@ void views_controls_advance(Game *game, int setting);
 int views_controls_rows(const Game *game, int *settings, int max);
 // The modern input; true when the view was closed.
 bool views_controls_input(Game *game);
+
+// The spell list, gate and controls views at rest, their cursors at the
+// first row: what a new game run starts from.
+void views_spells_gate_controls_reset();

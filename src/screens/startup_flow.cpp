@@ -339,6 +339,10 @@ bool startup_title_played() {
     return s_title_played;
 }
 
+void startup_flow_reset() {
+    s_title_played = false;
+}
+
 bool startup_flow(Resources *res, SpriteBank *sprites, RenderTarget *target, StartRequest *request,
                   bool skip_splash) {
     if (!request) return false;

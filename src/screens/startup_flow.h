@@ -53,6 +53,9 @@ int title_menu_entries(const Resources *res, int *entries);
 void draw_title_menu(const Resources *res, const SpriteBank *sprites, int cursor);
 // The animated title has run in this process.
 bool startup_title_played();
+// As at the start of the process: the title plays again. The shut-down ends
+// with it.
+void startup_flow_reset();
 
 // Draws one start-up page with sample state and ends the frame, for the
 // screen gallery: 0 splash logo, 1 title menu (legacy: the splash title), 2

@@ -38,19 +38,21 @@ struct MenuPage;
 
 // The label is the pack's text once bound; the built-in text before that.
 struct MenuEntry {
-    char label[kLabelSize];
+    const char *builtin;
     int kind;
     MenuPage *sub_page;
     int view;
     int callback;
     size_t text_offset;  // where the bound label lives in the pack's menu items
+    char label[kLabelSize];
 };
 
 struct MenuPage {
-    char title[kLabelSize];
+    const char *builtin;
     MenuEntry *entries;
     int entry_count;
     size_t title_offset;  // where the bound title lives in the pack's menu group
+    char title[kLabelSize];
 };
 
 #define ITEM(key) offsetof(MenuItemTexts, key)
@@ -62,31 +64,31 @@ constexpr int count_of(const MenuEntry (&)[N]) {
 }
 
 MenuEntry VIEWS_ENTRIES[] = {
-    {"Army", ENTRY_VIEW, nullptr, VIEW_ARMY, 0, ITEM(army)},
-    {"Spells", ENTRY_VIEW, nullptr, VIEW_SPELLS, 0, ITEM(spells)},
-    {"Character", ENTRY_VIEW, nullptr, VIEW_CHARACTER, 0, ITEM(character)},
-    {"Contract", ENTRY_VIEW, nullptr, VIEW_CONTRACT, 0, ITEM(contract)},
-    {"Puzzle", ENTRY_VIEW, nullptr, VIEW_PUZZLE, 0, ITEM(puzzle)},
-    {"View Map", ENTRY_VIEW, nullptr, VIEW_WORLD_MAP, 0, ITEM(view_map)},
-    {"Back", ENTRY_BACK, nullptr, 0, 0, ITEM(back)},
+    {"Army", ENTRY_VIEW, nullptr, VIEW_ARMY, 0, ITEM(army), {}},
+    {"Spells", ENTRY_VIEW, nullptr, VIEW_SPELLS, 0, ITEM(spells), {}},
+    {"Character", ENTRY_VIEW, nullptr, VIEW_CHARACTER, 0, ITEM(character), {}},
+    {"Contract", ENTRY_VIEW, nullptr, VIEW_CONTRACT, 0, ITEM(contract), {}},
+    {"Puzzle", ENTRY_VIEW, nullptr, VIEW_PUZZLE, 0, ITEM(puzzle), {}},
+    {"View Map", ENTRY_VIEW, nullptr, VIEW_WORLD_MAP, 0, ITEM(view_map), {}},
+    {"Back", ENTRY_BACK, nullptr, 0, 0, ITEM(back), {}},
 };
-MenuPage VIEWS_PAGE = {"Views", VIEWS_ENTRIES, count_of(VIEWS_ENTRIES), TITLE(views_title)};
+MenuPage VIEWS_PAGE = {"Views", VIEWS_ENTRIES, count_of(VIEWS_ENTRIES), TITLE(views_title), {}};
 
 MenuEntry SYSTEM_ENTRIES[] = {
-    {"Save", ENTRY_CALLBACK, nullptr, 0, MENU_CALLBACK_SAVE, ITEM(save)},
-    {"Load", ENTRY_CALLBACK, nullptr, 0, MENU_CALLBACK_LOAD, ITEM(load)},
-    {"New Game", ENTRY_CALLBACK, nullptr, 0, MENU_CALLBACK_NEW_GAME, ITEM(new_game)},
-    {"Back", ENTRY_BACK, nullptr, 0, 0, ITEM(back)},
+    {"Save", ENTRY_CALLBACK, nullptr, 0, MENU_CALLBACK_SAVE, ITEM(save), {}},
+    {"Load", ENTRY_CALLBACK, nullptr, 0, MENU_CALLBACK_LOAD, ITEM(load), {}},
+    {"New Game", ENTRY_CALLBACK, nullptr, 0, MENU_CALLBACK_NEW_GAME, ITEM(new_game), {}},
+    {"Back", ENTRY_BACK, nullptr, 0, 0, ITEM(back), {}},
 };
-MenuPage SYSTEM_PAGE = {"Options", SYSTEM_ENTRIES, count_of(SYSTEM_ENTRIES), TITLE(options_title)};
+MenuPage SYSTEM_PAGE = {"Options", SYSTEM_ENTRIES, count_of(SYSTEM_ENTRIES), TITLE(options_title), {}};
 
 MenuEntry ROOT_ENTRIES[] = {
-    {"Views", ENTRY_SUBPAGE, &VIEWS_PAGE, 0, 0, ITEM(views)},
-    {"Options", ENTRY_SUBPAGE, &SYSTEM_PAGE, 0, 0, ITEM(options)},
-    {"Back", ENTRY_BACK, nullptr, 0, 0, ITEM(back)},
-    {"Exit", ENTRY_CALLBACK, nullptr, 0, MENU_CALLBACK_EXIT, ITEM(exit)},
+    {"Views", ENTRY_SUBPAGE, &VIEWS_PAGE, 0, 0, ITEM(views), {}},
+    {"Options", ENTRY_SUBPAGE, &SYSTEM_PAGE, 0, 0, ITEM(options), {}},
+    {"Back", ENTRY_BACK, nullptr, 0, 0, ITEM(back), {}},
+    {"Exit", ENTRY_CALLBACK, nullptr, 0, MENU_CALLBACK_EXIT, ITEM(exit), {}},
 };
-MenuPage ROOT_PAGE = {"Game Menu", ROOT_ENTRIES, count_of(ROOT_ENTRIES), TITLE(root_title)};
+MenuPage ROOT_PAGE = {"Game Menu", ROOT_ENTRIES, count_of(ROOT_ENTRIES), TITLE(root_title), {}};
 
 #undef ITEM
 #undef TITLE
@@ -104,7 +106,8 @@ int s_menu_depth;
 
 // The labels are copies of the pack's texts rather than pointers into its
 // record, so a record that is freed later leaves nothing dangling; they are
-// taken again whenever another record is published.
+// taken again whenever another record is published. Until the first record
+// (and again after views_reset) the built-in texts are shown.
 bool s_menus_bound;
 int s_bound_generation;
 
@@ -294,6 +297,16 @@ void views_menu_set_debug(bool debug) {
     s_debug = debug;
 }
 
+void views_reset() {
+    s_depth = 0;
+    s_army_mark = -1;
+    s_contract_has_active = false;
+    s_debug = false;
+    s_menu_depth = 0;
+    s_menus_bound = false;
+    ++s_changes;
+}
+
 int views_menu_take_cheat() {
     return g_layout.modern ? modern_gamemenu_take_cheat() : -1;
 }
@@ -329,7 +342,9 @@ bool views_menu_update(const MenuActions *actions, MenuContext *context) {
 }
 
 const char *views_menu_title() {
-    return menu_shown() ? shown_level().page->title : nullptr;
+    if (!menu_shown()) return nullptr;
+    const MenuPage *page = shown_level().page;
+    return s_menus_bound ? page->title : page->builtin;
 }
 
 int views_menu_entry_count() {
@@ -338,7 +353,8 @@ int views_menu_entry_count() {
 
 const char *views_menu_entry_label(int index) {
     if (!menu_shown() || index < 0 || index >= shown_level().page->entry_count) return nullptr;
-    return shown_level().page->entries[index].label;
+    const MenuEntry &entry = shown_level().page->entries[index];
+    return s_menus_bound ? entry.label : entry.builtin;
 }
 
 bool views_menu_entry_is_submenu(int index) {

@@ -110,6 +110,9 @@ bool shell_pump_player_io_view(Game *game);
 // sake, it does nothing.
 void views_menu_bind(const MenuActions *actions, MenuContext *context);
 void views_menu_set_debug(bool debug);
+// No view or menu open, no debug entries, the menu's built-in labels until
+// the next record is published. The shut-down ends with it.
+void views_reset();
 // The debug action chosen in the modern game menu, taken and cleared; -1 in
 // the legacy mode.
 int views_menu_take_cheat();

@@ -9,7 +9,6 @@
 
 #include "app/pack_picker.h"
 #include "input/frame_host.h"
-#include "input/input.h"
 #include "pack/pack_tools.h"
 #include "platform/platform_input.h"
 #include "platform/platform_keys.h"
@@ -237,9 +236,6 @@ class PackPickerWindow : public testing::Test {
     void SetUp() override {
         platform_input_reset();
         platform_clock_inject(true);
-        // A play loop's key guard of an earlier test would hold back the
-        // keys of every frame here, and the picker would wait for ever.
-        input_host_flush(0.0);
         for (int i = 0; i < 3; ++i) {
             PackListEntry e = {};
             snprintf(e.path, sizeof e.path, "/nonexistent/pack%d.tallowmark", i);

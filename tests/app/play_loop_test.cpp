@@ -21,6 +21,7 @@
 #include "gfx/layout.h"
 #include "gfx/tile_cache.h"
 #include "input/frame_host.h"
+#include "input/input.h"
 #include "pack/pack_stack.h"
 #include "platform/platform_image.h"
 #include "platform/platform_input.h"
@@ -37,6 +38,7 @@
 #include "support/temp_dir.h"
 #include "uikit/dialog.h"
 #include "uikit/prompt.h"
+#include "uikit/ui_services.h"
 #include "world/fog.h"
 #include "world/map.h"
 #include "world/mutations.h"
@@ -259,6 +261,50 @@ TEST_F(PlayLoopTest, QuickQuitOnTheDialogAsksAndYesEndsTheLoop) {
     EXPECT_TRUE(shell_->quit);
     EXPECT_FALSE(shell_game_run_end(shell_));
     EXPECT_EQ(shell_shutdown(shell_), 0);
+}
+
+// What a run leaves open when the player asks for a new game (as the game
+// menu's New Game does) is gone before the next run begins.
+TEST_F(PlayLoopTest, ANewGameRunBeginsWithNothingTheLastLeftOpen) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frames(20));
+    dismiss_dialog();
+    fast_quit_open();
+    fast_quit_set_save_message(true);
+    views_push(VIEW_ARMY);
+    prompt_yes_no_open("Search", "Search here?");
+    pending_flow = FLOW_SEARCH;
+    open_dialog("Note", "Something happened.");
+    toast_show("Saved");
+    shell_->quit = true;
+    shell_->new_game_requested = true;
+    EXPECT_FALSE(frame());
+    ASSERT_TRUE(shell_game_run_end(shell_));
+    EXPECT_FALSE(fast_quit_is_active());
+    EXPECT_FALSE(fast_quit_save_message_open());
+    EXPECT_EQ(views_active(), VIEW_NONE);
+    EXPECT_FALSE(prompt_is_active());
+    EXPECT_EQ(pending_flow, FLOW_NONE);
+    EXPECT_FALSE(dialog_is_active());
+    EXPECT_EQ(toast_text_current(), nullptr);
+    EXPECT_EQ(shell_shutdown(shell_), 0);
+}
+
+// A touch run shut down leaves the process as it began: a window opened
+// after it is no touch device, and no view is open.
+TEST_F(PlayLoopTest, TheShutDownLeavesNothingOfTheRunBehind) {
+    ASSERT_TRUE(start({"--touch"}));
+    ASSERT_TRUE(input_touch_device());
+    ASSERT_TRUE(frames(20));
+    views_push(VIEW_ARMY);
+    platform_inject_close();
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(shell_game_run_end(shell_));
+    EXPECT_EQ(shell_shutdown(shell_), 0);
+    EXPECT_FALSE(input_touch_device());
+    EXPECT_FALSE(input_touch_active());
+    EXPECT_EQ(input_last_device(), INPUT_DEVICE_KEYBOARD);
+    EXPECT_EQ(views_active(), VIEW_NONE);
 }
 
 // Ctrl+Q is read from the modifiers that came with Q's own key event: a

@@ -73,8 +73,6 @@ class LoopViews : public testing::TestWithParam<ViewMode> {
         rig.reset();
         views_set(VIEW_NONE);
         dialog_dismiss();
-        // The legacy cursor outlives the view: the next test's box starts on its first row.
-        views_controls_set_cursor(0);
     }
     Game *g() { return s.game(); }
     void press(int key) {

@@ -209,7 +209,7 @@ class TouchBarsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(TouchBarsTest, NothingIsDrawnBeforeTouchWasSeen) {
-    if (input_touch_active()) GTEST_SKIP() << "touch was already seen in this process";
+    ASSERT_FALSE(input_touch_active());
     ScopedHeadless window(640, 400);
     tap(kBars.back(), Probe{250, 349, 0, 0});
     EXPECT_TRUE(frame_keys().empty());

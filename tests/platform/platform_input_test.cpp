@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform_internal.h"
+#include "platform/platform_thread.h"
 #include "platform/platform_window.h"
 #include "support/temp_dir.h"
 

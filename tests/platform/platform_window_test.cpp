@@ -20,12 +20,25 @@
 #include "input/frame_host.h"
 #include "input/input.h"
 #include "platform/platform_input.h"
-#include "platform/platform_internal.h"
 #include "platform/platform_render.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+// The one window SDL has open, found by its id as SDL hands them out.
+SDL_Window *sdl_window() {
+    for (Uint32 id = 1; id < 256; ++id) {
+        if (SDL_Window *w = SDL_GetWindowFromID(id)) return w;
+    }
+    return nullptr;
+}
+
+bool draws_in_software(SDL_Window *window) {
+    SDL_RendererInfo info{};
+    SDL_Renderer *r = window ? SDL_GetRenderer(window) : nullptr;
+    return r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 class WindowTest : public testing::Test {
    protected:
@@ -40,16 +53,18 @@ TEST_F(WindowTest, WindowIsResizableWithoutHighDpiAndDrawsInSoftwareOnTheDummyDr
     EXPECT_TRUE(platform_video_started());
     EXPECT_EQ(platform_window_width(), 320);
     EXPECT_EQ(platform_window_height(), 200);
-    Uint32 flags = SDL_GetWindowFlags(platform_sdl_window());
+    SDL_Window *window = sdl_window();
+    ASSERT_NE(window, nullptr);
+    Uint32 flags = SDL_GetWindowFlags(window);
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
     EXPECT_FALSE(flags & SDL_WINDOW_ALLOW_HIGHDPI);
-    EXPECT_TRUE(platform_sdl_renderer_is_software());
-    EXPECT_STREQ(SDL_GetWindowTitle(platform_sdl_window()), "Tallowmark");
+    EXPECT_TRUE(draws_in_software(window));
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Tallowmark");
 
     platform_window_min_size(100, 80);
     int mw = 0;
     int mh = 0;
-    SDL_GetWindowMinimumSize(platform_sdl_window(), &mw, &mh);
+    SDL_GetWindowMinimumSize(window, &mw, &mh);
     EXPECT_EQ(mw, 100);
     EXPECT_EQ(mh, 80);
     platform_window_set_size(400, 300);
@@ -82,7 +97,7 @@ TEST_F(WindowTest, FullScreenTogglesOnTheDesktopMode) {
     EXPECT_FALSE(platform_window_fullscreen());
     platform_window_toggle_fullscreen();
     EXPECT_TRUE(platform_window_fullscreen());
-    EXPECT_TRUE(SDL_GetWindowFlags(platform_sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     platform_window_toggle_fullscreen();
     EXPECT_FALSE(platform_window_fullscreen());
 }

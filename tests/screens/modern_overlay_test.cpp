@@ -36,11 +36,17 @@ namespace {
 
 class ModernOverlays : public testing::Test {
    protected:
-    static void SetUpTestSuite() { s_frame = std::make_unique<AdventureFrame>(FrameSetup::modern_640x400()); }
+    static void SetUpTestSuite() {
+        s_frame = std::make_unique<AdventureFrame>(FrameSetup::modern_640x400());
+        s_layout = g_layout;
+    }
     static void TearDownTestSuite() { s_frame.reset(); }
 
     void SetUp() override {
         if (!s_frame->ok()) GTEST_SKIP() << "the default pack is not built";
+        // Each test begins with the layout of the process's start; the
+        // frame's is taken back.
+        g_layout = s_layout;
         input_quiet_reset();
         // Key hints show while the keyboard leads, whatever the tests before did.
         keyboard_last();
@@ -103,9 +109,11 @@ class ModernOverlays : public testing::Test {
     }
 
     static std::unique_ptr<AdventureFrame> s_frame;
+    static Layout s_layout;
 };
 
 std::unique_ptr<AdventureFrame> ModernOverlays::s_frame;
+Layout ModernOverlays::s_layout;
 
 // ---------------------------------------------------------------- dialog
 

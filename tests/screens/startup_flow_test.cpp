@@ -567,15 +567,10 @@ TEST(ModernStartup, TheIntroductionEntryIsFirst) {
     EXPECT_EQ(entries[0], TITLE_INTRO);
 }
 
-// The animated title plays once per process, so each of these tests watches
-// it only when nothing before it in the process did.
-#define SKIP_WHEN_THE_TITLE_PLAYED()        \
-    if (startup_title_played()) {           \
-        GTEST_SKIP() << "the title played"; \
-    }
-
+// The animated title plays once per process; each test begins as the process
+// does, before it has played.
 TEST(ModernTitle, AKeyEndsTheTitleAndTheMenuHoldsKeysBackAgain) {
-    SKIP_WHEN_THE_TITLE_PLAYED();
+    ASSERT_FALSE(startup_title_played());
     StartupScene scene(StartupPackOptions{true, true});
     ASSERT_TRUE(scene.ok());
     // The Enter two frames after the key that ended the title does nothing;
@@ -590,7 +585,7 @@ TEST(ModernTitle, AKeyEndsTheTitleAndTheMenuHoldsKeysBackAgain) {
 }
 
 TEST(ModernTitle, EndsByItselfAndIsNotPlayedAgain) {
-    SKIP_WHEN_THE_TITLE_PLAYED();
+    ASSERT_FALSE(startup_title_played());
     StartupScene scene(StartupPackOptions{true, true});
     ASSERT_TRUE(scene.ok());
     // Up and Enter after the title's 3.5 s: Exit.
@@ -613,7 +608,7 @@ TEST(ModernTitle, EndsByItselfAndIsNotPlayedAgain) {
 }
 
 TEST(ModernTitle, TheMenuFadesInOverTheLastHalfSecond) {
-    SKIP_WHEN_THE_TITLE_PLAYED();
+    ASSERT_FALSE(startup_title_played());
     StartupScene scene(StartupPackOptions{true, true});
     ASSERT_TRUE(scene.ok());
     // Closed while the menu fades in: the last frame holds both.
@@ -644,7 +639,7 @@ TEST(ModernTitle, TheMenuFadesInOverTheLastHalfSecond) {
 }
 
 TEST(ModernTitle, AClosedWindowEndsTheTitle) {
-    SKIP_WHEN_THE_TITLE_PLAYED();
+    ASSERT_FALSE(startup_title_played());
     StartupScene scene(StartupPackOptions{true, true});
     ASSERT_TRUE(scene.ok());
     Script s;

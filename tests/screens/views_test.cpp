@@ -406,4 +406,22 @@ TEST_F(LegacyMenuTest, LabelsAreThePacksTexts) {
     EXPECT_EQ(views_menu_title(), title);
 }
 
+// Once the program has shut down (and so before any pack in a new run), the
+// menu shows its built-in labels again, not the last pack's.
+TEST_F(LegacyMenuTest, TheResetBringsBackTheBuiltInLabels) {
+    TempDir dir;
+    complete_pack_write(dir);
+    {
+        ScopedResources res;
+        ASSERT_TRUE(complete_pack_load(dir.path(), res.get()).ok);
+        views_set(VIEW_GAME_MENU);
+        ASSERT_STRNE(views_menu_title(), "Game Menu");
+        views_set(VIEW_NONE);
+    }
+    views_reset();
+    views_set(VIEW_GAME_MENU);
+    EXPECT_STREQ(views_menu_title(), "Game Menu");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Views", "Options", "Back", "Exit"}));
+}
+
 }  // namespace

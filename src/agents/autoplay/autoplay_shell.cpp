@@ -215,6 +215,13 @@ void shell_autoplay_summary(ShellContext *context, char *text, int size) {
 
 void shell_autoplay_end() {
     s_active = false;
+    s_cancelled = false;
+    s_speed = 0;
+    s_next_prim = 0;
+    s_next_at = 0;
+    s_holding = false;
+    s_hold_until = 0;
+    s_result = AutoplayResult{};
     recsink_free();
 }
 

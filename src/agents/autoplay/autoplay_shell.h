@@ -15,6 +15,8 @@ bool shell_autoplay_begin(ShellContext *context, int seed, const char *pack_path
 // paced tick that finds no entry left.
 bool shell_autoplay_tick(ShellContext *context, bool *finished, double now);
 void shell_autoplay_summary(ShellContext *context, char *text, int size);
+// Ends the replay and forgets it with its speed and result: the shell as before
+// any begin.
 void shell_autoplay_end();
 // The player cancelled the search.
 bool shell_autoplay_cancelled();
