@@ -50,8 +50,9 @@ void install_hooks() {
     (void)installed;
 }
 
-}  // namespace
-
+// The offset of the first byte JSON allows nowhere: a NUL or another control
+// character inside a string, or between tokens anything but a space, tab,
+// line feed or carriage return. `size` when there is none.
 size_t json_text_fault(const char *text, size_t size) {
     if (!text) return 0;
     bool in_string = false;
@@ -74,6 +75,8 @@ size_t json_text_fault(const char *text, size_t size) {
     }
     return size;
 }
+
+}  // namespace
 
 cJSON *pack_json_parse(const char *text, size_t length, PackJsonError *error) {
     install_hooks();

@@ -13,11 +13,6 @@ constexpr size_t PACK_JSON_MAX_BYTES = size_t(64) << 20;
 
 enum class PackJsonError { none, syntax, too_large, out_of_memory };
 
-// The offset of the first byte JSON allows nowhere: a NUL or another control
-// character inside a string, or between tokens anything but a space, tab,
-// line feed or carriage return. `size` when there is none.
-size_t json_text_fault(const char *text, size_t size);
-
 // The one JSON document the `length` bytes hold, with only blanks after it
 // (the bytes need no terminator; cJSON alone takes NUL and control bytes for
 // blanks). Null when the text is not that, when its tree would take more than

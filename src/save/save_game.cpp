@@ -178,11 +178,6 @@ bool replace_file(const char *path, const char *bytes, size_t n) {
     return true;
 }
 
-// One well-formed document and nothing after it: a NUL or a raw control byte
-// anywhere makes the file no JSON at all.
-cJSON *parse_text(const char *text, size_t size) {
-    return pack_json_parse(text, size, nullptr);
-}
 
 const cJSON *member(const cJSON *obj, const char *key) {
     return cJSON_IsObject(obj) ? cJSON_GetObjectItemCaseSensitive(obj, key) : nullptr;
@@ -902,7 +897,7 @@ int SaveGameReadWhy(const char *path, Game *game, const Map *map, Fog *fog, char
         if (why && why_size > 0) std::snprintf(why, why_size, "%s", SaveResultText(SAVE_IO_ERROR));
         return SAVE_IO_ERROR;
     }
-    cJSON *root = parse_text(text, size);
+    cJSON *root = pack_json_parse(text, size, nullptr);
     std::free(text);
     if (!root) {
         std::printf("SaveGameRead: %s is no JSON document (empty, cut short or damaged)\n", shown);
@@ -972,7 +967,7 @@ int SaveGameReadHeader(const char *path, SaveHeader *header) {
     size_t size = 0;
     char *text = read_limited(path, SAVE_FILE_MAX_BYTES, &size, &failure);
     if (!text) return 1;
-    cJSON *root = parse_text(text, size);
+    cJSON *root = pack_json_parse(text, size, nullptr);
     std::free(text);
     if (!root) return 2;
     if (!is_version(root)) {
